@@ -1,0 +1,138 @@
+#include "codepage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+#include <iconv.h>
+
+namespace tawlex::codepage {
+namespace {
+
+QByteArray convert(const char* to, const char* from, const QByteArray& in, bool* lossless) {
+    if (lossless) *lossless = true;
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        if (lossless) *lossless = false;
+        return {};
+    }
+    QByteArray out;
+    out.resize(in.size() * 4 + 16);
+    char* inbuf = const_cast<char*>(in.constData());
+    size_t inleft = size_t(in.size());
+    char* outbuf = out.data();
+    size_t outleft = size_t(out.size());
+    while (inleft > 0) {
+        size_t r = iconv(cd, &inbuf, &inleft, &outbuf, &outleft);
+        if (r == size_t(-1)) {
+            if (errno == E2BIG) {
+                const auto used = outbuf - out.data();
+                out.resize(out.size() * 2);
+                outbuf = out.data() + used;
+                outleft = size_t(out.size() - used);
+                continue;
+            }
+            // A byte or character the target cannot hold: write '?' and go on.
+            if (lossless) *lossless = false;
+            if (outleft == 0) {
+                const auto used = outbuf - out.data();
+                out.resize(out.size() * 2);
+                outbuf = out.data() + used;
+                outleft = size_t(out.size() - used);
+            }
+            *outbuf++ = '?';
+            --outleft;
+            // Skip one input unit: a UTF-8 sequence when converting from UTF-8.
+            size_t skip = 1;
+            if (qstrcmp(from, "UTF-8") == 0) {
+                const unsigned char c = static_cast<unsigned char>(*inbuf);
+                skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+                skip = std::min(skip, inleft);
+            }
+            inbuf += skip;
+            inleft -= skip;
+        }
+    }
+    out.resize(outbuf - out.data());
+    iconv_close(cd);
+    return out;
+}
+
+bool is_valid_utf8(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2
+                  : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || (extra == 1 && c < 0xC2)) return false;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80) return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString decode(const QByteArray& bytes) {
+    QByteArray b = bytes;
+    if (b.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(b.mid(3));
+    bool ascii = true;
+    for (char c : b) {
+        if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
+    }
+    if (ascii || is_valid_utf8(b)) return QString::fromUtf8(b);
+    return QString::fromUtf8(convert("UTF-8", "WINDOWS-1256", b, nullptr));
+}
+
+QByteArray encode_1256(const QString& text) {
+    return convert("WINDOWS-1256", "UTF-8", text.toUtf8(), nullptr);
+}
+
+QByteArray encode_lines(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& line : lines) {
+        out += encode_1256(line);
+        out += "\r\n";
+    }
+    return out;
+}
+
+QStringList split_lines(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = t.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+QString read_text_file(const QString& path, bool* ok) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (ok) *ok = false;
+        return {};
+    }
+    if (ok) *ok = true;
+    return decode(f.readAll());
+}
+
+bool write_text_file(const QString& path, const QStringList& lines) {
+    // QSaveFile writes a temporary file beside the target and renames it over the
+    // target, so a second writer or a crash never leaves half a file.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isWritable()) return false;  // a read-only file stays as it is
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    const QByteArray bytes = encode_lines(lines);
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+}  // namespace tawlex::codepage

@@ -1,0 +1,116 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tawlex {
+namespace {
+
+// The program's own dialogs: right to left, right aligned, Arabic buttons.
+class QtDialogs : public DialogSeam {
+public:
+    Answer message(const MessageRequest& r) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setLayoutDirection(Qt::RightToLeft);
+        box.setWindowTitle(r.title);
+        box.setText(r.text);
+        box.setTextFormat(Qt::PlainText);
+        switch (r.icon) {
+            case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+            case Icon::Question: box.setIcon(QMessageBox::Question); break;
+            case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+            case Icon::Information: box.setIcon(QMessageBox::Information); break;
+            case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        }
+        struct Choice { QMessageBox::StandardButton button; Answer answer; const char* text; };
+        static const Choice ok{QMessageBox::Ok, Answer::Ok, "موافق"};
+        static const Choice cancel{QMessageBox::Cancel, Answer::Cancel, "الغاء الامر"};
+        static const Choice yes{QMessageBox::Yes, Answer::Yes, "نعم"};
+        static const Choice no{QMessageBox::No, Answer::No, "لا"};
+        static const Choice retry{QMessageBox::Retry, Answer::Retry, "اعادة المحاولة"};
+        static const Choice abort{QMessageBox::Abort, Answer::Abort, "انهاء"};
+        static const Choice ignore{QMessageBox::Ignore, Answer::Ignore, "تجاهل"};
+        std::vector<Choice> choices;
+        switch (r.buttons) {
+            case Buttons::Ok: choices = {ok}; break;
+            case Buttons::OkCancel: choices = {ok, cancel}; break;
+            case Buttons::YesNo: choices = {yes, no}; break;
+            case Buttons::YesNoCancel: choices = {yes, no, cancel}; break;
+            case Buttons::RetryCancel: choices = {retry, cancel}; break;
+            case Buttons::AbortRetryIgnore: choices = {abort, retry, ignore}; break;
+        }
+        for (const auto& c : choices) {
+            box.addButton(c.button)->setText(QString::fromUtf8(c.text));
+        }
+        box.setDefaultButton(choices.front().button);
+        const auto pressed = QMessageBox::StandardButton(box.exec());
+        for (const auto& c : choices) {
+            if (c.button == pressed) return c.answer;
+        }
+        // Closed by the window's close box: the last (cancelling) choice.
+        return choices.size() > 1 ? choices.back().answer : Answer::Ok;
+    }
+
+    std::optional<QString> input(const InputRequest& r) override {
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setLayoutDirection(Qt::RightToLeft);
+        dialog.setWindowTitle(r.title);
+        dialog.setLabelText(r.prompt);
+        dialog.setTextValue(r.default_text);
+        dialog.setTextEchoMode(r.masked ? QLineEdit::Password : QLineEdit::Normal);
+        dialog.setOkButtonText(QStringLiteral("موافق"));
+        dialog.setCancelButtonText(QStringLiteral("الغاء الامر"));
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.textValue();
+    }
+
+    QString file(const FileRequest& r) override {
+        QWidget* parent = QApplication::activeWindow();
+        if (r.kind == FileRequest::Kind::Open) {
+            return QFileDialog::getOpenFileName(parent, r.title, r.directory, r.filter);
+        }
+        QString start = r.directory;
+        if (!r.default_name.isEmpty()) start += QLatin1Char('/') + r.default_name;
+        return QFileDialog::getSaveFileName(parent, r.title, start, r.filter);
+    }
+
+    void beep() override { QApplication::beep(); }
+};
+
+QtDialogs& qt_dialogs() {
+    static QtDialogs d;
+    return d;
+}
+
+DialogSeam* g_seam = nullptr;
+
+}  // namespace
+
+DialogSeam& dialogs() { return g_seam ? *g_seam : qt_dialogs(); }
+void set_dialogs(DialogSeam* seam) { g_seam = seam; }
+
+Answer msgbox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+    return dialogs().message({text, title, buttons, icon});
+}
+
+std::optional<QString> input_box(const QString& prompt, const QString& title,
+                                 const QString& default_text, bool masked) {
+    return dialogs().input({prompt, title, default_text, masked});
+}
+
+QString open_file_dialog(const QString& title, const QString& directory, const QString& filter) {
+    return dialogs().file({FileRequest::Kind::Open, title, directory, filter, QString()});
+}
+
+QString save_file_dialog(const QString& title, const QString& directory, const QString& filter,
+                         const QString& default_name) {
+    return dialogs().file({FileRequest::Kind::Save, title, directory, filter, default_name});
+}
+
+void beep() { dialogs().beep(); }
+
+}  // namespace tawlex

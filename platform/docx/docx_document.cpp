@@ -1,0 +1,893 @@
+#include "platform/docx/docx_document.h"
+
+#include "platform/docx/docx_package.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QXmlStreamWriter>
+#include <algorithm>
+#include <cmath>
+
+namespace tawlex::docx {
+
+namespace {
+
+constexpr auto kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr auto kR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr auto kWp = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+constexpr auto kA = "http://schemas.openxmlformats.org/drawingml/2006/main";
+constexpr auto kPic = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+constexpr auto kPackageRels = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr auto kContentTypes = "http://schemas.openxmlformats.org/package/2006/content-types";
+
+// A4 in twentieths of a point.
+constexpr int kA4Short = 11906;
+constexpr int kA4Long = 16838;
+// Word's default left and right cell margins.
+constexpr int kCellMargin = 108;
+
+int twips(double points) { return int(std::lround(points * 20)); }
+qint64 emu(double points) { return std::llround(points * 12700); }
+int half_points(double points) { return std::max(1, int(std::lround(points * 2))); }
+
+// Characters XML 1.0 cannot carry (controls, lone surrogates) would make a file
+// Word refuses to open; tabs and line ends are written as Word's own elements.
+QString xml_safe(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+        } else if (c.isSurrogate() || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) {
+            continue;
+        } else if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') {
+            continue;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+QString colour_hex(int word_colour)
+{
+    const unsigned v = unsigned(word_colour) & 0xFFFFFFu;
+    const unsigned red = v & 0xFF, green = (v >> 8) & 0xFF, blue = (v >> 16) & 0xFF;
+    return QStringLiteral("%1%2%3")
+        .arg(red, 2, 16, QLatin1Char('0'))
+        .arg(green, 2, 16, QLatin1Char('0'))
+        .arg(blue, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+// ---------------------------------------------------------------------------
+// Model
+
+struct Document::Picture {
+    QByteArray bytes;
+    QByteArray format;  // "png", "jpeg", "gif", "bmp", ... as QImageReader names it
+    double left = 0, top = 0, width = 0, height = 0;
+    std::optional<AlignCommand> align_h, align_v;
+    Stacking stacking = Stacking::InFrontOfText;
+    bool white_transparent = false;
+};
+
+struct Document::Run {
+    enum class Kind { Text, PageBreak, Picture };
+    Kind kind = Kind::Text;
+    QString text;
+    CharFormat format;
+    int picture = 0;  // index into m_pictures
+};
+
+struct Document::Paragraph {
+    std::vector<Run> runs;
+    bool centered = false;
+    CharFormat mark;  // the paragraph mark's format: the height of an empty line
+};
+
+struct Document::Block {
+    bool table = false;
+    int index = 0;
+};
+
+Table::Table(int rows, int columns, CharFormat format)
+    : m_columns(std::max(1, columns)), m_format(std::move(format))
+{
+    rows = std::max(1, rows);
+    m_cells.assign(size_t(rows), std::vector<Cell>(size_t(m_columns)));
+    m_row_shading.assign(size_t(rows), std::nullopt);
+    m_fitted.assign(size_t(m_columns), false);
+}
+
+Status Table::check(int row, int column) const
+{
+    if (row < 1 || row > rows() || column < 1 || column > columns())
+        return Status::fail(QStringLiteral("الخلية (%1، %2) خارج الجدول").arg(row).arg(column));
+    return {};
+}
+
+Status Table::set_cell_text(int row, int column, const QString& text)
+{
+    if (auto s = check(row, column); !s) return s;
+    m_cells[size_t(row - 1)][size_t(column - 1)].text = text;
+    return {};
+}
+
+QString Table::cell_text(int row, int column) const
+{
+    if (!check(row, column)) return {};
+    return m_cells[size_t(row - 1)][size_t(column - 1)].text;
+}
+
+void Table::append_row()
+{
+    std::vector<Cell> row(size_t(m_columns));
+    for (size_t c = 0; c < row.size(); ++c) row[c].centered = m_cells.back()[c].centered;
+    m_cells.push_back(std::move(row));
+    m_row_shading.push_back(std::nullopt);
+}
+
+Status Table::shade_row(int row, int word_colour)
+{
+    if (auto s = check(row, 1); !s) return s;
+    m_row_shading[size_t(row - 1)] = word_colour;
+    return {};
+}
+
+Status Table::fit_column(int column)
+{
+    if (auto s = check(1, column); !s) return s;
+    m_fitted[size_t(column - 1)] = true;
+    return {};
+}
+
+Status Table::center_column(int column)
+{
+    if (auto s = check(1, column); !s) return s;
+    for (auto& row : m_cells) row[size_t(column - 1)].centered = true;
+    return {};
+}
+
+Status Table::center_row(int row)
+{
+    if (auto s = check(row, 1); !s) return s;
+    for (auto& cell : m_cells[size_t(row - 1)]) cell.centered = true;
+    return {};
+}
+
+Document::Document()
+{
+    m_paragraphs.push_back(std::make_unique<Paragraph>());
+    m_body.push_back({false, 0});
+}
+
+Document::~Document() = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+
+Document::Paragraph& Document::current() { return *m_paragraphs.back(); }
+
+void Document::set_margins(double top, double bottom, double left, double right)
+{
+    m_margin_top = top;
+    m_margin_bottom = bottom;
+    m_margin_left = left;
+    m_margin_right = right;
+}
+
+void Document::insert_text(const QString& text)
+{
+    if (text.isEmpty()) return;
+    auto& runs = current().runs;
+    // Joining the last run is only right while it lies inside the selection, or a
+    // later font setting would miss the text just written.
+    const bool last_run_selected = int(m_paragraphs.size()) - 1 > m_sel_paragraph ||
+                                   int(runs.size()) > m_sel_run;
+    if (last_run_selected && runs.back().kind == Run::Kind::Text && runs.back().format == m_format) {
+        runs.back().text += text;
+        return;
+    }
+    runs.push_back({Run::Kind::Text, text, m_format, 0});
+}
+
+void Document::insert_paragraph()
+{
+    Paragraph& ended = current();
+    ended.mark = m_format;
+    auto next = std::make_unique<Paragraph>();
+    next->centered = ended.centered;
+    next->mark = m_format;
+    m_paragraphs.push_back(std::move(next));
+    m_body.push_back({false, int(m_paragraphs.size()) - 1});
+}
+
+void Document::collapse_to_end()
+{
+    m_sel_paragraph = int(m_paragraphs.size()) - 1;
+    m_sel_run = int(current().runs.size());
+}
+
+void Document::apply_to_selection(const std::function<void(CharFormat&)>& change)
+{
+    change(m_format);
+    const int last = int(m_paragraphs.size()) - 1;
+    for (int p = m_sel_paragraph; p <= last; ++p) {
+        Paragraph& para = *m_paragraphs[size_t(p)];
+        for (size_t r = (p == m_sel_paragraph ? size_t(m_sel_run) : 0); r < para.runs.size(); ++r)
+            change(para.runs[r].format);
+        change(para.mark);
+    }
+}
+
+void Document::set_bold(bool bold)
+{
+    apply_to_selection([bold](CharFormat& f) { f.bold = bold; });
+}
+
+void Document::set_size(double points)
+{
+    if (!(points > 0)) return;
+    apply_to_selection([points](CharFormat& f) { f.size = points; });
+}
+
+void Document::set_font_name(const QString& name)
+{
+    apply_to_selection([&name](CharFormat& f) { f.font = name; });
+}
+
+void Document::set_colour(int word_colour)
+{
+    apply_to_selection([word_colour](CharFormat& f) { f.colour = word_colour; });
+}
+
+void Document::center_paragraphs()
+{
+    int last = int(m_paragraphs.size()) - 1;
+    // A selection that ends just after a paragraph mark does not reach into the
+    // empty paragraph that follows it.
+    if (last > m_sel_paragraph && m_paragraphs.back()->runs.empty()) --last;
+    for (int p = m_sel_paragraph; p <= last; ++p) m_paragraphs[size_t(p)]->centered = true;
+}
+
+Result<int> Document::add_picture(const QString& file, std::optional<double> left, double top,
+                                  std::optional<double> width, std::optional<double> height)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return Result<int>::fail(QStringLiteral("تعذر فتح الصورة %1").arg(file));
+    Picture picture;
+    picture.bytes = in.readAll();
+    QBuffer buffer(&picture.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    picture.format = reader.format().toLower();
+    const QImage image = reader.read();
+    if (image.isNull())
+        return Result<int>::fail(QStringLiteral("الملف %1 ليس صورة مقروءة").arg(file));
+
+    // Without a size the picture keeps its own, from its resolution (96 dpi if none).
+    auto dpi = [](int dots_per_metre) { return dots_per_metre > 0 ? dots_per_metre * 0.0254 : 96.0; };
+    picture.width = width.value_or(image.width() * 72.0 / dpi(image.dotsPerMeterX()));
+    picture.height = height.value_or(image.height() * 72.0 / dpi(image.dotsPerMeterY()));
+    picture.left = left.value_or(0);
+    picture.top = top;
+    m_pictures.push_back(std::move(picture));
+
+    Run run;
+    run.kind = Run::Kind::Picture;
+    run.format = m_format;
+    run.picture = int(m_pictures.size()) - 1;
+    current().runs.push_back(std::move(run));
+    return int(m_pictures.size());
+}
+
+int Document::picture_count() const { return int(m_pictures.size()); }
+
+Status Document::align_picture(int number, AlignCommand command)
+{
+    if (number < 1 || number > picture_count())
+        return Status::fail(QStringLiteral("لا توجد صورة رقم %1").arg(number));
+    Picture& p = m_pictures[size_t(number - 1)];
+    switch (command) {
+    case AlignCommand::Lefts:
+    case AlignCommand::Centers:
+    case AlignCommand::Rights: p.align_h = command; break;
+    case AlignCommand::Tops:
+    case AlignCommand::Middles:
+    case AlignCommand::Bottoms: p.align_v = command; break;
+    }
+    return {};
+}
+
+Status Document::set_stacking(int number, Stacking stacking)
+{
+    if (number < 1 || number > picture_count())
+        return Status::fail(QStringLiteral("لا توجد صورة رقم %1").arg(number));
+    m_pictures[size_t(number - 1)].stacking = stacking;
+    return {};
+}
+
+Status Document::make_white_transparent(int number)
+{
+    if (number < 1 || number > picture_count())
+        return Status::fail(QStringLiteral("لا توجد صورة رقم %1").arg(number));
+    m_pictures[size_t(number - 1)].white_transparent = true;
+    return {};
+}
+
+Table& Document::add_table(int rows, int columns)
+{
+    m_tables.push_back(std::unique_ptr<Table>(new Table(rows, columns, m_format)));
+    const Block table{true, int(m_tables.size()) - 1};
+    // An empty last paragraph makes way for the table and stays after it, so the
+    // table takes no blank line of its own; one with text or a picture keeps its
+    // place before the table.
+    if (current().runs.empty()) {
+        m_body.insert(m_body.end() - 1, table);
+    } else {
+        m_body.push_back(table);
+        auto after = std::make_unique<Paragraph>();
+        after->centered = current().centered;
+        after->mark = m_format;
+        m_paragraphs.push_back(std::move(after));
+        m_body.push_back({false, int(m_paragraphs.size()) - 1});
+        collapse_to_end();
+    }
+    return *m_tables.back();
+}
+
+void Document::page_break()
+{
+    Run run;
+    run.kind = Run::Kind::PageBreak;
+    run.format = m_format;
+    current().runs.push_back(std::move(run));
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+class DocumentWriter {
+public:
+    explicit DocumentWriter(const Document& doc) : m_doc(doc) {}
+    Result<QByteArray> package();
+
+private:
+    struct Media {
+        QString name;  // image3.png
+        QString rel_id;
+    };
+
+    QByteArray document_xml();
+    QByteArray styles_xml() const;
+    QByteArray content_types_xml() const;
+    QByteArray package_rels_xml() const;
+    QByteArray document_rels_xml() const;
+    Status prepare_media();
+
+    void write_paragraph(QXmlStreamWriter& w, const Document::Paragraph& para);
+    void write_run_format(QXmlStreamWriter& w, const CharFormat& f) const;
+    void write_text(QXmlStreamWriter& w, const QString& text) const;
+    void write_picture(QXmlStreamWriter& w, int index);
+    void write_table(QXmlStreamWriter& w, const Table& table);
+    void write_section(QXmlStreamWriter& w) const;
+    int text_width() const;
+
+    const Document& m_doc;
+    std::vector<int> m_picture_media;  // picture index -> m_media index
+    std::vector<Media> m_media;
+    std::vector<QByteArray> m_media_bytes;
+    QSet<QString> m_extensions;
+};
+
+namespace {
+
+void empty_element(QXmlStreamWriter& w, const char* name, const char* attr = nullptr,
+                   const QString& value = QString())
+{
+    w.writeEmptyElement(kW, QLatin1String(name));
+    if (attr) w.writeAttribute(kW, QLatin1String(attr), value);
+}
+
+QByteArray encode_png(const QImage& image)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return out;
+}
+
+}  // namespace
+
+int DocumentWriter::text_width() const
+{
+    const int page = m_doc.m_orientation == Orientation::Portrait ? kA4Short : kA4Long;
+    return std::max(720, page - twips(m_doc.m_margin_left) - twips(m_doc.m_margin_right));
+}
+
+Status DocumentWriter::prepare_media()
+{
+    QHash<QByteArray, int> by_digest;
+    for (const auto& p : m_doc.m_pictures) {
+        QByteArray bytes;
+        QString extension;
+        // Word and the desktop viewers all read PNG, JPEG and GIF as they are;
+        // anything else, and a picture whose white must become transparent, goes as PNG.
+        if (!p.white_transparent && (p.format == "png" || p.format == "jpeg" || p.format == "gif")) {
+            bytes = p.bytes;
+            extension = p.format == "jpeg" ? QStringLiteral("jpeg") : QString::fromLatin1(p.format);
+        } else {
+            QImage image = QImage::fromData(p.bytes);
+            if (image.isNull()) return Status::fail(QStringLiteral("تعذر قراءة صورة في المستند"));
+            if (p.white_transparent) {
+                image = image.convertToFormat(QImage::Format_ARGB32);
+                for (int y = 0; y < image.height(); ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                    for (int x = 0; x < image.width(); ++x)
+                        if ((line[x] & 0xFFFFFFu) == 0xFFFFFFu) line[x] = qRgba(255, 255, 255, 0);
+                }
+            }
+            bytes = encode_png(image);
+            extension = QStringLiteral("png");
+        }
+        const QByteArray digest =
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha1) + extension.toLatin1();
+        auto found = by_digest.constFind(digest);
+        if (found != by_digest.constEnd()) {
+            m_picture_media.push_back(*found);
+            continue;
+        }
+        const int n = int(m_media.size()) + 1;
+        m_media.push_back({QStringLiteral("image%1.%2").arg(n).arg(extension),
+                           QStringLiteral("rIdImage%1").arg(n)});
+        m_media_bytes.push_back(std::move(bytes));
+        m_extensions.insert(extension);
+        by_digest.insert(digest, int(m_media.size()) - 1);
+        m_picture_media.push_back(int(m_media.size()) - 1);
+    }
+    return {};
+}
+
+void DocumentWriter::write_run_format(QXmlStreamWriter& w, const CharFormat& f) const
+{
+    w.writeStartElement(kW, "rPr");
+    if (!f.font.isEmpty()) {
+        w.writeEmptyElement(kW, "rFonts");
+        w.writeAttribute(kW, "ascii", f.font);
+        w.writeAttribute(kW, "hAnsi", f.font);
+        w.writeAttribute(kW, "cs", f.font);
+    }
+    // Right-to-left runs take the complex-script settings; the plain ones are set
+    // alike so digits and Latin letters look the same in every viewer.
+    if (f.bold) {
+        empty_element(w, "b");
+        empty_element(w, "bCs");
+    }
+    if (f.colour) empty_element(w, "color", "val", colour_hex(*f.colour));
+    const QString size = QString::number(half_points(f.size));
+    empty_element(w, "sz", "val", size);
+    empty_element(w, "szCs", "val", size);
+    empty_element(w, "rtl");
+    w.writeEndElement();
+}
+
+void DocumentWriter::write_text(QXmlStreamWriter& w, const QString& text) const
+{
+    const QString safe = xml_safe(text);
+    QString chunk;
+    auto flush = [&] {
+        if (chunk.isEmpty()) return;
+        w.writeStartElement(kW, "t");
+        w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        w.writeCharacters(chunk);
+        w.writeEndElement();
+        chunk.clear();
+    };
+    for (qsizetype i = 0; i < safe.size(); ++i) {
+        const QChar c = safe[i];
+        if (c == u'\t') {
+            flush();
+            empty_element(w, "tab");
+        } else if (c == u'\r' || c == u'\n') {
+            flush();
+            empty_element(w, "br");
+            if (c == u'\r' && i + 1 < safe.size() && safe[i + 1] == u'\n') ++i;
+        } else {
+            chunk += c;
+        }
+    }
+    flush();
+}
+
+void DocumentWriter::write_picture(QXmlStreamWriter& w, int index)
+{
+    const auto& p = m_doc.m_pictures[size_t(index)];
+    const Media& media = m_media[size_t(m_picture_media[size_t(index)])];
+    const int id = index + 1;
+    const QString cx = QString::number(emu(std::max(0.0, p.width)));
+    const QString cy = QString::number(emu(std::max(0.0, p.height)));
+
+    w.writeStartElement(kW, "drawing");
+    w.writeStartElement(kWp, "anchor");
+    for (const char* d : {"distT", "distB", "distL", "distR"}) w.writeAttribute(d, "0");
+    w.writeAttribute("simplePos", "0");
+    // Later pictures lie above earlier ones, as Word stacks them.
+    w.writeAttribute("relativeHeight", QString::number(251658240 + id * 1024));
+    w.writeAttribute("behindDoc", p.stacking == Stacking::BehindText ? "1" : "0");
+    w.writeAttribute("locked", "0");
+    w.writeAttribute("layoutInCell", "1");
+    w.writeAttribute("allowOverlap", "1");
+    w.writeEmptyElement(kWp, "simplePos");
+    w.writeAttribute("x", "0");
+    w.writeAttribute("y", "0");
+
+    auto position = [&](const char* element, std::optional<AlignCommand> align, double offset) {
+        w.writeStartElement(kWp, element);
+        if (align) {
+            w.writeAttribute("relativeFrom", "page");
+            static const char* names[] = {"left", "center", "right", "top", "center", "bottom"};
+            w.writeTextElement(kWp, "align", names[int(*align)]);
+        } else {
+            w.writeAttribute("relativeFrom", "margin");
+            w.writeTextElement(kWp, "posOffset", QString::number(emu(offset)));
+        }
+        w.writeEndElement();
+    };
+    position("positionH", p.align_h, p.left);
+    position("positionV", p.align_v, p.top);
+
+    w.writeEmptyElement(kWp, "extent");
+    w.writeAttribute("cx", cx);
+    w.writeAttribute("cy", cy);
+    w.writeEmptyElement(kWp, "effectExtent");
+    for (const char* e : {"l", "t", "r", "b"}) w.writeAttribute(e, "0");
+    w.writeEmptyElement(kWp, "wrapNone");
+    w.writeEmptyElement(kWp, "docPr");
+    w.writeAttribute("id", QString::number(id));
+    w.writeAttribute("name", QStringLiteral("Picture %1").arg(id));
+    w.writeStartElement(kWp, "cNvGraphicFramePr");
+    w.writeEmptyElement(kA, "graphicFrameLocks");
+    w.writeAttribute("noChangeAspect", "1");
+    w.writeEndElement();
+
+    w.writeStartElement(kA, "graphic");
+    w.writeStartElement(kA, "graphicData");
+    w.writeAttribute("uri", kPic);
+    w.writeStartElement(kPic, "pic");
+    w.writeStartElement(kPic, "nvPicPr");
+    w.writeEmptyElement(kPic, "cNvPr");
+    w.writeAttribute("id", QString::number(id));
+    w.writeAttribute("name", media.name);
+    w.writeEmptyElement(kPic, "cNvPicPr");
+    w.writeEndElement();  // nvPicPr
+    w.writeStartElement(kPic, "blipFill");
+    w.writeEmptyElement(kA, "blip");
+    w.writeAttribute(kR, "embed", media.rel_id);
+    w.writeStartElement(kA, "stretch");
+    w.writeEmptyElement(kA, "fillRect");
+    w.writeEndElement();  // stretch
+    w.writeEndElement();  // blipFill
+    w.writeStartElement(kPic, "spPr");
+    w.writeStartElement(kA, "xfrm");
+    w.writeEmptyElement(kA, "off");
+    w.writeAttribute("x", "0");
+    w.writeAttribute("y", "0");
+    w.writeEmptyElement(kA, "ext");
+    w.writeAttribute("cx", cx);
+    w.writeAttribute("cy", cy);
+    w.writeEndElement();  // xfrm
+    w.writeStartElement(kA, "prstGeom");
+    w.writeAttribute("prst", "rect");
+    w.writeEmptyElement(kA, "avLst");
+    w.writeEndElement();  // prstGeom
+    w.writeEndElement();  // spPr
+    w.writeEndElement();  // pic
+    w.writeEndElement();  // graphicData
+    w.writeEndElement();  // graphic
+    w.writeEndElement();  // anchor
+    w.writeEndElement();  // drawing
+}
+
+void DocumentWriter::write_paragraph(QXmlStreamWriter& w, const Document::Paragraph& para)
+{
+    w.writeStartElement(kW, "p");
+    w.writeStartElement(kW, "pPr");
+    empty_element(w, "bidi");
+    if (para.centered) empty_element(w, "jc", "val", QStringLiteral("center"));
+    write_run_format(w, para.mark);
+    w.writeEndElement();
+    for (const auto& run : para.runs) {
+        w.writeStartElement(kW, "r");
+        write_run_format(w, run.format);
+        switch (run.kind) {
+        case Document::Run::Kind::Text: write_text(w, run.text); break;
+        case Document::Run::Kind::PageBreak: empty_element(w, "br", "type", "page"); break;
+        case Document::Run::Kind::Picture: write_picture(w, run.picture); break;
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+}
+
+void DocumentWriter::write_table(QXmlStreamWriter& w, const Table& table)
+{
+    // Columns keep the equal share of the line Word gives a new table, unless
+    // fitted to their contents; the fit is an estimate Word refines on opening.
+    const int share = text_width() / table.columns();
+    std::vector<int> widths(size_t(table.columns()), share);
+    for (int c = 0; c < table.columns(); ++c) {
+        if (!table.m_fitted[size_t(c)]) continue;
+        double longest = 1;
+        for (const auto& row : table.m_cells) {
+            double ems = 0;
+            for (QChar ch : row[size_t(c)].text) ems += ch.isSpace() ? 0.25 : 0.55;
+            longest = std::max(longest, ems);
+        }
+        const double em = table.m_format.size * 20 * (table.m_format.bold ? 1.1 : 1.0);
+        widths[size_t(c)] = int(std::ceil(longest * em)) + 2 * kCellMargin + 20;
+    }
+
+    w.writeStartElement(kW, "tbl");
+    w.writeStartElement(kW, "tblPr");
+    if (table.m_grid) empty_element(w, "tblStyle", "val", QStringLiteral("TableGrid"));
+    empty_element(w, "bidiVisual");
+    empty_element(w, "tblW", "w", "0");
+    w.writeAttribute(kW, "type", "auto");
+    if (table.m_centered) empty_element(w, "jc", "val", QStringLiteral("center"));
+    if (table.m_grid) {
+        // Also given directly, for readers that do not resolve table styles.
+        w.writeStartElement(kW, "tblBorders");
+        for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+            empty_element(w, side, "val", "single");
+            w.writeAttribute(kW, "sz", "4");
+            w.writeAttribute(kW, "space", "0");
+            w.writeAttribute(kW, "color", "auto");
+        }
+        w.writeEndElement();
+    }
+    empty_element(w, "tblLayout", "type", "autofit");
+    w.writeEndElement();  // tblPr
+
+    w.writeStartElement(kW, "tblGrid");
+    for (int width : widths) empty_element(w, "gridCol", "w", QString::number(width));
+    w.writeEndElement();
+
+    for (size_t r = 0; r < table.m_cells.size(); ++r) {
+        w.writeStartElement(kW, "tr");
+        if (table.m_centered) {
+            w.writeStartElement(kW, "trPr");
+            empty_element(w, "jc", "val", "center");
+            w.writeEndElement();
+        }
+        for (size_t c = 0; c < table.m_cells[r].size(); ++c) {
+            const auto& cell = table.m_cells[r][c];
+            w.writeStartElement(kW, "tc");
+            w.writeStartElement(kW, "tcPr");
+            empty_element(w, "tcW", "w", QString::number(widths[c]));
+            w.writeAttribute(kW, "type", "dxa");
+            if (const auto& shade = table.m_row_shading[r]) {
+                empty_element(w, "shd", "val", "clear");
+                w.writeAttribute(kW, "color", "auto");
+                w.writeAttribute(kW, "fill", colour_hex(*shade));
+            }
+            w.writeEndElement();  // tcPr
+
+            w.writeStartElement(kW, "p");
+            w.writeStartElement(kW, "pPr");
+            empty_element(w, "bidi");
+            if (cell.centered) empty_element(w, "jc", "val", QStringLiteral("center"));
+            write_run_format(w, table.m_format);
+            w.writeEndElement();
+            if (!cell.text.isEmpty()) {
+                w.writeStartElement(kW, "r");
+                write_run_format(w, table.m_format);
+                write_text(w, cell.text);
+                w.writeEndElement();
+            }
+            w.writeEndElement();  // p
+            w.writeEndElement();  // tc
+        }
+        w.writeEndElement();  // tr
+    }
+    w.writeEndElement();  // tbl
+}
+
+void DocumentWriter::write_section(QXmlStreamWriter& w) const
+{
+    const bool landscape = m_doc.m_orientation == Orientation::Landscape;
+    w.writeStartElement(kW, "sectPr");
+    empty_element(w, "pgSz", "w", QString::number(landscape ? kA4Long : kA4Short));
+    w.writeAttribute(kW, "h", QString::number(landscape ? kA4Short : kA4Long));
+    if (landscape) w.writeAttribute(kW, "orient", "landscape");
+    empty_element(w, "pgMar", "top", QString::number(twips(m_doc.m_margin_top)));
+    w.writeAttribute(kW, "right", QString::number(twips(m_doc.m_margin_right)));
+    w.writeAttribute(kW, "bottom", QString::number(twips(m_doc.m_margin_bottom)));
+    w.writeAttribute(kW, "left", QString::number(twips(m_doc.m_margin_left)));
+    w.writeAttribute(kW, "header", "708");
+    w.writeAttribute(kW, "footer", "708");
+    w.writeAttribute(kW, "gutter", "0");
+    empty_element(w, "bidi");
+    w.writeEndElement();
+}
+
+QByteArray DocumentWriter::document_xml()
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeNamespace(kW, "w");
+    w.writeNamespace(kR, "r");
+    w.writeNamespace(kWp, "wp");
+    w.writeNamespace(kA, "a");
+    w.writeNamespace(kPic, "pic");
+    w.writeStartElement(kW, "document");
+    w.writeStartElement(kW, "body");
+    for (const auto& block : m_doc.m_body) {
+        if (block.table)
+            write_table(w, *m_doc.m_tables[size_t(block.index)]);
+        else
+            write_paragraph(w, *m_doc.m_paragraphs[size_t(block.index)]);
+    }
+    write_section(w);
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+QByteArray DocumentWriter::styles_xml() const
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeNamespace(kW, "w");
+    w.writeStartElement(kW, "styles");
+
+    w.writeStartElement(kW, "docDefaults");
+    w.writeStartElement(kW, "rPrDefault");
+    w.writeStartElement(kW, "rPr");
+    const QString font = QString::fromLatin1(kDefaultFontName);
+    empty_element(w, "rFonts", "ascii", font);
+    w.writeAttribute(kW, "hAnsi", font);
+    w.writeAttribute(kW, "cs", font);
+    const QString size = QString::number(half_points(kDefaultFontSize));
+    empty_element(w, "sz", "val", size);
+    empty_element(w, "szCs", "val", size);
+    empty_element(w, "lang", "val", "en-US");
+    w.writeAttribute(kW, "bidi", "ar-SA");
+    w.writeEndElement();  // rPr
+    w.writeEndElement();  // rPrDefault
+    w.writeStartElement(kW, "pPrDefault");
+    w.writeStartElement(kW, "pPr");
+    empty_element(w, "spacing", "after", "0");
+    w.writeAttribute(kW, "line", "240");
+    w.writeAttribute(kW, "lineRule", "auto");
+    w.writeEndElement();  // pPr
+    w.writeEndElement();  // pPrDefault
+    w.writeEndElement();  // docDefaults
+
+    w.writeStartElement(kW, "style");
+    w.writeAttribute(kW, "type", "table");
+    w.writeAttribute(kW, "styleId", "TableGrid");
+    empty_element(w, "name", "val", "Table Grid");
+    w.writeStartElement(kW, "tblPr");
+    w.writeStartElement(kW, "tblBorders");
+    for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+        empty_element(w, side, "val", "single");
+        w.writeAttribute(kW, "sz", "4");
+        w.writeAttribute(kW, "space", "0");
+        w.writeAttribute(kW, "color", "auto");
+    }
+    w.writeEndElement();  // tblBorders
+    w.writeStartElement(kW, "tblCellMar");
+    empty_element(w, "left", "w", QString::number(kCellMargin));
+    w.writeAttribute(kW, "type", "dxa");
+    empty_element(w, "right", "w", QString::number(kCellMargin));
+    w.writeAttribute(kW, "type", "dxa");
+    w.writeEndElement();  // tblCellMar
+    w.writeEndElement();  // tblPr
+    w.writeEndElement();  // style
+
+    w.writeEndElement();  // styles
+    w.writeEndDocument();
+    return out;
+}
+
+QByteArray DocumentWriter::content_types_xml() const
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeDefaultNamespace(kContentTypes);
+    w.writeStartElement(kContentTypes, "Types");
+    auto add_default = [&](const QString& extension, const QString& type) {
+        w.writeEmptyElement(kContentTypes, "Default");
+        w.writeAttribute("Extension", extension);
+        w.writeAttribute("ContentType", type);
+    };
+    add_default("rels", "application/vnd.openxmlformats-package.relationships+xml");
+    add_default("xml", "application/xml");
+    QStringList extensions(m_extensions.begin(), m_extensions.end());
+    extensions.sort();
+    for (const QString& e : extensions) add_default(e, "image/" + e);
+    auto add_override = [&](const QString& part, const QString& type) {
+        w.writeEmptyElement(kContentTypes, "Override");
+        w.writeAttribute("PartName", part);
+        w.writeAttribute("ContentType", type);
+    };
+    add_override("/word/document.xml",
+                 "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+    add_override("/word/styles.xml",
+                 "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+QByteArray DocumentWriter::package_rels_xml() const
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeDefaultNamespace(kPackageRels);
+    w.writeStartElement(kPackageRels, "Relationships");
+    w.writeEmptyElement(kPackageRels, "Relationship");
+    w.writeAttribute("Id", "rId1");
+    w.writeAttribute("Type", QStringLiteral("%1/officeDocument").arg(kR));
+    w.writeAttribute("Target", "word/document.xml");
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+QByteArray DocumentWriter::document_rels_xml() const
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeDefaultNamespace(kPackageRels);
+    w.writeStartElement(kPackageRels, "Relationships");
+    w.writeEmptyElement(kPackageRels, "Relationship");
+    w.writeAttribute("Id", "rIdStyles");
+    w.writeAttribute("Type", QStringLiteral("%1/styles").arg(kR));
+    w.writeAttribute("Target", "styles.xml");
+    for (const auto& media : m_media) {
+        w.writeEmptyElement(kPackageRels, "Relationship");
+        w.writeAttribute("Id", media.rel_id);
+        w.writeAttribute("Type", QStringLiteral("%1/image").arg(kR));
+        w.writeAttribute("Target", "media/" + media.name);
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+Result<QByteArray> DocumentWriter::package()
+{
+    if (auto s = prepare_media(); !s) return s;
+    std::vector<ZipEntry> entries;
+    entries.push_back({"[Content_Types].xml", content_types_xml()});
+    entries.push_back({"_rels/.rels", package_rels_xml()});
+    entries.push_back({"word/document.xml", document_xml()});
+    entries.push_back({"word/styles.xml", styles_xml()});
+    entries.push_back({"word/_rels/document.xml.rels", document_rels_xml()});
+    for (size_t i = 0; i < m_media.size(); ++i)
+        entries.push_back({"word/media/" + m_media[i].name, m_media_bytes[i]});
+    return zip_entries(entries);
+}
+
+Result<QByteArray> Document::to_docx() const { return DocumentWriter(*this).package(); }
+
+}  // namespace tawlex::docx

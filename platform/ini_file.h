@@ -1,0 +1,22 @@
+#pragma once
+// Profile (INI) files as the program has always read and written them: section and
+// key names without regard to case, an empty default, at most 254 characters read,
+// Windows-1256 text with CR LF lines.
+#include <QString>
+
+namespace tawlex {
+
+QString read_ini_key(const QString& file, const QString& section, const QString& key);
+// The same without the 254-character cut, for values the program stores in a longer
+// form than the user typed (protected values).
+QString read_ini_key_whole(const QString& file, const QString& section, const QString& key);
+// Creates the file, section or key when missing. Returns false when the file could
+// not be written (read-only file, missing folder); the old content then stays.
+bool write_ini_key(const QString& file, const QString& section, const QString& key,
+                   const QString& value);
+// All "key=value" lines of the section joined by '\0', cut to what fits 255 characters.
+QString read_ini_section(const QString& file, const QString& section);
+// Replaces all keys of the section by the '\0'-separated "key=value" lines of text.
+bool write_ini_section(const QString& file, const QString& section, const QString& text);
+
+}  // namespace tawlex

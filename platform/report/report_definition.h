@@ -1,0 +1,130 @@
+#pragma once
+// A report file: a small JSON document (format "tawlex-report", version 1) that
+// says the page, the tables it reads and the bands it prints. Loading is strict:
+// an unknown key or a value of the wrong type is an error naming its place, so a
+// school writing its own report learns what to fix. docs/report-format.md
+// describes the format.
+#include "platform/report/formula.h"
+#include "platform/result.h"
+
+#include <QColor>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tawlex::report {
+
+// Fields that are not table columns.
+enum class Special { PageNumber, PageCount, RunningNumber, GroupCount, Today };
+
+// A text with fields in it: "الفصل {student.fasel}", "صفحة {page_number}".
+struct TextTemplate {
+    struct Part {
+        enum class Kind { Literal, Field, Special };
+        Kind kind = Kind::Literal;
+        QString literal;
+        FieldRef field;
+        Special special = Special::PageNumber;
+    };
+    std::vector<Part> parts;
+
+    static Result<TextTemplate> parse(const QString& text, const QString& place);
+    static TextTemplate literal(const QString& text);
+    bool uses(Special s) const;
+};
+
+// Physical edges: Right is where an Arabic line starts.
+enum class Align { Right, Center, Left };
+
+struct TextStyle {
+    double size = 12;  // points
+    bool bold = false;
+    Align align = Align::Right;
+};
+
+// One element of a band, laid out top to bottom. A row puts its cells (text or
+// ministry header elements) side by side, the first on the right.
+struct Element {
+    enum class Kind { Text, MinistryHeader, Row, Space };
+    Kind kind = Kind::Text;
+    TextTemplate text;          // Text
+    TextStyle style;            // Text, MinistryHeader
+    std::vector<Element> cells; // Row
+    double width = 1;           // as a row cell: share of the row's width
+    double height = 0;          // Space: millimetres
+};
+using Band = std::vector<Element>;
+
+struct Column {
+    QString heading;
+    TextTemplate value;
+    double width = 1;  // share of the table's width
+    Align align = Align::Right;
+};
+
+struct Detail {
+    std::vector<Column> columns;  // the first column is the rightmost
+    double font_size = 12;
+    double row_height = 8;  // millimetres; a longer text makes its row taller
+    bool borders = true;
+    double heading_size = 12;
+    bool heading_bold = true;
+    QColor heading_fill = QColor(0xd9, 0xd9, 0xd9);
+};
+
+struct TableRef {
+    QString name;
+    int file = 0;  // data file index
+};
+
+struct Join {
+    TableRef table;
+    FieldRef left;   // a column of a table read before this one
+    FieldRef right;  // a column of this table
+    bool inner = false;
+};
+
+struct SortKey {
+    FieldRef field;
+    bool descending = false;
+};
+
+struct Group {
+    FieldRef field;
+    bool new_page = false;
+    Band header, footer;
+};
+
+struct ReportDefinition {
+    QString title;
+    QPageSize::PageSizeId page_size = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QMarginsF margins{12, 12, 12, 12};  // millimetres: left, top, right, bottom
+
+    QStringList data_files;  // defaults by index, relative to the data folder
+    TableRef table;
+    std::vector<Join> joins;
+    std::vector<TableRef> single_row;  // tables whose first row every band can use
+    QString selection;                 // the report's own selection formula
+    std::vector<SortKey> order;        // the report's own order
+
+    std::vector<Group> groups;  // outermost first
+    Band report_header, page_header, page_footer, report_footer;
+    Detail detail;
+
+    // Every table the report reads, main table first.
+    std::vector<TableRef> tables() const;
+    // Every field the bands, groups and order read, for checking against the data.
+    std::vector<FieldRef> fields() const;
+};
+
+// "+{table.column}" ascending, "-{table.column}" descending.
+Result<SortKey> parse_sort_field(const QString& text);
+
+Result<ReportDefinition> parse_report(const QByteArray& json);
+Result<ReportDefinition> load_report_file(const QString& path);
+
+}  // namespace tawlex::report

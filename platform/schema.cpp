@@ -1,0 +1,149 @@
+#include "schema.h"
+
+#include "data_folder.h"
+
+#include <QFileInfo>
+
+namespace tawlex::schema {
+namespace {
+
+Status create_table(Database& db, const QString& table, const QStringList& columns) {
+    QStringList defs;
+    for (const QString& c : columns) {
+        // "name TYPE": a type follows the last blank only when it is one we give.
+        static const QStringList types = {QStringLiteral("INTEGER"), QStringLiteral("REAL"),
+                                          QStringLiteral("TEXT")};
+        const int blank = c.lastIndexOf(QLatin1Char(' '));
+        const QString type = blank > 0 ? c.mid(blank + 1) : QString();
+        if (types.contains(type)) {
+            defs << Database::quote_identifier(c.left(blank)) + QLatin1Char(' ') + type;
+        } else {
+            defs << Database::quote_identifier(c) + QStringLiteral(" TEXT");
+        }
+    }
+    return db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                       .arg(Database::quote_identifier(table), defs.join(QStringLiteral(", "))));
+}
+
+Status create_all(Database& db, const QVector<QPair<QString, QStringList>>& tables) {
+    Transaction t(db);
+    if (!t.begin_status().ok()) return t.begin_status();
+    for (const auto& [name, columns] : tables) {
+        if (Status s = create_table(db, name, columns); !s.ok()) return s;
+    }
+    return t.commit();
+}
+
+Status ensure_file(const QString& path, Status (*create)(Database&)) {
+    if (QFileInfo::exists(path)) return {};
+    auto db = Database::open(path, /*create=*/true);
+    if (!db.ok()) return db.status();
+    return create(**db);
+}
+
+}  // namespace
+
+QStringList info_columns() {
+    return {
+        QStringLiteral("sn"),
+        QStringLiteral("رقم السجل المدني"),
+        QStringLiteral("الاسم"),
+        QStringLiteral("عام القيد"),
+        QStringLiteral("سنوات الخدمة"),
+        QStringLiteral("رقم الوظيفة"),
+        QStringLiteral("درجة الموظف"),
+        QStringLiteral("مستوي الموظف"),
+        QStringLiteral("تاريخ المباشرة في الوزارة"),
+        QStringLiteral("تاريخ المباشرة في الحكومة"),
+        QStringLiteral("تاريخ المباشرة في المنطقة"),
+        QStringLiteral("تاريخ المباشرة في المدرسة"),
+        QStringLiteral("مسمي الوظيفة"),
+        QStringLiteral("نوع الوظيفة"),
+        QStringLiteral("حالة القيد"),
+        QStringLiteral("مستوي التعليم"),
+        QStringLiteral("ملاك المدرسة"),
+        QStringLiteral("يدرس"),
+        QStringLiteral("معلم جديد"),
+        QStringLiteral("تاريخ الميلاد"),
+        QStringLiteral("تاريخ الهوية"),
+        QStringLiteral("رقم الجوال"),
+        QStringLiteral("رقم الهاتف 1"),
+        QStringLiteral("رقم الهاتف 2"),
+        QStringLiteral("البريد الالكتروني"),
+        QStringLiteral("مجال التدريس"),
+        QStringLiteral("التخصص"),
+        QStringLiteral("الجنسية"),
+        QStringLiteral("تاريخ انتهاء الاقامة"),
+        QStringLiteral("الراتب الاساسي"),
+        QStringLiteral("بدل النقل"),
+        QStringLiteral("المجموع"),
+        QStringLiteral("التقاعد"),
+        QStringLiteral("الصافي"),
+    };
+}
+
+QStringList working_table_columns() {
+    return {
+        QStringLiteral("nm"),
+        QStringLiteral("اسم الطالب"),
+        QStringLiteral("الاسم الانجليزي"),
+        QStringLiteral("رقم الطالب"),
+        QStringLiteral("النظام الدراسي"),
+        QStringLiteral("الصف"),
+        QStringLiteral("القسم"),
+        QStringLiteral("الفصل"),
+        QStringLiteral("حالة القيد"),
+        QStringLiteral("رقم جوال ولي امر"),
+        QStringLiteral("رقم الهاتف"),
+        QStringLiteral("رقم العمل"),
+        QStringLiteral("اسم قريب"),
+        QStringLiteral("رقم القريب"),
+        QStringLiteral("تاريخ الميلاد"),
+        QStringLiteral("تاريخ انتهاء الاقامة"),
+        QStringLiteral("الجنسية"),
+    };
+}
+
+Status create_tevos_tables(Database& db) {
+    return create_all(db, {
+        {QStringLiteral("student"),
+         {"arbic_name", "english_name", "number", "nzam", "safe", "qesm", "fasel",
+          "enrol_status", "nm INTEGER", "school"}},
+        {QStringLiteral("phone"),
+         {"number", "gwal", "phone1", "phone2", "relative_name", "relative_phone", "sd", "sm",
+          "sy", "fd", "fm", "fy", "ginseah", "Change INTEGER"}},
+        {QStringLiteral("تنسيق"),
+         {QStringLiteral("اسم المدرسة"), QStringLiteral("العام الدراسي"), QStringLiteral("المدير"),
+          QStringLiteral("ملاحظات"), QStringLiteral("ألمرشد")}},
+    });
+}
+
+Status create_tevos2_tables(Database& db) {
+    QStringList working = working_table_columns();
+    working[0] = QStringLiteral("nm INTEGER");
+    return create_all(db, {
+        {QStringLiteral("tech"),
+         {QStringLiteral("sn"), QStringLiteral("name"), QStringLiteral("gwall"),
+          QStringLiteral("حالة التوظيف"), QStringLiteral("العمل الحالي"),
+          QStringLiteral("مجال التدريس"), QStringLiteral("التخصص"), QStringLiteral("المستوي"),
+          QStringLiteral("الدرجة"), QStringLiteral("school")}},
+        {QStringLiteral("info"), info_columns()},
+        {QStringLiteral("moh"),
+         {QStringLiteral("sn"), QStringLiteral("التخصص"), QStringLiteral("المؤهل"),
+          QStringLiteral("الجامعة/الكلية/المعهد"), QStringLiteral("الدولة"),
+          QStringLiteral("التقدير العام"), QStringLiteral("عام التخرج"),
+          QStringLiteral("فصل التخرج"), QStringLiteral("المعدل التراكمي"),
+          QStringLiteral("التخصص الأصلي"), QStringLiteral("المعدل (رقماً)")}},
+        {QStringLiteral("SOLLAM"),
+         {"sefah REAL", "martaba REAL", "daragah REAL", "rateb", "nagel", "magm1", "tgaod",
+          "safi"}},
+        {QStringLiteral("student"), working},
+    });
+}
+
+Status ensure_databases() {
+    if (Status s = ensure_file(data_folder::tevos_mdb(), &create_tevos_tables); !s.ok()) return s;
+    return ensure_file(data_folder::tevos2_mdb(), &create_tevos2_tables);
+}
+
+}  // namespace tawlex::schema

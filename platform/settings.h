@@ -1,0 +1,31 @@
+#pragma once
+// The settings file tevos.dll, section zuzodur. Read afresh at every use: a value
+// saved by one window is seen by every later read. The portal password ("password")
+// and the settings passcode ("pass") are stored protected, never as clear text.
+#include <QString>
+
+namespace tawlex::settings {
+
+inline constexpr const char* kSection = "zuzodur";
+
+QString read(const QString& key);
+bool write(const QString& key, const QString& value);
+
+// True for the keys whose values are stored protected.
+bool is_protected_key(const QString& key);
+
+}  // namespace tawlex::settings
+
+namespace tawlex::protected_value {
+
+// Protects a clear value for storage; an empty value stays empty. On failure (no
+// key store) returns an empty optional-like empty string and sets *ok to false.
+QString protect(const QString& clear, bool* ok = nullptr);
+// Reads a stored value: the protected form is decrypted; anything else is taken as
+// clear text written by an older installation.
+QString unprotect(const QString& stored);
+bool is_protected_form(const QString& stored);
+// The per-user key file (created 0600 on first use).
+QString key_file_path();
+
+}  // namespace tawlex::protected_value

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what Tawlex needs from Debian 12, then configures and builds it.
+#   ./setup.sh            build into ./build
+#   BUILD_DIR=dir ./setup.sh
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  cmake g++ ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6webenginewidgets6 libgl-dev
+  libsqlite3-dev libsodium-dev libzip-dev zipcmp zipmerge ziptool libasound2-dev
+  mdbtools-dev libfreexl-dev libglib2.0-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libicu-dev
+  poppler-utils fonts-hosny-amiri python3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+BUILD_DIR="${BUILD_DIR:-build}"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_EXTRA_ARGS:-}
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"

@@ -1,0 +1,128 @@
+#include "platform/codepage.h"
+#include "platform/data_folder.h"
+#include "platform/ini_file.h"
+#include "platform/settings.h"
+#include "tests/support/test_env.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace tawlex;
+
+namespace {
+QByteArray file_bytes(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+}  // namespace
+
+TEST(ProfileFile, KeysSectionsAndLimits) {
+    test::TempDataFolder folder(false);
+    const QString file = folder.path("test.ini");
+    // A missing file, section or key reads as empty.
+    EXPECT_EQ(read_ini_key(file, "zuzodur", "name"), "");
+    ASSERT_TRUE(write_ini_key(file, "zuzodur", "master1", "3"));
+    EXPECT_EQ(read_ini_key(file, "ZUZODUR", "MASTER1"), "3");
+    EXPECT_EQ(read_ini_key(file, "other", "master1"), "");
+    // Replacing keeps one key; an empty value keeps the key.
+    ASSERT_TRUE(write_ini_key(file, "zuzodur", "MASTER1", "4"));
+    ASSERT_TRUE(write_ini_key(file, "zuzodur", "name", ""));
+    EXPECT_EQ(read_ini_key(file, "zuzodur", "master1"), "4");
+    EXPECT_EQ(QString::fromLatin1(file_bytes(file)).count("aster1"), 1);
+    EXPECT_TRUE(file_bytes(file).contains("name=\r\n"));
+    // 300 characters read back as their first 254.
+    const QString long_name = QString(300, QChar(0x0645));
+    ASSERT_TRUE(write_ini_key(file, "zuzodur", "master1md", long_name));
+    EXPECT_EQ(read_ini_key(file, "zuzodur", "master1md"), long_name.left(254));
+    // A second section keeps the first intact.
+    ASSERT_TRUE(write_ini_key(file, "reportname", "a.rpt", "كشف"));
+    EXPECT_EQ(read_ini_key(file, "zuzodur", "master1"), "4");
+    EXPECT_EQ(read_ini_key(file, "reportname", "A.RPT"), "كشف");
+    // A write to a folder that does not exist fails and says so.
+    EXPECT_FALSE(write_ini_key(folder.path("no/such/folder/x.ini"), "s", "k", "v"));
+}
+
+TEST(ProfileFile, ArabicIsWindows1256WithCrLfAndUtf8IsAccepted) {
+    test::TempDataFolder folder(false);
+    const QString file = folder.path("tevos.dll");
+    const QString school = "مدرسة الإمام عاصم لتحفيظ القرآن الكريم";
+    ASSERT_TRUE(write_ini_key(file, "zuzodur", "master4md", school));
+    const QByteArray raw = file_bytes(file);
+    EXPECT_EQ(raw, "[zuzodur]\r\nmaster4md=" + codepage::encode_1256(school) + "\r\n");
+    EXPECT_NE(raw.indexOf(char(0xE3)), -1);  // 'م' in Windows-1256
+    EXPECT_EQ(read_ini_key(file, "zuzodur", "master4md"), school);
+
+    // A file a user saved as UTF-8 with LF lines reads too.
+    write_bytes(file, QString("[reportname]\nkashf.rpt=كشف الطلاب\n").toUtf8());
+    EXPECT_EQ(read_ini_key(file, "reportname", "kashf.rpt"), "كشف الطلاب");
+}
+
+TEST(ProfileFile, Sections) {
+    test::TempDataFolder folder(false);
+    const QString file = folder.path("s.ini");
+    ASSERT_TRUE(write_ini_key(file, "reportname", "a.rpt", "1"));
+    ASSERT_TRUE(write_ini_key(file, "reportname", "b.rpt", "2"));
+    ASSERT_TRUE(write_ini_key(file, "other", "c", "3"));
+    EXPECT_EQ(read_ini_section(file, "REPORTNAME"), QString("a.rpt=1") + QChar(0) + "b.rpt=2");
+    ASSERT_TRUE(write_ini_section(file, "reportname", QString("x.rpt=9") + QChar(0) + "y.rpt=8"));
+    EXPECT_EQ(read_ini_key(file, "reportname", "a.rpt"), "");
+    EXPECT_EQ(read_ini_key(file, "reportname", "y.rpt"), "8");
+    EXPECT_EQ(read_ini_key(file, "other", "c"), "3");
+    // Only what fits the 255-character buffer comes back.
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(write_ini_key(file, "big", QString("key%1").arg(i), "value"));
+    }
+    const QString big = read_ini_section(file, "big");
+    EXPECT_LE(big.size(), 254);
+    EXPECT_TRUE(big.startsWith("key0=value"));
+}
+
+TEST(ProtectedValues, StoredFormIsNotClearTextAndOldClearTextIsRead) {
+    test::TempDataFolder folder(false);
+    const QString file = data_folder::settings_file();
+    ASSERT_TRUE(settings::write("password", "s3cret-كلمة"));
+    ASSERT_TRUE(settings::write("pass", "6938"));
+    ASSERT_TRUE(settings::write("name", "user1"));
+    const QByteArray raw = file_bytes(file);
+    EXPECT_FALSE(raw.contains("s3cret"));
+    EXPECT_FALSE(raw.contains("6938"));
+    EXPECT_TRUE(raw.contains("name=user1"));
+    EXPECT_TRUE(protected_value::is_protected_form(read_ini_key(file, "zuzodur", "password")));
+    EXPECT_EQ(settings::read("PASSWORD"), "s3cret-كلمة");
+    EXPECT_EQ(settings::read("pass"), "6938");
+    // Two protections of one value differ (fresh nonce), both read back.
+    const QString a = protected_value::protect("x"), b = protected_value::protect("x");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(protected_value::unprotect(a), "x");
+
+    // An older file holds the password in clear text: it reads as is and is
+    // stored protected at the next save.
+    ASSERT_TRUE(write_ini_key(file, "zuzodur", "password", "old-clear"));
+    EXPECT_EQ(settings::read("password"), "old-clear");
+    ASSERT_TRUE(settings::write("password", settings::read("password")));
+    EXPECT_FALSE(file_bytes(file).contains("old-clear"));
+    EXPECT_EQ(settings::read("password"), "old-clear");
+
+    // An empty value is stored empty.
+    ASSERT_TRUE(settings::write("pass", ""));
+    EXPECT_EQ(read_ini_key(file, "zuzodur", "pass"), "");
+
+    // The key file is the user's alone.
+    const QFileInfo key(protected_value::key_file_path());
+    ASSERT_TRUE(key.exists());
+    EXPECT_EQ(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                   QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_TRUE(key.absoluteFilePath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+
+    // A value protected under another key (another user) reads as empty, not as garbage.
+    QFile::remove(protected_value::key_file_path());
+    EXPECT_EQ(settings::read("password"), "");
+}

@@ -1,0 +1,107 @@
+#include "platform/data_control.h"
+#include "platform/data_folder.h"
+#include "platform/dialogs.h"
+#include "platform/twips.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_env.h"
+
+#include <QLineEdit>
+#include <QWidget>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+using namespace tawlex;
+
+namespace {
+void set_header(const QString& school, const QString& principal) {
+    auto db = Database::open(data_folder::tevos_mdb());
+    ASSERT_TRUE((*db)->exec("DELETE FROM \"تنسيق\"").ok());
+    ASSERT_TRUE((*db)->exec("INSERT INTO \"تنسيق\" (\"اسم المدرسة\", \"المدير\") VALUES (?, ?)",
+                            {school, principal}).ok());
+}
+QString stored_school() {
+    auto db = Database::open(data_folder::tevos_mdb());
+    auto set = RecordSet::open(*db, "تنسيق");
+    return set->empty() ? QString("<none>") : set->text(0);
+}
+}  // namespace
+
+TEST(BoundBoxes, ShowOnRefreshSaveChangedOnMove) {
+    test::ensure_app();
+    test::TempDataFolder folder;
+    set_header("مدرسة أ", "مدير أ");
+    QWidget window;
+    auto* school = new QLineEdit(&window);
+    auto* principal = new QLineEdit(&window);
+    DataControl data;
+    data.set_source(data_folder::tevos_mdb(), "تنسيق");
+    data.bind(school, "اسم المدرسة");
+    data.bind(principal, "المدير");
+
+    ASSERT_TRUE(data.refresh().ok());
+    EXPECT_EQ(school->text(), "مدرسة أ");
+    EXPECT_EQ(principal->text(), "مدير أ");
+
+    // Typing then re-opening drops the typing.
+    school->setText("typed");
+    ASSERT_TRUE(data.refresh().ok());
+    EXPECT_EQ(school->text(), "مدرسة أ");
+    EXPECT_EQ(stored_school(), "مدرسة أ");
+
+    // A box set by the program is saved when the set moves; an unchanged box
+    // leaves its column alone even if the row changed underneath.
+    school->setText("مدرسة ب");
+    {
+        auto db = Database::open(data_folder::tevos_mdb());
+        ASSERT_TRUE((*db)->exec("UPDATE \"تنسيق\" SET \"المدير\" = 'other'").ok());
+    }
+    ASSERT_TRUE(data.move_first().ok());
+    EXPECT_EQ(stored_school(), "مدرسة ب");
+    ASSERT_TRUE(data.refresh().ok());
+    EXPECT_EQ(principal->text(), "other");
+
+    // An empty table shows empty boxes and moving saves nothing.
+    {
+        auto db = Database::open(data_folder::tevos_mdb());
+        ASSERT_TRUE((*db)->exec("DELETE FROM \"تنسيق\"").ok());
+    }
+    ASSERT_TRUE(data.refresh().ok());
+    EXPECT_EQ(school->text(), "");
+    school->setText("x");
+    EXPECT_TRUE(data.move_first().ok());
+    EXPECT_EQ(stored_school(), "<none>");
+
+    // A missing database is a message value.
+    data.set_source(folder.path("missing.mdb"), "تنسيق");
+    EXPECT_FALSE(data.refresh().ok());
+}
+
+TEST(Twips, PlacesFromTheLeadingEdge) {
+    test::ensure_app();
+    QWidget ltr, rtl;
+    ltr.setLayoutDirection(Qt::LeftToRight);
+    rtl.setLayoutDirection(Qt::RightToLeft);
+    twips::set_client_size(&ltr, 9570, 9195);
+    twips::set_client_size(&rtl, 9570, 9195);
+    auto* a = new QWidget(&ltr);
+    auto* b = new QWidget(&rtl);
+    twips::place(a, 120, 1080, 1770, 1515);
+    twips::place(b, 120, 1080, 1770, 1515);
+    EXPECT_EQ(a->geometry(), QRect(8, 72, 118, 101));
+    EXPECT_EQ(b->geometry(), QRect(638 - 8 - 118, 72, 118, 101));
+    EXPECT_EQ(twips::geometry(b), QRect(120, 1080, 1770, 1515));
+}
+
+TEST(ScriptedDialogs, AnswersInOrderAndFailsOnTheUnexpected) {
+    test::ScriptedDialogs dialogs;
+    dialogs.expect_input(QString("6938"), "الرقم السري");
+    dialogs.expect_message(Answer::Cancel, "غير صحيح");
+    EXPECT_EQ(input_box("الرقم السري لقائمة الاعدادت", "t", "", true), QString("6938"));
+    EXPECT_EQ(msgbox("ان الرقم الذي ادخلته غير صحيح", Buttons::OkCancel, Icon::Critical, "الرقم خطا"),
+              Answer::Cancel);
+    EXPECT_TRUE(dialogs.inputs().front().masked);
+    EXPECT_EQ(dialogs.messages().front().icon, Icon::Critical);
+    EXPECT_NONFATAL_FAILURE(msgbox("not expected"), "unexpected message box");
+    beep();
+    EXPECT_EQ(dialogs.beeps(), 1);
+}
