@@ -1,7 +1,5 @@
 #include "platform/docx/docx_document.h"
 
-#include "platform/docx/docx_package.h"
-
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
@@ -12,6 +10,8 @@
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <cmath>
+
+#include "platform/docx/docx_package.h"
 
 namespace tawlex::docx {
 
@@ -31,14 +31,19 @@ constexpr int kA4Long = 16838;
 // Word's default left and right cell margins.
 constexpr int kCellMargin = 108;
 
-int twips(double points) { return int(std::lround(points * 20)); }
-qint64 emu(double points) { return std::llround(points * 12700); }
-int half_points(double points) { return std::max(1, int(std::lround(points * 2))); }
+int twips(double points) {
+    return int(std::lround(points * 20));
+}
+qint64 emu(double points) {
+    return std::llround(points * 12700);
+}
+int half_points(double points) {
+    return std::max(1, int(std::lround(points * 2)));
+}
 
 // Characters XML 1.0 cannot carry (controls, lone surrogates) would make a file
 // Word refuses to open; tabs and line ends are written as Word's own elements.
-QString xml_safe(const QString& text)
-{
+QString xml_safe(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -59,8 +64,7 @@ QString xml_safe(const QString& text)
 
 }  // namespace
 
-QString colour_hex(int word_colour)
-{
+QString colour_hex(int word_colour) {
     const unsigned v = unsigned(word_colour) & 0xFFFFFFu;
     const unsigned red = v & 0xFF, green = (v >> 8) & 0xFF, blue = (v >> 16) & 0xFF;
     return QStringLiteral("%1%2%3")
@@ -102,72 +106,62 @@ struct Document::Block {
 };
 
 Table::Table(int rows, int columns, CharFormat format)
-    : m_columns(std::max(1, columns)), m_format(std::move(format))
-{
+    : m_columns(std::max(1, columns)), m_format(std::move(format)) {
     rows = std::max(1, rows);
     m_cells.assign(size_t(rows), std::vector<Cell>(size_t(m_columns)));
     m_row_shading.assign(size_t(rows), std::nullopt);
     m_fitted.assign(size_t(m_columns), false);
 }
 
-Status Table::check(int row, int column) const
-{
+Status Table::check(int row, int column) const {
     if (row < 1 || row > rows() || column < 1 || column > columns())
         return Status::fail(QStringLiteral("الخلية (%1، %2) خارج الجدول").arg(row).arg(column));
     return {};
 }
 
-Status Table::set_cell_text(int row, int column, const QString& text)
-{
+Status Table::set_cell_text(int row, int column, const QString& text) {
     if (auto s = check(row, column); !s) return s;
     m_cells[size_t(row - 1)][size_t(column - 1)].text = text;
     return {};
 }
 
-QString Table::cell_text(int row, int column) const
-{
+QString Table::cell_text(int row, int column) const {
     if (!check(row, column)) return {};
     return m_cells[size_t(row - 1)][size_t(column - 1)].text;
 }
 
-void Table::append_row()
-{
-    std::vector<Cell> row(size_t(m_columns));
+void Table::append_row() {
+    auto row = std::vector<Cell>(size_t(m_columns));
     for (size_t c = 0; c < row.size(); ++c) row[c].centered = m_cells.back()[c].centered;
     m_cells.push_back(std::move(row));
     m_row_shading.push_back(std::nullopt);
 }
 
-Status Table::shade_row(int row, int word_colour)
-{
+Status Table::shade_row(int row, int word_colour) {
     if (auto s = check(row, 1); !s) return s;
     m_row_shading[size_t(row - 1)] = word_colour;
     return {};
 }
 
-Status Table::fit_column(int column)
-{
+Status Table::fit_column(int column) {
     if (auto s = check(1, column); !s) return s;
     m_fitted[size_t(column - 1)] = true;
     return {};
 }
 
-Status Table::center_column(int column)
-{
+Status Table::center_column(int column) {
     if (auto s = check(1, column); !s) return s;
     for (auto& row : m_cells) row[size_t(column - 1)].centered = true;
     return {};
 }
 
-Status Table::center_row(int row)
-{
+Status Table::center_row(int row) {
     if (auto s = check(row, 1); !s) return s;
     for (auto& cell : m_cells[size_t(row - 1)]) cell.centered = true;
     return {};
 }
 
-Document::Document()
-{
+Document::Document() {
     m_paragraphs.push_back(std::make_unique<Paragraph>());
     m_body.push_back({false, 0});
 }
@@ -176,33 +170,33 @@ Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
-Document::Paragraph& Document::current() { return *m_paragraphs.back(); }
+Document::Paragraph& Document::current() {
+    return *m_paragraphs.back();
+}
 
-void Document::set_margins(double top, double bottom, double left, double right)
-{
+void Document::set_margins(double top, double bottom, double left, double right) {
     m_margin_top = top;
     m_margin_bottom = bottom;
     m_margin_left = left;
     m_margin_right = right;
 }
 
-void Document::insert_text(const QString& text)
-{
+void Document::insert_text(const QString& text) {
     if (text.isEmpty()) return;
     auto& runs = current().runs;
     // Joining the last run is only right while it lies inside the selection, or a
     // later font setting would miss the text just written.
-    const bool last_run_selected = int(m_paragraphs.size()) - 1 > m_sel_paragraph ||
-                                   int(runs.size()) > m_sel_run;
-    if (last_run_selected && runs.back().kind == Run::Kind::Text && runs.back().format == m_format) {
+    const bool last_run_selected =
+        int(m_paragraphs.size()) - 1 > m_sel_paragraph || int(runs.size()) > m_sel_run;
+    if (last_run_selected && !runs.empty() && runs.back().kind == Run::Kind::Text &&
+        runs.back().format == m_format) {
         runs.back().text += text;
         return;
     }
     runs.push_back({Run::Kind::Text, text, m_format, 0});
 }
 
-void Document::insert_paragraph()
-{
+void Document::insert_paragraph() {
     Paragraph& ended = current();
     ended.mark = m_format;
     auto next = std::make_unique<Paragraph>();
@@ -212,14 +206,12 @@ void Document::insert_paragraph()
     m_body.push_back({false, int(m_paragraphs.size()) - 1});
 }
 
-void Document::collapse_to_end()
-{
+void Document::collapse_to_end() {
     m_sel_paragraph = int(m_paragraphs.size()) - 1;
     m_sel_run = int(current().runs.size());
 }
 
-void Document::apply_to_selection(const std::function<void(CharFormat&)>& change)
-{
+void Document::apply_to_selection(const std::function<void(CharFormat&)>& change) {
     change(m_format);
     const int last = int(m_paragraphs.size()) - 1;
     for (int p = m_sel_paragraph; p <= last; ++p) {
@@ -230,29 +222,24 @@ void Document::apply_to_selection(const std::function<void(CharFormat&)>& change
     }
 }
 
-void Document::set_bold(bool bold)
-{
+void Document::set_bold(bool bold) {
     apply_to_selection([bold](CharFormat& f) { f.bold = bold; });
 }
 
-void Document::set_size(double points)
-{
+void Document::set_size(double points) {
     if (!(points > 0)) return;
     apply_to_selection([points](CharFormat& f) { f.size = points; });
 }
 
-void Document::set_font_name(const QString& name)
-{
+void Document::set_font_name(const QString& name) {
     apply_to_selection([&name](CharFormat& f) { f.font = name; });
 }
 
-void Document::set_colour(int word_colour)
-{
+void Document::set_colour(int word_colour) {
     apply_to_selection([word_colour](CharFormat& f) { f.colour = word_colour; });
 }
 
-void Document::center_paragraphs()
-{
+void Document::center_paragraphs() {
     int last = int(m_paragraphs.size()) - 1;
     // A selection that ends just after a paragraph mark does not reach into the
     // empty paragraph that follows it.
@@ -261,8 +248,7 @@ void Document::center_paragraphs()
 }
 
 Result<int> Document::add_picture(const QString& file, std::optional<double> left, double top,
-                                  std::optional<double> width, std::optional<double> height)
-{
+                                  std::optional<double> width, std::optional<double> height) {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return Result<int>::fail(QStringLiteral("تعذر فتح الصورة %1").arg(file));
@@ -277,7 +263,9 @@ Result<int> Document::add_picture(const QString& file, std::optional<double> lef
         return Result<int>::fail(QStringLiteral("الملف %1 ليس صورة مقروءة").arg(file));
 
     // Without a size the picture keeps its own, from its resolution (96 dpi if none).
-    auto dpi = [](int dots_per_metre) { return dots_per_metre > 0 ? dots_per_metre * 0.0254 : 96.0; };
+    auto dpi = [](int dots_per_metre) {
+        return dots_per_metre > 0 ? dots_per_metre * 0.0254 : 96.0;
+    };
     picture.width = width.value_or(image.width() * 72.0 / dpi(image.dotsPerMeterX()));
     picture.height = height.value_or(image.height() * 72.0 / dpi(image.dotsPerMeterY()));
     picture.left = left.value_or(0);
@@ -292,42 +280,44 @@ Result<int> Document::add_picture(const QString& file, std::optional<double> lef
     return int(m_pictures.size());
 }
 
-int Document::picture_count() const { return int(m_pictures.size()); }
+int Document::picture_count() const {
+    return int(m_pictures.size());
+}
 
-Status Document::align_picture(int number, AlignCommand command)
-{
+Status Document::align_picture(int number, AlignCommand command) {
     if (number < 1 || number > picture_count())
         return Status::fail(QStringLiteral("لا توجد صورة رقم %1").arg(number));
     Picture& p = m_pictures[size_t(number - 1)];
     switch (command) {
-    case AlignCommand::Lefts:
-    case AlignCommand::Centers:
-    case AlignCommand::Rights: p.align_h = command; break;
-    case AlignCommand::Tops:
-    case AlignCommand::Middles:
-    case AlignCommand::Bottoms: p.align_v = command; break;
+        case AlignCommand::Lefts:
+        case AlignCommand::Centers:
+        case AlignCommand::Rights:
+            p.align_h = command;
+            break;
+        case AlignCommand::Tops:
+        case AlignCommand::Middles:
+        case AlignCommand::Bottoms:
+            p.align_v = command;
+            break;
     }
     return {};
 }
 
-Status Document::set_stacking(int number, Stacking stacking)
-{
+Status Document::set_stacking(int number, Stacking stacking) {
     if (number < 1 || number > picture_count())
         return Status::fail(QStringLiteral("لا توجد صورة رقم %1").arg(number));
     m_pictures[size_t(number - 1)].stacking = stacking;
     return {};
 }
 
-Status Document::make_white_transparent(int number)
-{
+Status Document::make_white_transparent(int number) {
     if (number < 1 || number > picture_count())
         return Status::fail(QStringLiteral("لا توجد صورة رقم %1").arg(number));
     m_pictures[size_t(number - 1)].white_transparent = true;
     return {};
 }
 
-Table& Document::add_table(int rows, int columns)
-{
+Table& Document::add_table(int rows, int columns) {
     m_tables.push_back(std::unique_ptr<Table>(new Table(rows, columns, m_format)));
     const Block table{true, int(m_tables.size()) - 1};
     // An empty last paragraph makes way for the table and stays after it, so the
@@ -347,8 +337,7 @@ Table& Document::add_table(int rows, int columns)
     return *m_tables.back();
 }
 
-void Document::page_break()
-{
+void Document::page_break() {
     Run run;
     run.kind = Run::Kind::PageBreak;
     run.format = m_format;
@@ -394,14 +383,12 @@ private:
 namespace {
 
 void empty_element(QXmlStreamWriter& w, const char* name, const char* attr = nullptr,
-                   const QString& value = QString())
-{
+                   const QString& value = QString()) {
     w.writeEmptyElement(kW, QLatin1String(name));
     if (attr) w.writeAttribute(kW, QLatin1String(attr), value);
 }
 
-QByteArray encode_png(const QImage& image)
-{
+QByteArray encode_png(const QImage& image) {
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
@@ -411,21 +398,20 @@ QByteArray encode_png(const QImage& image)
 
 }  // namespace
 
-int DocumentWriter::text_width() const
-{
+int DocumentWriter::text_width() const {
     const int page = m_doc.m_orientation == Orientation::Portrait ? kA4Short : kA4Long;
     return std::max(720, page - twips(m_doc.m_margin_left) - twips(m_doc.m_margin_right));
 }
 
-Status DocumentWriter::prepare_media()
-{
+Status DocumentWriter::prepare_media() {
     QHash<QByteArray, int> by_digest;
     for (const auto& p : m_doc.m_pictures) {
         QByteArray bytes;
         QString extension;
         // Word and the desktop viewers all read PNG, JPEG and GIF as they are;
         // anything else, and a picture whose white must become transparent, goes as PNG.
-        if (!p.white_transparent && (p.format == "png" || p.format == "jpeg" || p.format == "gif")) {
+        if (!p.white_transparent &&
+            (p.format == "png" || p.format == "jpeg" || p.format == "gif")) {
             bytes = p.bytes;
             extension = p.format == "jpeg" ? QStringLiteral("jpeg") : QString::fromLatin1(p.format);
         } else {
@@ -460,8 +446,7 @@ Status DocumentWriter::prepare_media()
     return {};
 }
 
-void DocumentWriter::write_run_format(QXmlStreamWriter& w, const CharFormat& f) const
-{
+void DocumentWriter::write_run_format(QXmlStreamWriter& w, const CharFormat& f) const {
     w.writeStartElement(kW, "rPr");
     if (!f.font.isEmpty()) {
         w.writeEmptyElement(kW, "rFonts");
@@ -483,8 +468,7 @@ void DocumentWriter::write_run_format(QXmlStreamWriter& w, const CharFormat& f) 
     w.writeEndElement();
 }
 
-void DocumentWriter::write_text(QXmlStreamWriter& w, const QString& text) const
-{
+void DocumentWriter::write_text(QXmlStreamWriter& w, const QString& text) const {
     const QString safe = xml_safe(text);
     QString chunk;
     auto flush = [&] {
@@ -511,8 +495,7 @@ void DocumentWriter::write_text(QXmlStreamWriter& w, const QString& text) const
     flush();
 }
 
-void DocumentWriter::write_picture(QXmlStreamWriter& w, int index)
-{
+void DocumentWriter::write_picture(QXmlStreamWriter& w, int index) {
     const auto& p = m_doc.m_pictures[size_t(index)];
     const Media& media = m_media[size_t(m_picture_media[size_t(index)])];
     const int id = index + 1;
@@ -600,8 +583,7 @@ void DocumentWriter::write_picture(QXmlStreamWriter& w, int index)
     w.writeEndElement();  // drawing
 }
 
-void DocumentWriter::write_paragraph(QXmlStreamWriter& w, const Document::Paragraph& para)
-{
+void DocumentWriter::write_paragraph(QXmlStreamWriter& w, const Document::Paragraph& para) {
     w.writeStartElement(kW, "p");
     w.writeStartElement(kW, "pPr");
     empty_element(w, "bidi");
@@ -612,17 +594,22 @@ void DocumentWriter::write_paragraph(QXmlStreamWriter& w, const Document::Paragr
         w.writeStartElement(kW, "r");
         write_run_format(w, run.format);
         switch (run.kind) {
-        case Document::Run::Kind::Text: write_text(w, run.text); break;
-        case Document::Run::Kind::PageBreak: empty_element(w, "br", "type", "page"); break;
-        case Document::Run::Kind::Picture: write_picture(w, run.picture); break;
+            case Document::Run::Kind::Text:
+                write_text(w, run.text);
+                break;
+            case Document::Run::Kind::PageBreak:
+                empty_element(w, "br", "type", "page");
+                break;
+            case Document::Run::Kind::Picture:
+                write_picture(w, run.picture);
+                break;
         }
         w.writeEndElement();
     }
     w.writeEndElement();
 }
 
-void DocumentWriter::write_table(QXmlStreamWriter& w, const Table& table)
-{
+void DocumentWriter::write_table(QXmlStreamWriter& w, const Table& table) {
     // Columns keep the equal share of the line Word gives a new table, unless
     // fitted to their contents; the fit is an estimate Word refines on opening.
     const int share = text_width() / table.columns();
@@ -704,8 +691,7 @@ void DocumentWriter::write_table(QXmlStreamWriter& w, const Table& table)
     w.writeEndElement();  // tbl
 }
 
-void DocumentWriter::write_section(QXmlStreamWriter& w) const
-{
+void DocumentWriter::write_section(QXmlStreamWriter& w) const {
     const bool landscape = m_doc.m_orientation == Orientation::Landscape;
     w.writeStartElement(kW, "sectPr");
     empty_element(w, "pgSz", "w", QString::number(landscape ? kA4Long : kA4Short));
@@ -722,8 +708,7 @@ void DocumentWriter::write_section(QXmlStreamWriter& w) const
     w.writeEndElement();
 }
 
-QByteArray DocumentWriter::document_xml()
-{
+QByteArray DocumentWriter::document_xml() {
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.writeStartDocument(QStringLiteral("1.0"), true);
@@ -747,8 +732,7 @@ QByteArray DocumentWriter::document_xml()
     return out;
 }
 
-QByteArray DocumentWriter::styles_xml() const
-{
+QByteArray DocumentWriter::styles_xml() const {
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.writeStartDocument(QStringLiteral("1.0"), true);
@@ -805,8 +789,7 @@ QByteArray DocumentWriter::styles_xml() const
     return out;
 }
 
-QByteArray DocumentWriter::content_types_xml() const
-{
+QByteArray DocumentWriter::content_types_xml() const {
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.writeStartDocument(QStringLiteral("1.0"), true);
@@ -827,8 +810,9 @@ QByteArray DocumentWriter::content_types_xml() const
         w.writeAttribute("PartName", part);
         w.writeAttribute("ContentType", type);
     };
-    add_override("/word/document.xml",
-                 "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+    add_override(
+        "/word/document.xml",
+        "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
     add_override("/word/styles.xml",
                  "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
     w.writeEndElement();
@@ -836,8 +820,7 @@ QByteArray DocumentWriter::content_types_xml() const
     return out;
 }
 
-QByteArray DocumentWriter::package_rels_xml() const
-{
+QByteArray DocumentWriter::package_rels_xml() const {
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.writeStartDocument(QStringLiteral("1.0"), true);
@@ -852,8 +835,7 @@ QByteArray DocumentWriter::package_rels_xml() const
     return out;
 }
 
-QByteArray DocumentWriter::document_rels_xml() const
-{
+QByteArray DocumentWriter::document_rels_xml() const {
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.writeStartDocument(QStringLiteral("1.0"), true);
@@ -874,8 +856,7 @@ QByteArray DocumentWriter::document_rels_xml() const
     return out;
 }
 
-Result<QByteArray> DocumentWriter::package()
-{
+Result<QByteArray> DocumentWriter::package() {
     if (auto s = prepare_media(); !s) return s;
     std::vector<ZipEntry> entries;
     entries.push_back({"[Content_Types].xml", content_types_xml()});
@@ -888,6 +869,8 @@ Result<QByteArray> DocumentWriter::package()
     return zip_entries(entries);
 }
 
-Result<QByteArray> Document::to_docx() const { return DocumentWriter(*this).package(); }
+Result<QByteArray> Document::to_docx() const {
+    return DocumentWriter(*this).package();
+}
 
 }  // namespace tawlex::docx

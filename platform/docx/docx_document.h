@@ -7,14 +7,14 @@
 // Word's inherited formatting does); collapsing sends the next block to the end.
 // Everything is right-to-left: paragraphs, runs and tables.
 // Lengths are points; colours are Word colour numbers (red + 256 green + 65536 blue).
-#include "platform/result.h"
-
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "platform/result.h"
 
 namespace tawlex::docx {
 
@@ -36,8 +36,8 @@ QString colour_hex(int word_colour);
 struct CharFormat {
     bool bold = false;
     double size = kDefaultFontSize;
-    QString font;                   // empty: the document's default font
-    std::optional<int> colour;      // Word colour number; none: automatic
+    QString font;               // empty: the document's default font
+    std::optional<int> colour;  // Word colour number; none: automatic
     bool operator==(const CharFormat&) const = default;
 };
 

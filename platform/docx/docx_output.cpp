@@ -1,0 +1,109 @@
+#include "platform/docx/docx_output.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "platform/dialogs.h"
+
+namespace tawlex::docx {
+
+namespace {
+
+class DesktopOpener : public DocumentOpener {
+public:
+    bool open(const QString& path) override {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+};
+
+DocumentOpener* g_opener = nullptr;
+
+constexpr int kNameLimit = 120;  // characters, well inside every file system's limit
+constexpr int kTries = 10000;
+
+}  // namespace
+
+DocumentOpener& document_opener() {
+    static DesktopOpener desktop;
+    return g_opener ? *g_opener : desktop;
+}
+
+void set_document_opener(DocumentOpener* opener) {
+    g_opener = opener;
+}
+
+QString output_folder() {
+    QString documents = qEnvironmentVariable("TAWLEX_DOCUMENTS_DIR");
+    if (documents.isEmpty())
+        documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty()) documents = QDir::homePath();
+    return QDir(documents).filePath(QStringLiteral("Tawlex"));
+}
+
+QString safe_file_name(const QString& name) {
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name) {
+        if (forbidden.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            out += u'-';
+        else
+            out += c;
+    }
+    // Leading dots would hide the file; trailing dots and blanks Windows drops.
+    while (!out.isEmpty() && (out.front().isSpace() || out.front() == u'.')) out.remove(0, 1);
+    out.truncate(kNameLimit);
+    if (!out.isEmpty() && out.back().isHighSurrogate()) out.chop(1);
+    while (!out.isEmpty() && (out.back().isSpace() || out.back() == u'.')) out.chop(1);
+    return out.isEmpty() ? QStringLiteral("مستند") : out;
+}
+
+Result<QString> save_new(const Document& document, const QString& folder, const QString& name) {
+    auto bytes = document.to_docx();
+    if (!bytes) return bytes.status();
+
+    if (!QDir().mkpath(folder))
+        return Result<QString>::fail(QStringLiteral("تعذر إنشاء المجلد %1").arg(folder));
+    const QDir dir(folder);
+    const QString base = safe_file_name(name);
+    for (int n = 1; n <= kTries; ++n) {
+        const QString file_name = n == 1 ? QStringLiteral("%1.docx").arg(base)
+                                         : QStringLiteral("%1 (%2).docx").arg(base).arg(n);
+        const QString path = dir.filePath(file_name);
+        QFile out(path);
+        // NewOnly refuses a file that exists, even one made a moment ago.
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (out.exists()) continue;
+            return Result<QString>::fail(
+                QStringLiteral("تعذر حفظ المستند %1: %2").arg(path, out.errorString()));
+        }
+        if (out.write(*bytes) != bytes->size() || !out.flush()) {
+            const QString error = out.errorString();
+            out.close();
+            out.remove();
+            return Result<QString>::fail(
+                QStringLiteral("تعذر حفظ المستند %1: %2").arg(path, error));
+        }
+        out.close();
+        return path;
+    }
+    return Result<QString>::fail(
+        QStringLiteral("تعذر إيجاد اسم جديد للمستند %1 في %2").arg(base, folder));
+}
+
+Result<QString> hand_over(const Document& document, const QString& name) {
+    auto saved = save_new(document, output_folder(), name);
+    if (!saved) {
+        msgbox(saved.error(), Buttons::Ok, Icon::Critical, QStringLiteral("تنبيه"));
+        return saved;
+    }
+    if (!document_opener().open(*saved))
+        msgbox(QStringLiteral("تم حفظ المستند في %1 ولكن تعذر فتحه").arg(*saved), Buttons::Ok,
+               Icon::Exclamation, QStringLiteral("تنبيه"));
+    return saved;
+}
+
+}  // namespace tawlex::docx

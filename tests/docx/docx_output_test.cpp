@@ -1,0 +1,169 @@
+#include "platform/docx/docx_output.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "tests/docx/docx_reader.h"
+#include "tests/support/scripted_dialogs.h"
+
+using namespace tawlex;
+using namespace tawlex::docx;
+
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << text.toStdString();
+}
+
+namespace {
+
+Document one_line(const QString& text) {
+    Document doc;
+    doc.insert_text(text);
+    return doc;
+}
+
+QString first_text(const QString& path) {
+    const auto body = test::parse_document_xml(test::document_xml_of_file(path));
+    return body.paragraphs.empty() ? QString() : body.paragraphs[0].text();
+}
+
+class RecordingOpener : public DocumentOpener {
+public:
+    explicit RecordingOpener(bool succeed = true) : m_succeed(succeed) {
+        set_document_opener(this);
+    }
+    ~RecordingOpener() override { set_document_opener(nullptr); }
+    bool open(const QString& path) override {
+        opened << path;
+        return m_succeed;
+    }
+    QStringList opened;
+
+private:
+    bool m_succeed;
+};
+
+// Points the documents folder at a temporary one for the life of the object.
+class TempDocuments {
+public:
+    explicit TempDocuments(const QString& folder = QString()) {
+        m_had = qEnvironmentVariableIsSet("TAWLEX_DOCUMENTS_DIR");
+        m_old = qgetenv("TAWLEX_DOCUMENTS_DIR");
+        qputenv("TAWLEX_DOCUMENTS_DIR", (folder.isEmpty() ? m_dir.path() : folder).toLocal8Bit());
+    }
+    ~TempDocuments() {
+        if (m_had)
+            qputenv("TAWLEX_DOCUMENTS_DIR", m_old);
+        else
+            qunsetenv("TAWLEX_DOCUMENTS_DIR");
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    bool m_had = false;
+};
+
+}  // namespace
+
+TEST(DocxOutput, NamesAreNewEveryTimeAndNothingIsOverwritten) {
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("كشف الطلاب");
+    QStringList paths;
+    for (int i = 1; i <= 3; ++i) {
+        auto saved = save_new(one_line(QString::number(i)), dir.path(), name);
+        ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+        paths << QFileInfo(*saved).fileName();
+    }
+    EXPECT_EQ(paths, QStringList({name + ".docx", name + " (2).docx", name + " (3).docx"}));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(first_text(QDir(dir.path()).filePath(paths[i - 1])), QString::number(i));
+
+    // A file the user keeps under the next name is left alone.
+    QFile mine(QDir(dir.path()).filePath(name + " (4).docx"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+    mine.close();
+    auto saved = save_new(one_line("5"), dir.path(), name);
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(QFileInfo(*saved).fileName(), name + " (5).docx");
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), "mine");
+}
+
+TEST(DocxOutput, FileNamesAreCheckedBeforeTheyBecomePaths) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("شهادة أحمد"), QStringLiteral("شهادة أحمد")},
+        {QStringLiteral("كشف 1/2"), QStringLiteral("كشف 1-2")},
+        {QStringLiteral("../../etc/passwd"), QStringLiteral("-..-etc-passwd")},
+        {QStringLiteral("a\\b:c*d?e\"f<g>h|i"), QStringLiteral("a-b-c-d-e-f-g-h-i")},
+        {QStringLiteral("  .hidden. "), QStringLiteral("hidden")},
+        {QStringLiteral("tab\there"), QStringLiteral("tab-here")},
+        {QString(), QStringLiteral("مستند")},
+        {QStringLiteral(" ... "), QStringLiteral("مستند")},
+        {QString(300, QChar(u'س')), QString(120, QChar(u'س'))},
+    };
+    for (const auto& [given, expected] : cases)
+        EXPECT_EQ(safe_file_name(given), expected) << given.toStdString();
+
+    QTemporaryDir dir;
+    auto saved = save_new(one_line("x"), dir.path(), QStringLiteral("../outside"));
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(QFileInfo(*saved).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+}
+
+TEST(DocxOutput, AFolderThatCannotBeMadeIsAFailure) {
+    QTemporaryDir dir;
+    // A folder inside a plain file cannot exist, whoever runs the test.
+    QFile plain(QDir(dir.path()).filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    auto saved = save_new(one_line("x"), plain.fileName() + "/Tawlex", "list");
+    EXPECT_FALSE(saved.ok());
+    EXPECT_FALSE(saved.error().isEmpty());
+}
+
+TEST(DocxOutput, HandOverSavesInTheTawlexFolderAndOpensTheFile) {
+    TempDocuments documents;
+    RecordingOpener opener;
+    test::ScriptedDialogs dialogs;
+    auto saved = hand_over(one_line(QStringLiteral("شهادة")), QStringLiteral("شهادة تقدير"));
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+    EXPECT_EQ(QFileInfo(*saved).absolutePath(), QDir(documents.path()).absoluteFilePath("Tawlex"));
+    EXPECT_EQ(opener.opened, QStringList{*saved});
+    EXPECT_EQ(first_text(*saved), QStringLiteral("شهادة"));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST(DocxOutput, HandOverTellsTheUserWhatWentWrong) {
+    {
+        // Saved but not opened: the message names the file.
+        TempDocuments documents;
+        RecordingOpener opener(false);
+        test::ScriptedDialogs dialogs;
+        dialogs.expect_message(Answer::Ok, QStringLiteral("Tawlex"));
+        auto saved = hand_over(one_line("x"), "list");
+        EXPECT_TRUE(saved.ok());
+        EXPECT_TRUE(QFileInfo::exists(*saved));
+    }
+    {
+        // Not saved: a message, a failure, and nothing opened.
+        QTemporaryDir dir;
+        QFile plain(QDir(dir.path()).filePath("plain"));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        TempDocuments documents(plain.fileName());
+        RecordingOpener opener;
+        test::ScriptedDialogs dialogs;
+        dialogs.expect_message(Answer::Ok);
+        auto saved = hand_over(one_line("x"), "list");
+        EXPECT_FALSE(saved.ok());
+        EXPECT_TRUE(opener.opened.isEmpty());
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages()[0].icon, Icon::Critical);
+    }
+}
