@@ -11,7 +11,7 @@ PACKAGES=(
   libsqlite3-dev libsodium-dev libzip-dev zipcmp zipmerge ziptool libasound2-dev
   mdbtools-dev libfreexl-dev libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libicu-dev
-  poppler-utils fonts-hosny-amiri python3
+  poppler-utils fonts-hosny-amiri fonts-dejavu-core python3
 )
 
 missing=()

@@ -36,16 +36,22 @@ Result<QVector<Token>> tokenize(const QString& s) {
     const int n = int(s.size());
     while (i < n) {
         const QChar c = s[i];
-        if (c.isSpace()) { ++i; continue; }
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
         Token t;
         t.pos = i + 1;
         if (c == QLatin1Char('{')) {
             const int close = int(s.indexOf(QLatin1Char('}'), i + 1));
-            if (close < 0) return Result<QVector<Token>>::fail(error_at(t.pos, QStringLiteral("حقل لم يغلق بالقوس }")));
+            if (close < 0)
+                return Result<QVector<Token>>::fail(
+                    error_at(t.pos, QStringLiteral("حقل لم يغلق بالقوس }")));
             t.kind = Token::Kind::Field;
             t.text = s.mid(i + 1, close - i - 1);
             if (t.text.contains(QLatin1Char('{')))
-                return Result<QVector<Token>>::fail(error_at(t.pos, QStringLiteral("حقل لم يغلق بالقوس }")));
+                return Result<QVector<Token>>::fail(
+                    error_at(t.pos, QStringLiteral("حقل لم يغلق بالقوس }")));
             i = close + 1;
         } else if (c == QLatin1Char('\'')) {
             // '' inside a literal is one quote
@@ -54,35 +60,54 @@ Result<QVector<Token>> tokenize(const QString& s) {
             bool closed = false;
             while (j < n) {
                 if (s[j] == QLatin1Char('\'')) {
-                    if (j + 1 < n && s[j + 1] == QLatin1Char('\'')) { value += QLatin1Char('\''); j += 2; continue; }
+                    if (j + 1 < n && s[j + 1] == QLatin1Char('\'')) {
+                        value += QLatin1Char('\'');
+                        j += 2;
+                        continue;
+                    }
                     closed = true;
                     ++j;
                     break;
                 }
                 value += s[j++];
             }
-            if (!closed) return Result<QVector<Token>>::fail(error_at(t.pos, QStringLiteral("نص لم يغلق بعلامة '")));
+            if (!closed)
+                return Result<QVector<Token>>::fail(
+                    error_at(t.pos, QStringLiteral("نص لم يغلق بعلامة '")));
             t.kind = Token::Kind::Text;
             t.text = value;
             i = j;
-        } else if (c == QLatin1Char('(')) { t.kind = Token::Kind::LParen; ++i; }
-        else if (c == QLatin1Char(')')) { t.kind = Token::Kind::RParen; ++i; }
-        else if (c == QLatin1Char('=')) { t.kind = Token::Kind::Equal; ++i; }
-        else if (c == QLatin1Char('<') && i + 1 < n && s[i + 1] == QLatin1Char('>')) {
+        } else if (c == QLatin1Char('(')) {
+            t.kind = Token::Kind::LParen;
+            ++i;
+        } else if (c == QLatin1Char(')')) {
+            t.kind = Token::Kind::RParen;
+            ++i;
+        } else if (c == QLatin1Char('=')) {
+            t.kind = Token::Kind::Equal;
+            ++i;
+        } else if (c == QLatin1Char('<') && i + 1 < n && s[i + 1] == QLatin1Char('>')) {
             t.kind = Token::Kind::NotEqual;
             i += 2;
         } else if (c.isLetter()) {
             int j = i;
             while (j < n && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_'))) ++j;
             const QString word = s.mid(i, j - i).toLower();
-            if (word == QLatin1String("and")) t.kind = Token::Kind::And;
-            else if (word == QLatin1String("or")) t.kind = Token::Kind::Or;
-            else if (word == QLatin1String("not")) t.kind = Token::Kind::Not;
-            else if (word == QLatin1String("like")) t.kind = Token::Kind::Like;
-            else return Result<QVector<Token>>::fail(error_at(t.pos, QStringLiteral("كلمة غير معروفة «%1»").arg(s.mid(i, j - i))));
+            if (word == QLatin1String("and"))
+                t.kind = Token::Kind::And;
+            else if (word == QLatin1String("or"))
+                t.kind = Token::Kind::Or;
+            else if (word == QLatin1String("not"))
+                t.kind = Token::Kind::Not;
+            else if (word == QLatin1String("like"))
+                t.kind = Token::Kind::Like;
+            else
+                return Result<QVector<Token>>::fail(
+                    error_at(t.pos, QStringLiteral("كلمة غير معروفة «%1»").arg(s.mid(i, j - i))));
             i = j;
         } else {
-            return Result<QVector<Token>>::fail(error_at(t.pos, QStringLiteral("رمز غير متوقع «%1»").arg(c)));
+            return Result<QVector<Token>>::fail(
+                error_at(t.pos, QStringLiteral("رمز غير متوقع «%1»").arg(c)));
         }
         out.push_back(t);
     }
@@ -94,7 +119,8 @@ Result<QVector<Token>> tokenize(const QString& s) {
 
 class Parser {
 public:
-    Parser(const QVector<Token>& tokens, QVector<FieldRef>& fields) : m_t(tokens), m_fields(fields) {}
+    Parser(const QVector<Token>& tokens, QVector<FieldRef>& fields)
+        : m_t(tokens), m_fields(fields) {}
 
     Result<NodePtr> parse() {
         auto root = parse_or();
@@ -109,7 +135,9 @@ public:
 private:
     const Token& peek() const { return m_t[m_i]; }
     const Token& take() { return m_t[m_i++]; }
-    static Result<NodePtr> fail(int pos, const QString& what) { return Result<NodePtr>::fail(error_at(pos, what)); }
+    static Result<NodePtr> fail(int pos, const QString& what) {
+        return Result<NodePtr>::fail(error_at(pos, what));
+    }
 
     static NodePtr make(Node::Kind kind, NodePtr l, NodePtr r = nullptr) {
         auto n = std::make_shared<Node>();
@@ -165,10 +193,17 @@ private:
         if (!left.ok()) return left;
         Node::Kind kind;
         switch (peek().kind) {
-        case Token::Kind::Equal: kind = Node::Kind::Equal; break;
-        case Token::Kind::NotEqual: kind = Node::Kind::NotEqual; break;
-        case Token::Kind::Like: kind = Node::Kind::Like; break;
-        default: return left;
+            case Token::Kind::Equal:
+                kind = Node::Kind::Equal;
+                break;
+            case Token::Kind::NotEqual:
+                kind = Node::Kind::NotEqual;
+                break;
+            case Token::Kind::Like:
+                kind = Node::Kind::Like;
+                break;
+            default:
+                return left;
         }
         const int pos = take().pos;
         auto right = parse_primary();
@@ -181,36 +216,36 @@ private:
     Result<NodePtr> parse_primary() {
         const Token& t = take();
         switch (t.kind) {
-        case Token::Kind::Field: {
-            const auto ref = split_field(t.text);
-            if (!ref) return fail(t.pos, QStringLiteral("الحقل يكتب {جدول.عمود}"));
-            auto n = std::make_shared<Node>();
-            n->kind = Node::Kind::Field;
-            n->field = int(m_fields.indexOf(*ref));
-            if (n->field < 0) {
-                n->field = int(m_fields.size());
-                m_fields.push_back(*ref);
+            case Token::Kind::Field: {
+                const auto ref = split_field(t.text);
+                if (!ref) return fail(t.pos, QStringLiteral("الحقل يكتب {جدول.عمود}"));
+                auto n = std::make_shared<Node>();
+                n->kind = Node::Kind::Field;
+                n->field = int(m_fields.indexOf(*ref));
+                if (n->field < 0) {
+                    n->field = int(m_fields.size());
+                    m_fields.push_back(*ref);
+                }
+                return NodePtr(n);
             }
-            return NodePtr(n);
-        }
-        case Token::Kind::Text: {
-            auto n = std::make_shared<Node>();
-            n->kind = Node::Kind::Text;
-            n->text = t.text;
-            return NodePtr(n);
-        }
-        case Token::Kind::LParen: {
-            auto inner = parse_or();
-            if (!inner.ok()) return inner;
-            if (peek().kind != Token::Kind::RParen)
-                return fail(peek().pos, QStringLiteral("ينقص قوس الإغلاق )"));
-            take();
-            return inner;
-        }
-        case Token::Kind::End:
-            return fail(t.pos, QStringLiteral("الصيغة انتهت قبل تمام الشرط"));
-        default:
-            return fail(t.pos, QStringLiteral("في غير موضعه"));
+            case Token::Kind::Text: {
+                auto n = std::make_shared<Node>();
+                n->kind = Node::Kind::Text;
+                n->text = t.text;
+                return NodePtr(n);
+            }
+            case Token::Kind::LParen: {
+                auto inner = parse_or();
+                if (!inner.ok()) return inner;
+                if (peek().kind != Token::Kind::RParen)
+                    return fail(peek().pos, QStringLiteral("ينقص قوس الإغلاق )"));
+                take();
+                return inner;
+            }
+            case Token::Kind::End:
+                return fail(t.pos, QStringLiteral("الصيغة انتهت قبل تمام الشرط"));
+            default:
+                return fail(t.pos, QStringLiteral("في غير موضعه"));
         }
     }
 
@@ -225,13 +260,20 @@ QString text_of(const Node& n, const std::function<QString(int)>& value) {
 
 bool truth(const Node& n, const std::function<QString(int)>& value) {
     switch (n.kind) {
-    case Node::Kind::Equal: return text_of(*n.left, value) == text_of(*n.right, value);
-    case Node::Kind::NotEqual: return text_of(*n.left, value) != text_of(*n.right, value);
-    case Node::Kind::Like: return like_match(text_of(*n.left, value), text_of(*n.right, value));
-    case Node::Kind::And: return truth(*n.left, value) && truth(*n.right, value);
-    case Node::Kind::Or: return truth(*n.left, value) || truth(*n.right, value);
-    case Node::Kind::Not: return !truth(*n.left, value);
-    default: return false;  // parse() admits only conditions at the root
+        case Node::Kind::Equal:
+            return text_of(*n.left, value) == text_of(*n.right, value);
+        case Node::Kind::NotEqual:
+            return text_of(*n.left, value) != text_of(*n.right, value);
+        case Node::Kind::Like:
+            return like_match(text_of(*n.left, value), text_of(*n.right, value));
+        case Node::Kind::And:
+            return truth(*n.left, value) && truth(*n.right, value);
+        case Node::Kind::Or:
+            return truth(*n.left, value) || truth(*n.right, value);
+        case Node::Kind::Not:
+            return !truth(*n.left, value);
+        default:
+            return false;  // parse() admits only conditions at the root
     }
 }
 
@@ -276,7 +318,8 @@ bool like_match(const QString& text, const QString& pattern) {
     qsizetype t = 0, p = 0, star = -1, resume = 0;
     const qsizetype tn = text.size(), pn = pattern.size();
     while (t < tn) {
-        if (p < pn && (pattern[p] == QLatin1Char('?') || (pattern[p] != QLatin1Char('*') && pattern[p] == text[t]))) {
+        if (p < pn && (pattern[p] == QLatin1Char('?') ||
+                       (pattern[p] != QLatin1Char('*') && pattern[p] == text[t]))) {
             ++t;
             ++p;
         } else if (p < pn && pattern[p] == QLatin1Char('*')) {

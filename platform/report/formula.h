@@ -17,7 +17,9 @@ struct FieldRef {
     QString table;
     QString column;
     // "{table.column}", as a formula writes it
-    QString text() const { return QLatin1Char('{') + table + QLatin1Char('.') + column + QLatin1Char('}'); }
+    QString text() const {
+        return QLatin1Char('{') + table + QLatin1Char('.') + column + QLatin1Char('}');
+    }
     bool operator==(const FieldRef& o) const {
         return table.compare(o.table, Qt::CaseInsensitive) == 0 &&
                column.compare(o.column, Qt::CaseInsensitive) == 0;

@@ -25,16 +25,17 @@ public:
     QVariant value(int row, int column) const;
 
     // Building blocks, public for the loader.
-    QStringList m_columns;          // "table.column" as stored
-    QHash<QString, int> m_index;    // lower-cased "table.column" -> column
+    QStringList m_columns;        // "table.column" as stored
+    QHash<QString, int> m_index;  // lower-cased "table.column" -> column
     std::vector<QVector<QVariant>> m_rows;
-    QVector<QVariant> m_single;     // single-row tables: columns after the row's own
+    QVector<QVariant> m_single;  // single-row tables: columns after the row's own
     int m_row_width = 0;
 };
 
 // Full paths of the data files by index: the caller's where given, else the
 // report's own names inside the data folder.
-Result<QStringList> resolve_data_files(const ReportDefinition& report, const QStringList& caller_files);
+Result<QStringList> resolve_data_files(const ReportDefinition& report,
+                                       const QStringList& caller_files);
 
 // Reads, joins, selects and orders. sort overrides the report's own order when
 // not empty.
@@ -42,6 +43,7 @@ Result<ReportData> load_report_data(const ReportDefinition& report, const QStrin
                                     const Formula& selection, const std::vector<SortKey>& sort);
 
 // Filters and orders rows already read (the loader's second half).
-Status select_and_sort(ReportData& data, const Formula& selection, const std::vector<SortKey>& keys);
+Status select_and_sort(ReportData& data, const Formula& selection,
+                       const std::vector<SortKey>& keys);
 
 }  // namespace tawlex::report

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSizeF>
 
 namespace tawlex::report {
 
@@ -15,9 +16,9 @@ namespace {
 const QString kSchoolHeaderTable = QStringLiteral("تنسيق");
 const QString kSchoolNameColumn = QStringLiteral("اسم المدرسة");
 
-#define TRY(expr)                                   \
-    do {                                            \
-        const Status tried_status_ = (expr);        \
+#define TRY(expr)                                      \
+    do {                                               \
+        const Status tried_status_ = (expr);           \
         if (!tried_status_.ok()) return tried_status_; \
     } while (false)
 
@@ -37,14 +38,16 @@ QString item_place(const QString& place, int i) {
 Status check_keys(const QJsonObject& o, const QString& place, const QStringList& allowed) {
     for (auto it = o.begin(); it != o.end(); ++it) {
         if (!allowed.contains(it.key()))
-            return bad(join_place(place, it.key()), QStringLiteral("مفتاح غير معروف (المفاتيح المقبولة هنا: %1)")
-                                                      .arg(allowed.join(QStringLiteral(", "))));
+            return bad(join_place(place, it.key()),
+                       QStringLiteral("مفتاح غير معروف (المفاتيح المقبولة هنا: %1)")
+                           .arg(allowed.join(QStringLiteral(", "))));
     }
     return {};
 }
 
 Status need(const QJsonObject& o, const QString& place, const QString& key) {
-    if (!o.contains(key)) return bad(join_place(place, key), QStringLiteral("مفتاح مطلوب ولم يذكر"));
+    if (!o.contains(key))
+        return bad(join_place(place, key), QStringLiteral("مفتاح مطلوب ولم يذكر"));
     return {};
 }
 
@@ -52,7 +55,8 @@ Status get_string(const QJsonObject& o, const QString& place, const QString& key
                   bool required = false) {
     if (required) TRY(need(o, place, key));
     if (!o.contains(key)) return {};
-    if (!o[key].isString()) return bad(join_place(place, key), QStringLiteral("يجب أن يكون نصاً بين علامتي تنصيص"));
+    if (!o[key].isString())
+        return bad(join_place(place, key), QStringLiteral("يجب أن يكون نصاً بين علامتي تنصيص"));
     out = o[key].toString();
     return {};
 }
@@ -64,7 +68,8 @@ Status get_number(const QJsonObject& o, const QString& place, const QString& key
     if (!o[key].isDouble()) return bad(join_place(place, key), QStringLiteral("يجب أن يكون عدداً"));
     const double v = o[key].toDouble();
     if (v < min || v > max)
-        return bad(join_place(place, key), QStringLiteral("يجب أن يكون بين %1 و %2").arg(min).arg(max));
+        return bad(join_place(place, key),
+                   QStringLiteral("يجب أن يكون بين %1 و %2").arg(min).arg(max));
     out = v;
     return {};
 }
@@ -73,14 +78,16 @@ Status get_int(const QJsonObject& o, const QString& place, const QString& key, i
                int max, bool required = false) {
     double v = out;
     TRY(get_number(o, place, key, v, min, max, required));
-    if (v != double(int(v))) return bad(join_place(place, key), QStringLiteral("يجب أن يكون عدداً صحيحاً"));
+    if (v != double(int(v)))
+        return bad(join_place(place, key), QStringLiteral("يجب أن يكون عدداً صحيحاً"));
     out = int(v);
     return {};
 }
 
 Status get_bool(const QJsonObject& o, const QString& place, const QString& key, bool& out) {
     if (!o.contains(key)) return {};
-    if (!o[key].isBool()) return bad(join_place(place, key), QStringLiteral("يجب أن يكون true أو false"));
+    if (!o[key].isBool())
+        return bad(join_place(place, key), QStringLiteral("يجب أن يكون true أو false"));
     out = o[key].toBool();
     return {};
 }
@@ -89,7 +96,8 @@ Status get_object(const QJsonObject& o, const QString& place, const QString& key
                   bool required = false) {
     if (required) TRY(need(o, place, key));
     if (!o.contains(key)) return {};
-    if (!o[key].isObject()) return bad(join_place(place, key), QStringLiteral("يجب أن يكون كائناً بين { }"));
+    if (!o[key].isObject())
+        return bad(join_place(place, key), QStringLiteral("يجب أن يكون كائناً بين { }"));
     out = o[key].toObject();
     return {};
 }
@@ -98,13 +106,15 @@ Status get_array(const QJsonObject& o, const QString& place, const QString& key,
                  bool required = false) {
     if (required) TRY(need(o, place, key));
     if (!o.contains(key)) return {};
-    if (!o[key].isArray()) return bad(join_place(place, key), QStringLiteral("يجب أن يكون قائمة بين [ ]"));
+    if (!o[key].isArray())
+        return bad(join_place(place, key), QStringLiteral("يجب أن يكون قائمة بين [ ]"));
     out = o[key].toArray();
     return {};
 }
 
 Status object_at(const QJsonArray& a, int i, const QString& place, QJsonObject& out) {
-    if (!a[i].isObject()) return bad(item_place(place, i), QStringLiteral("يجب أن يكون كائناً بين { }"));
+    if (!a[i].isObject())
+        return bad(item_place(place, i), QStringLiteral("يجب أن يكون كائناً بين { }"));
     out = a[i].toObject();
     return {};
 }
@@ -113,15 +123,20 @@ Status get_align(const QJsonObject& o, const QString& place, Align& out) {
     QString text;
     TRY(get_string(o, place, QStringLiteral("align"), text));
     if (text.isEmpty() && !o.contains(QStringLiteral("align"))) return {};
-    if (text == QLatin1String("right")) out = Align::Right;
-    else if (text == QLatin1String("center")) out = Align::Center;
-    else if (text == QLatin1String("left")) out = Align::Left;
-    else return bad(join_place(place, QStringLiteral("align")), QStringLiteral("يكون right أو center أو left"));
+    if (text == QLatin1String("right"))
+        out = Align::Right;
+    else if (text == QLatin1String("center"))
+        out = Align::Center;
+    else if (text == QLatin1String("left"))
+        out = Align::Left;
+    else
+        return bad(join_place(place, QStringLiteral("align")),
+                   QStringLiteral("يكون right أو center أو left"));
     return {};
 }
 
-Status get_template(const QJsonObject& o, const QString& place, const QString& key, TextTemplate& out,
-                    bool required) {
+Status get_template(const QJsonObject& o, const QString& place, const QString& key,
+                    TextTemplate& out, bool required) {
     QString text;
     TRY(get_string(o, place, key, text, required));
     auto t = TextTemplate::parse(text, join_place(place, key));
@@ -141,12 +156,14 @@ Status get_field(const QJsonObject& o, const QString& place, const QString& key,
     return {};
 }
 
-Status get_table_ref(const QJsonObject& o, const QString& place, TableRef& out, const QStringList& extra_keys) {
+Status get_table_ref(const QJsonObject& o, const QString& place, TableRef& out,
+                     const QStringList& extra_keys) {
     QStringList keys{QStringLiteral("name"), QStringLiteral("file")};
     keys += extra_keys;
     TRY(check_keys(o, place, keys));
     TRY(get_string(o, place, QStringLiteral("name"), out.name, true));
-    if (out.name.trimmed().isEmpty()) return bad(join_place(place, QStringLiteral("name")), QStringLiteral("اسم الجدول فارغ"));
+    if (out.name.trimmed().isEmpty())
+        return bad(join_place(place, QStringLiteral("name")), QStringLiteral("اسم الجدول فارغ"));
     TRY(get_int(o, place, QStringLiteral("file"), out.file, 0, 15));
     return {};
 }
@@ -179,7 +196,8 @@ Status parse_element(const QJsonObject& o, const QString& place, Element& e, boo
         TRY(check_keys(o, place, {"type", "cells"}));
         QJsonArray cells;
         TRY(get_array(o, place, QStringLiteral("cells"), cells, true));
-        if (cells.isEmpty()) return bad(join_place(place, QStringLiteral("cells")), QStringLiteral("قائمة فارغة"));
+        if (cells.isEmpty())
+            return bad(join_place(place, QStringLiteral("cells")), QStringLiteral("قائمة فارغة"));
         TRY(parse_band(cells, join_place(place, QStringLiteral("cells")), e.cells, true));
     } else if (type == QLatin1String("space") && !in_row) {
         e.kind = Element::Kind::Space;
@@ -190,9 +208,11 @@ Status parse_element(const QJsonObject& o, const QString& place, Element& e, boo
                    in_row ? QStringLiteral("خلية الصف تكون text أو ministry_header")
                           : QStringLiteral("يكون text أو ministry_header أو row أو space"));
     }
-    if (in_row) TRY(get_number(o, place, QStringLiteral("width"), e.width, 0.01, 1000));
+    if (in_row)
+        TRY(get_number(o, place, QStringLiteral("width"), e.width, 0.01, 1000));
     else if (o.contains(QStringLiteral("width")))
-        return bad(join_place(place, QStringLiteral("width")), QStringLiteral("العرض لخلايا الصف فقط"));
+        return bad(join_place(place, QStringLiteral("width")),
+                   QStringLiteral("العرض لخلايا الصف فقط"));
     return {};
 }
 
@@ -219,24 +239,34 @@ Status parse_page(const QJsonObject& o, ReportDefinition& r) {
     QString size = QStringLiteral("A4");
     TRY(get_string(o, place, QStringLiteral("size"), size));
     static const QList<std::pair<QString, QPageSize::PageSizeId>> sizes{
-        {QStringLiteral("A3"), QPageSize::A3},       {QStringLiteral("A4"), QPageSize::A4},
-        {QStringLiteral("A5"), QPageSize::A5},       {QStringLiteral("B5"), QPageSize::B5},
+        {QStringLiteral("A3"), QPageSize::A3},         {QStringLiteral("A4"), QPageSize::A4},
+        {QStringLiteral("A5"), QPageSize::A5},         {QStringLiteral("B5"), QPageSize::B5},
         {QStringLiteral("Letter"), QPageSize::Letter}, {QStringLiteral("Legal"), QPageSize::Legal}};
     bool found = false;
     for (const auto& [name, id] : sizes) {
-        if (name == size) { r.page_size = id; found = true; }
+        if (name == size) {
+            r.page_size = id;
+            found = true;
+        }
     }
-    if (!found) return bad(join_place(place, QStringLiteral("size")), QStringLiteral("يكون A3 أو A4 أو A5 أو B5 أو Letter أو Legal"));
+    if (!found)
+        return bad(join_place(place, QStringLiteral("size")),
+                   QStringLiteral("يكون A3 أو A4 أو A5 أو B5 أو Letter أو Legal"));
     QString orientation = QStringLiteral("portrait");
     TRY(get_string(o, place, QStringLiteral("orientation"), orientation));
-    if (orientation == QLatin1String("portrait")) r.orientation = QPageLayout::Portrait;
-    else if (orientation == QLatin1String("landscape")) r.orientation = QPageLayout::Landscape;
-    else return bad(join_place(place, QStringLiteral("orientation")), QStringLiteral("يكون portrait أو landscape"));
+    if (orientation == QLatin1String("portrait"))
+        r.orientation = QPageLayout::Portrait;
+    else if (orientation == QLatin1String("landscape"))
+        r.orientation = QPageLayout::Landscape;
+    else
+        return bad(join_place(place, QStringLiteral("orientation")),
+                   QStringLiteral("يكون portrait أو landscape"));
     QJsonObject m;
     TRY(get_object(o, place, QStringLiteral("margins"), m));
     const QString mplace = join_place(place, QStringLiteral("margins"));
     TRY(check_keys(m, mplace, {"top", "bottom", "right", "left"}));
-    double top = r.margins.top(), bottom = r.margins.bottom(), right = r.margins.right(), left = r.margins.left();
+    double top = r.margins.top(), bottom = r.margins.bottom(), right = r.margins.right(),
+           left = r.margins.left();
     TRY(get_number(m, mplace, QStringLiteral("top"), top, 0, 100));
     TRY(get_number(m, mplace, QStringLiteral("bottom"), bottom, 0, 100));
     TRY(get_number(m, mplace, QStringLiteral("right"), right, 0, 100));
@@ -260,7 +290,8 @@ Status parse_data(const QJsonObject& o, ReportDefinition& r) {
         const QString name = files[i].toString();
         // A name inside the data folder only: the report must not reach elsewhere.
         if (name.isEmpty() || QFileInfo(name).isAbsolute() || name.contains(QLatin1Char(':')) ||
-            name.split(QRegularExpression(QStringLiteral("[/\\\\]"))).contains(QStringLiteral("..")))
+            name.split(QRegularExpression(QStringLiteral("[/\\\\]")))
+                .contains(QStringLiteral("..")))
             return bad(fplace, QStringLiteral("اسم ملف داخل مجلد البيانات مثل tevos.mdb"));
         r.data_files << name;
     }
@@ -282,17 +313,20 @@ Status parse_data(const QJsonObject& o, ReportDefinition& r) {
         TRY(get_string(jo, jplace, QStringLiteral("on"), on, true));
         TRY(get_string(jo, jplace, QStringLiteral("type"), type));
         if (type != QLatin1String("left") && type != QLatin1String("inner"))
-            return bad(join_place(jplace, QStringLiteral("type")), QStringLiteral("يكون left أو inner"));
+            return bad(join_place(jplace, QStringLiteral("type")),
+                       QStringLiteral("يكون left أو inner"));
         j.inner = type == QLatin1String("inner");
         const auto m = on_re.match(on);
         auto a = m.hasMatch() ? split_field(m.captured(1)) : std::nullopt;
         auto b = m.hasMatch() ? split_field(m.captured(2)) : std::nullopt;
         if (!a || !b)
-            return bad(join_place(jplace, QStringLiteral("on")), QStringLiteral("يكتب هكذا {student.number} = {phone.number}"));
+            return bad(join_place(jplace, QStringLiteral("on")),
+                       QStringLiteral("يكتب هكذا {student.number} = {phone.number}"));
         // Either side may name the joined table.
         if (a->table.compare(j.table.name, Qt::CaseInsensitive) == 0) std::swap(a, b);
         if (b->table.compare(j.table.name, Qt::CaseInsensitive) != 0)
-            return bad(join_place(jplace, QStringLiteral("on")), QStringLiteral("أحد الحقلين من الجدول %1").arg(j.table.name));
+            return bad(join_place(jplace, QStringLiteral("on")),
+                       QStringLiteral("أحد الحقلين من الجدول %1").arg(j.table.name));
         bool earlier = a->table.compare(r.table.name, Qt::CaseInsensitive) == 0;
         for (const auto& prev : r.joins)
             earlier = earlier || a->table.compare(prev.table.name, Qt::CaseInsensitive) == 0;
@@ -310,7 +344,8 @@ Status parse_data(const QJsonObject& o, ReportDefinition& r) {
         QJsonObject so;
         TRY(object_at(single, i, join_place(place, QStringLiteral("single_row")), so));
         TableRef t;
-        TRY(get_table_ref(so, item_place(join_place(place, QStringLiteral("single_row")), i), t, {}));
+        TRY(get_table_ref(so, item_place(join_place(place, QStringLiteral("single_row")), i), t,
+                          {}));
         r.single_row.push_back(t);
     }
 
@@ -351,12 +386,15 @@ Status parse_detail(const QJsonObject& o, Detail& d) {
         } else {
             d.heading_fill = QColor(fill);
             if (!d.heading_fill.isValid())
-                return bad(join_place(hplace, QStringLiteral("fill")), QStringLiteral("لون مثل #d9d9d9 أو نص فارغ"));
+                return bad(join_place(hplace, QStringLiteral("fill")),
+                           QStringLiteral("لون مثل #d9d9d9 أو نص فارغ"));
         }
     }
     QJsonArray columns;
     TRY(get_array(o, place, QStringLiteral("columns"), columns, true));
-    if (columns.isEmpty()) return bad(join_place(place, QStringLiteral("columns")), QStringLiteral("عمود واحد على الأقل"));
+    if (columns.isEmpty())
+        return bad(join_place(place, QStringLiteral("columns")),
+                   QStringLiteral("عمود واحد على الأقل"));
     for (int i = 0; i < columns.size(); ++i) {
         const QString cplace = item_place(join_place(place, QStringLiteral("columns")), i);
         QJsonObject co;
@@ -393,7 +431,8 @@ void collect_band_fields(const Band& band, std::vector<FieldRef>& out) {
         for (const auto& p : e.text.parts) {
             if (p.kind == TextTemplate::Part::Kind::Field) out.push_back(p.field);
         }
-        if (e.kind == Element::Kind::MinistryHeader) out.push_back({kSchoolHeaderTable, kSchoolNameColumn});
+        if (e.kind == Element::Kind::MinistryHeader)
+            out.push_back({kSchoolHeaderTable, kSchoolNameColumn});
         collect_band_fields(e.cells, out);
     }
 }
@@ -404,18 +443,22 @@ Status check_field_tables(const ReportDefinition& r) {
     const auto tables = r.tables();
     for (const auto& f : r.fields()) {
         bool known = false;
-        for (const auto& t : tables) known = known || t.name.compare(f.table, Qt::CaseInsensitive) == 0;
+        for (const auto& t : tables)
+            known = known || t.name.compare(f.table, Qt::CaseInsensitive) == 0;
         if (!known) {
-            return Status::fail(QStringLiteral("خطأ في ملف التقرير: الحقل %1 من الجدول «%2» والتقرير لا يقرأ هذا الجدول "
-                                               "(أضفه إلى data.joins أو data.single_row)")
-                                    .arg(f.text(), f.table));
+            return Status::fail(
+                QStringLiteral(
+                    "خطأ في ملف التقرير: الحقل %1 من الجدول «%2» والتقرير لا يقرأ هذا الجدول "
+                    "(أضفه إلى data.joins أو data.single_row)")
+                    .arg(f.text(), f.table));
         }
     }
     QSet<QString> seen;
     for (const auto& t : tables) {
         const QString key = t.name.toLower();
         if (seen.contains(key))
-            return Status::fail(QStringLiteral("خطأ في ملف التقرير: الجدول «%1» مذكور مرتين في data").arg(t.name));
+            return Status::fail(
+                QStringLiteral("خطأ في ملف التقرير: الجدول «%1» مذكور مرتين في data").arg(t.name));
         seen.insert(key);
     }
     return {};
@@ -436,18 +479,25 @@ Result<TextTemplate> TextTemplate::parse(const QString& text, const QString& pla
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char('}'))
-            return Result<TextTemplate>::fail(bad(place, QStringLiteral("قوس } بلا قوس { قبله")).error());
-        if (c != QLatin1Char('{')) { literal += c; continue; }
+            return Result<TextTemplate>::fail(
+                bad(place, QStringLiteral("قوس } بلا قوس { قبله")).error());
+        if (c != QLatin1Char('{')) {
+            literal += c;
+            continue;
+        }
         const qsizetype close = text.indexOf(QLatin1Char('}'), i + 1);
         const qsizetype reopen = text.indexOf(QLatin1Char('{'), i + 1);
         if (close < 0 || (reopen >= 0 && reopen < close))
-            return Result<TextTemplate>::fail(bad(place, QStringLiteral("حقل لم يغلق بالقوس }")).error());
+            return Result<TextTemplate>::fail(
+                bad(place, QStringLiteral("حقل لم يغلق بالقوس }")).error());
         const QString inner = text.mid(i + 1, close - i - 1).trimmed();
         flush();
         Part p;
         if (inner.contains(QLatin1Char('.'))) {
             const auto ref = split_field(inner);
-            if (!ref) return Result<TextTemplate>::fail(bad(place, QStringLiteral("الحقل يكتب {جدول.عمود}")).error());
+            if (!ref)
+                return Result<TextTemplate>::fail(
+                    bad(place, QStringLiteral("الحقل يكتب {جدول.عمود}")).error());
             p.kind = Part::Kind::Field;
             p.field = *ref;
         } else {
@@ -459,13 +509,17 @@ Result<TextTemplate> TextTemplate::parse(const QString& text, const QString& pla
                 {QStringLiteral("today"), Special::Today}};
             bool found = false;
             for (const auto& [name, s] : specials) {
-                if (name == inner) { p.special = s; found = true; }
+                if (name == inner) {
+                    p.special = s;
+                    found = true;
+                }
             }
             if (!found) {
                 return Result<TextTemplate>::fail(
-                    bad(place, QStringLiteral("حقل خاص غير معروف {%1} (المعروف: page_number, page_count, "
-                                              "running_number, group_count, today)")
-                                   .arg(inner))
+                    bad(place,
+                        QStringLiteral("حقل خاص غير معروف {%1} (المعروف: page_number, page_count, "
+                                       "running_number, group_count, today)")
+                            .arg(inner))
                         .error());
             }
             p.kind = Part::Kind::Special;
@@ -531,7 +585,9 @@ Result<SortKey> parse_sort_field(const QString& text) {
     const auto ref = m.hasMatch() ? split_field(m.captured(2)) : std::nullopt;
     if (!ref) {
         return Result<SortKey>::fail(
-            QStringLiteral("حقل الترتيب «%1» يكتب هكذا +{جدول.عمود} تصاعدياً أو -{جدول.عمود} تنازلياً").arg(text));
+            QStringLiteral(
+                "حقل الترتيب «%1» يكتب هكذا +{جدول.عمود} تصاعدياً أو -{جدول.عمود} تنازلياً")
+                .arg(text));
     }
     return SortKey{*ref, m.captured(1) == QLatin1String("-")};
 }
@@ -543,14 +599,18 @@ Result<ReportDefinition> parse_report(const QByteArray& json) {
         // The offset counts bytes; a line number is what an editor shows.
         const int line = int(json.left(error.offset).count('\n')) + 1;
         return Result<ReportDefinition>::fail(
-            QStringLiteral("ملف التقرير ليس JSON صحيحاً (السطر %1): %2").arg(line).arg(error.errorString()));
+            QStringLiteral("ملف التقرير ليس JSON صحيحاً (السطر %1): %2")
+                .arg(line)
+                .arg(error.errorString()));
     }
-    if (!doc.isObject()) return Result<ReportDefinition>::fail(QStringLiteral("ملف التقرير يجب أن يكون كائناً بين { }"));
+    if (!doc.isObject())
+        return Result<ReportDefinition>::fail(
+            QStringLiteral("ملف التقرير يجب أن يكون كائناً بين { }"));
     const QJsonObject root = doc.object();
     auto run = [&](ReportDefinition& r) -> Status {
-        TRY(check_keys(root, QString(), {"format", "version", "title", "page", "data", "groups",
-                                         "report_header", "page_header", "detail", "page_footer",
-                                         "report_footer"}));
+        TRY(check_keys(root, QString(),
+                       {"format", "version", "title", "page", "data", "groups", "report_header",
+                        "page_header", "detail", "page_footer", "report_footer"}));
         QString format;
         TRY(get_string(root, QString(), QStringLiteral("format"), format, true));
         if (format != QLatin1String("tawlex-report"))
@@ -558,7 +618,8 @@ Result<ReportDefinition> parse_report(const QByteArray& json) {
         int version = 0;
         TRY(get_int(root, QString(), QStringLiteral("version"), version, 0, 1000000, true));
         if (version != 1)
-            return bad(QStringLiteral("version"), QStringLiteral("هذا البرنامج يقرأ الإصدار 1 فقط"));
+            return bad(QStringLiteral("version"),
+                       QStringLiteral("هذا البرنامج يقرأ الإصدار 1 فقط"));
         TRY(get_string(root, QString(), QStringLiteral("title"), r.title));
         QJsonObject page;
         TRY(get_object(root, QString(), QStringLiteral("page"), page));
@@ -586,12 +647,12 @@ Result<ReportDefinition> parse_report(const QByteArray& json) {
 
 Result<ReportDefinition> load_report_file(const QString& path) {
     QFile file(path);
-    if (!file.exists()) return Result<ReportDefinition>::fail(QStringLiteral("ملف التقرير غير موجود: %1").arg(path));
+    if (!file.exists())
+        return Result<ReportDefinition>::fail(
+            QStringLiteral("ملف التقرير غير موجود: %1").arg(path));
     if (!file.open(QIODevice::ReadOnly))
-        return Result<ReportDefinition>::fail(QStringLiteral("تعذر فتح ملف التقرير %1: %2").arg(path, file.errorString()));
-    // A report is a few kilobytes; anything far larger is not one.
-    if (file.size() > 4 * 1024 * 1024)
-        return Result<ReportDefinition>::fail(QStringLiteral("ملف التقرير %1 أكبر من أن يكون تقريراً").arg(path));
+        return Result<ReportDefinition>::fail(
+            QStringLiteral("تعذر فتح ملف التقرير %1: %2").arg(path, file.errorString()));
     auto r = parse_report(file.readAll());
     if (!r.ok()) return Result<ReportDefinition>::fail(r.error() + QStringLiteral("\n") + path);
     return r;

@@ -50,11 +50,11 @@ struct TextStyle {
 struct Element {
     enum class Kind { Text, MinistryHeader, Row, Space };
     Kind kind = Kind::Text;
-    TextTemplate text;          // Text
-    TextStyle style;            // Text, MinistryHeader
-    std::vector<Element> cells; // Row
-    double width = 1;           // as a row cell: share of the row's width
-    double height = 0;          // Space: millimetres
+    TextTemplate text;           // Text
+    TextStyle style;             // Text, MinistryHeader
+    std::vector<Element> cells;  // Row
+    double width = 1;            // as a row cell: share of the row's width
+    double height = 0;           // Space: millimetres
 };
 using Band = std::vector<Element>;
 

@@ -1,0 +1,541 @@
+#include "platform/report/report_layout.h"
+
+#include <QDate>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextOption>
+#include <map>
+
+namespace tawlex::report {
+
+namespace {
+
+// Stands for the page count until the last page is known.
+const QChar kPageCountMark(0xE000);
+const double kPadding = 1.5 * kTwipsPerMm;  // text inside a table cell
+const double kLineWidth = 10;               // half a point
+
+QFont make_font(const QString& family, double size, bool bold) {
+    QFont f(family);
+    // Pixel size in twips: the painter scales twips to the device, so the
+    // same font measures and paints alike on screen, image and printer.
+    f.setPixelSize(std::max(1, qRound(size * 20)));
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+Qt::Alignment flags_of(Align a) {
+    switch (a) {
+        case Align::Left:
+            return Qt::AlignLeft | Qt::AlignAbsolute;
+        case Align::Center:
+            return Qt::AlignHCenter;
+        case Align::Right:
+            break;
+    }
+    return Qt::AlignRight | Qt::AlignAbsolute;
+}
+
+class Fonts {
+public:
+    explicit Fonts(QString family) : m_family(std::move(family)) {}
+    const QFontMetricsF& metrics(double size, bool bold) {
+        const auto key = std::make_pair(size, bold);
+        auto it = m_metrics.find(key);
+        if (it == m_metrics.end())
+            it = m_metrics.emplace(key, QFontMetricsF(make_font(m_family, size, bold))).first;
+        return it->second;
+    }
+    // Height of a text wrapped into width (at least one line).
+    double height(const QString& text, double size, bool bold, double width) {
+        const auto& fm = metrics(size, bold);
+        if (text.isEmpty()) return fm.height();
+        const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e9),
+                                         Qt::TextWordWrap | Qt::AlignRight, text);
+        return std::max(fm.height(), r.height());
+    }
+
+    // Whether a text needs more than one line in width.
+    bool wraps(const QString& text, double size, bool bold, double width) {
+        return metrics(size, bold).horizontalAdvance(text) > width;
+    }
+
+private:
+    QString m_family;
+    std::map<std::pair<double, bool>, QFontMetricsF> m_metrics;
+};
+
+struct Context {
+    int row = -1;  // the data row fields read; -1 = none
+    int running = 0;
+    int group_count = 0;
+};
+
+class Layouter {
+public:
+    Layouter(const ReportDefinition& def, const ReportData& data, const LayoutOptions& options)
+        : m_def(def),
+          m_data(data),
+          m_fonts(options.font_family.isEmpty() ? report_font_family() : options.font_family) {
+        m_today = options.today_text ? options.today_text()
+                                     : QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+        QSizeF paper = QPageSize(def.page_size).size(QPageSize::Millimeter);
+        if (def.orientation == QPageLayout::Landscape) paper.transpose();
+        m_out.title = def.title;
+        m_out.font_family =
+            options.font_family.isEmpty() ? report_font_family() : options.font_family;
+        m_out.page_size = def.page_size;
+        m_out.orientation = def.orientation;
+        m_out.paper = paper * kTwipsPerMm;
+        m_left = def.margins.left() * kTwipsPerMm;
+        m_right = m_out.paper.width() - def.margins.right() * kTwipsPerMm;
+        m_top = def.margins.top() * kTwipsPerMm;
+        m_bottom = m_out.paper.height() - def.margins.bottom() * kTwipsPerMm;
+        for (const auto& g : def.groups) m_group_columns.push_back(data.column(g.field));
+        for (const auto& c : def.detail.columns) m_column_total += c.width;
+        count_groups();
+    }
+
+    RenderedReport run() {
+        const int n = m_data.row_count();
+        const int levels = int(m_def.groups.size());
+        start_page(n > 0 ? 0 : -1);
+        for (int r = 0; r < n; ++r) {
+            int change = levels;
+            if (r == 0)
+                change = 0;
+            else {
+                for (int i = 0; i < levels && change == levels; ++i) {
+                    if (m_data.text(r, m_group_columns[i]) !=
+                        m_data.text(r - 1, m_group_columns[i]))
+                        change = i;
+                }
+            }
+            if (r > 0) {
+                for (int i = levels - 1; i >= change; --i) group_footer(i, r - 1);
+            }
+            // One new page for all the groups starting here, before their headers.
+            bool new_page = false;
+            for (int i = change; i < levels; ++i)
+                new_page = new_page || m_def.groups[size_t(i)].new_page;
+            if (new_page && m_body_started) {
+                finish_page();
+                start_page(r);
+            }
+            for (int i = change; i < levels; ++i) group_header(i, r);
+            if (change < levels) m_running = 0;
+            ++m_running;
+            detail_row(r);
+        }
+        if (n > 0) {
+            for (int i = levels - 1; i >= 0; --i) group_footer(i, n - 1);
+        }
+        Context ctx = context(n - 1);
+        place_band_flowing(m_def.report_footer, ctx);
+        finish_page();
+
+        const QString count = QString::number(m_out.pages.size());
+        for (auto& page : m_out.pages) {
+            for (auto& item : page.items) {
+                if (item.kind == PageItem::Kind::Text) item.text.replace(kPageCountMark, count);
+            }
+        }
+        return std::move(m_out);
+    }
+
+private:
+    // For each group level and row, how many rows its group has.
+    void count_groups() {
+        const int n = m_data.row_count();
+        const int levels = int(m_def.groups.size());
+        m_group_counts.assign(size_t(levels), std::vector<int>(size_t(n), 0));
+        for (int level = 0; level < levels; ++level) {
+            int start = 0;
+            for (int r = 1; r <= n; ++r) {
+                bool boundary = r == n;
+                for (int i = 0; i <= level && !boundary; ++i)
+                    boundary = m_data.text(r, m_group_columns[i]) !=
+                               m_data.text(r - 1, m_group_columns[i]);
+                if (!boundary) continue;
+                for (int k = start; k < r; ++k)
+                    m_group_counts[size_t(level)][size_t(k)] = r - start;
+                start = r;
+            }
+        }
+    }
+
+    Context context(int row, int level = -1) const {
+        Context c;
+        c.row = row;
+        c.running = m_running;
+        if (row < 0) return c;
+        if (level < 0) level = int(m_def.groups.size()) - 1;
+        c.group_count = level < 0 ? m_data.row_count() : m_group_counts[size_t(level)][size_t(row)];
+        return c;
+    }
+
+    QString resolve(const TextTemplate& t, const Context& ctx) const {
+        QString out;
+        for (const auto& p : t.parts) {
+            switch (p.kind) {
+                case TextTemplate::Part::Kind::Literal:
+                    out += p.literal;
+                    break;
+                case TextTemplate::Part::Kind::Field:
+                    out += field_text(ctx, m_data.column(p.field));
+                    break;
+                case TextTemplate::Part::Kind::Special:
+                    switch (p.special) {
+                        case Special::PageNumber:
+                            out += QString::number(m_out.pages.size());
+                            break;
+                        case Special::PageCount:
+                            out += kPageCountMark;
+                            break;
+                        case Special::RunningNumber:
+                            out += QString::number(ctx.running);
+                            break;
+                        case Special::GroupCount:
+                            out += QString::number(ctx.group_count);
+                            break;
+                        case Special::Today:
+                            out += m_today;
+                            break;
+                    }
+                    break;
+            }
+        }
+        return out;
+    }
+
+    // Single-row tables read the same with or without a data row.
+    QString field_text(const Context& ctx, int column) const {
+        if (column < 0) return {};
+        if (column >= m_data.m_row_width) return m_data.text(0, column);
+        return ctx.row >= 0 ? m_data.text(ctx.row, column) : QString();
+    }
+
+    static QStringList ministry_lines() {
+        return {QStringLiteral("المملكة العربية السعودية"),
+                QStringLiteral(" وزارة التربية والتعليم ")};
+    }
+
+    // Lays one element out in [x, x + width] at y; returns its height. With
+    // draw false, only measures.
+    double element(const Element& e, double x, double width, double y, const Context& ctx,
+                   bool draw) {
+        switch (e.kind) {
+            case Element::Kind::Space:
+                return e.height * kTwipsPerMm;
+            case Element::Kind::Text: {
+                const QString text = resolve(e.text, ctx);
+                const double h = m_fonts.height(text, e.style.size, e.style.bold, width);
+                if (draw) text_item(QRectF(x, y, width, h), text, e.style);
+                return h;
+            }
+            case Element::Kind::MinistryHeader: {
+                QStringList lines = ministry_lines();
+                lines << field_text(
+                    ctx, m_data.column({QStringLiteral("تنسيق"), QStringLiteral("اسم المدرسة")}));
+                double total = 0;
+                for (const auto& line : lines) {
+                    const double h = m_fonts.height(line, e.style.size, e.style.bold, width);
+                    if (draw) text_item(QRectF(x, y + total, width, h), line, e.style);
+                    total += h;
+                }
+                return total;
+            }
+            case Element::Kind::Row: {
+                double weights = 0;
+                for (const auto& c : e.cells) weights += c.width;
+                double right = x + width, tallest = 0;
+                std::vector<std::pair<double, double>> spans;
+                for (const auto& c : e.cells) {
+                    const double w = width * c.width / weights;
+                    spans.emplace_back(right - w, w);
+                    tallest = std::max(tallest, element(c, right - w, w, y, ctx, false));
+                    right -= w;
+                }
+                if (draw) {
+                    for (size_t i = 0; i < e.cells.size(); ++i)
+                        element(e.cells[i], spans[i].first, spans[i].second, y, ctx, true);
+                }
+                return tallest;
+            }
+        }
+        return 0;
+    }
+
+    double band_height(const Band& band, const Context& ctx) {
+        double h = 0;
+        for (const auto& e : band) h += element(e, m_left, m_right - m_left, 0, ctx, false);
+        return h;
+    }
+
+    void place_band(const Band& band, const Context& ctx) {
+        for (const auto& e : band) m_y += element(e, m_left, m_right - m_left, m_y, ctx, true);
+    }
+
+    // A band in the body: on the next page when it does not fit.
+    void place_band_flowing(const Band& band, const Context& ctx, double keep_with = 0) {
+        if (band.empty()) return;
+        ensure_room(band_height(band, ctx) + keep_with, ctx.row);
+        place_band(band, ctx);
+        m_body_started = true;
+    }
+
+    void text_item(const QRectF& rect, const QString& text, const TextStyle& style) {
+        PageItem item;
+        item.rect = rect;
+        item.text = text;
+        item.size = style.size;
+        item.bold = style.bold;
+        item.align = style.align;
+        m_page->items.push_back(std::move(item));
+    }
+
+    void box_item(const QRectF& rect, bool border, const QColor& fill) {
+        PageItem item;
+        item.kind = PageItem::Kind::Box;
+        item.rect = rect;
+        item.border = border;
+        item.fill = fill;
+        m_page->items.push_back(std::move(item));
+    }
+
+    void start_page(int row) {
+        m_out.pages.emplace_back();
+        m_page = &m_out.pages.back();
+        m_y = m_top;
+        m_body_started = false;
+        m_heading_needed = true;
+        m_last_row_on_page = row;
+        if (m_out.pages.size() == 1) place_band(m_def.report_header, context(row));
+        place_band(m_def.page_header, context(row));
+        m_footer_height = band_height(m_def.page_footer, context(row));
+    }
+
+    void finish_page() {
+        m_y = m_bottom - m_footer_height;
+        place_band(m_def.page_footer, context(m_last_row_on_page));
+    }
+
+    void ensure_room(double height, int row) {
+        // A band taller than a page goes on the page it starts, clipped.
+        if (m_y + height <= m_bottom - m_footer_height || !m_body_started) return;
+        finish_page();
+        start_page(row);
+    }
+
+    void group_header(int level, int row) {
+        const Group& g = m_def.groups[size_t(level)];
+        place_band_flowing(g.header, context(row, level), heading_height() + row_height(row));
+        m_heading_needed = true;
+    }
+
+    void group_footer(int level, int row) {
+        place_band_flowing(m_def.groups[size_t(level)].footer, context(row, level));
+    }
+
+    QVector<double> column_widths() const {
+        QVector<double> w;
+        for (const auto& c : m_def.detail.columns)
+            w << (m_right - m_left) * c.width / m_column_total;
+        return w;
+    }
+
+    // A table line keeps the report's row height unless a text needs more
+    // than one line; Arabic fonts' line spacing is generous, so one line of
+    // text is given the row height as it is.
+    double cell_height(const QString& text, double size, bool bold, double width) {
+        if (text.isEmpty() || !m_fonts.wraps(text, size, bold, width)) return 0;
+        return m_fonts.height(text, size, bold, width) + kPadding;
+    }
+
+    double heading_height() {
+        const auto& d = m_def.detail;
+        const auto widths = column_widths();
+        double h = d.row_height * kTwipsPerMm;
+        for (size_t i = 0; i < d.columns.size(); ++i) {
+            h = std::max(h, cell_height(d.columns[i].heading, d.heading_size, d.heading_bold,
+                                        widths[int(i)] - 2 * kPadding));
+        }
+        return h;
+    }
+
+    QStringList row_texts(int row) {
+        QStringList texts;
+        const Context ctx = context(row);
+        for (const auto& c : m_def.detail.columns) texts << resolve(c.value, ctx);
+        return texts;
+    }
+
+    double row_height(int row, const QStringList* texts = nullptr) {
+        const auto& d = m_def.detail;
+        QStringList own;
+        if (!texts) {
+            own = row_texts(row);
+            texts = &own;
+        }
+        const auto widths = column_widths();
+        double h = d.row_height * kTwipsPerMm;
+        for (int i = 0; i < texts->size(); ++i)
+            h = std::max(h, cell_height((*texts)[i], d.font_size, false, widths[i] - 2 * kPadding));
+        return h;
+    }
+
+    // One table line, cells from the right edge leftwards.
+    void table_line(const QStringList& texts, double height, double size, bool bold,
+                    const QColor& fill, bool heading) {
+        const auto& d = m_def.detail;
+        const auto widths = column_widths();
+        double right = m_right;
+        for (size_t i = 0; i < d.columns.size(); ++i) {
+            const QRectF cell(right - widths[int(i)], m_y, widths[int(i)], height);
+            if (d.borders || fill.isValid()) box_item(cell, d.borders, fill);
+            TextStyle style;
+            style.size = size;
+            style.bold = bold;
+            style.align = heading ? Align::Center : d.columns[i].align;
+            text_item(cell.adjusted(kPadding, 0, -kPadding, 0), texts[int(i)], style);
+            right -= widths[int(i)];
+        }
+        m_y += height;
+    }
+
+    void detail_row(int row) {
+        const auto& d = m_def.detail;
+        const QStringList texts = row_texts(row);
+        const double h = row_height(row, &texts);
+        const double need = h + (m_heading_needed ? heading_height() : 0);
+        if (m_y + need > m_bottom - m_footer_height && m_body_started) {
+            finish_page();
+            start_page(row);
+        }
+        if (m_heading_needed) {
+            QStringList headings;
+            for (const auto& c : d.columns) headings << c.heading;
+            table_line(headings, heading_height(), d.heading_size, d.heading_bold, d.heading_fill,
+                       true);
+            m_heading_needed = false;
+        }
+        table_line(texts, h, d.font_size, false, QColor(), false);
+        m_body_started = true;
+        m_last_row_on_page = row;
+    }
+
+    const ReportDefinition& m_def;
+    const ReportData& m_data;
+    RenderedReport m_out;
+    RenderedPage* m_page = nullptr;
+    Fonts m_fonts;
+    QString m_today;
+    double m_left = 0, m_right = 0, m_top = 0, m_bottom = 0, m_y = 0, m_footer_height = 0;
+    double m_column_total = 0;
+    std::vector<int> m_group_columns;
+    std::vector<std::vector<int>> m_group_counts;
+    int m_running = 0;
+    int m_last_row_on_page = -1;
+    bool m_body_started = false;
+    bool m_heading_needed = true;
+};
+
+}  // namespace
+
+QString report_font_family() {
+    return QStringLiteral("Amiri");
+}
+
+Result<RenderedReport> layout_report(const ReportDefinition& report, const ReportData& data,
+                                     const LayoutOptions& options) {
+    if (report.detail.columns.empty())
+        return Result<RenderedReport>::fail(QStringLiteral("التقرير بلا أعمدة"));
+    Layouter layouter(report, data, options);
+    return layouter.run();
+}
+
+void paint_page(QPainter& painter, const RenderedReport& report, int page) {
+    if (page < 0 || page >= int(report.pages.size())) return;
+    std::map<std::pair<double, bool>, QFont> fonts;
+    const QPen border(Qt::black, kLineWidth);
+    for (const auto& item : report.pages[size_t(page)].items) {
+        if (item.kind == PageItem::Kind::Box) {
+            if (item.fill.isValid()) painter.fillRect(item.rect, item.fill);
+            if (item.border) {
+                painter.setPen(border);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(item.rect);
+            }
+            continue;
+        }
+        if (item.text.isEmpty()) continue;
+        auto key = std::make_pair(item.size, item.bold);
+        auto it = fonts.find(key);
+        if (it == fonts.end())
+            it = fonts.emplace(key, make_font(report.font_family, item.size, item.bold)).first;
+        painter.setFont(it->second);
+        painter.setPen(Qt::black);
+        QTextOption option(flags_of(item.align) | Qt::AlignVCenter);
+        option.setTextDirection(Qt::RightToLeft);
+        option.setWrapMode(QTextOption::WordWrap);
+        painter.drawText(item.rect, item.text, option);
+    }
+}
+
+QImage render_page(const RenderedReport& report, int page, double dpi) {
+    const double scale = dpi / kTwipsPerInch;
+    const QSize size(std::max(1, qRound(report.paper.width() * scale)),
+                     std::max(1, qRound(report.paper.height() * scale)));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    paint_page(painter, report, page);
+    return image;
+}
+
+Status print_report(const RenderedReport& report, QPrinter& printer, int copies) {
+    if (copies < 1) return {};
+    printer.setFullPage(true);
+    printer.setDocName(report.title);
+    printer.setPageLayout(
+        QPageLayout(QPageSize(report.page_size), report.orientation, QMarginsF(0, 0, 0, 0)));
+    // Where the printer cannot make copies itself, each copy is painted again.
+    int painted_copies = copies;
+    if (printer.supportsMultipleCopies()) {
+        printer.setCopyCount(copies);
+        painted_copies = 1;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return Status::fail(QStringLiteral("تعذر بدء الطباعة على الطابعة %1")
+                                .arg(printer.outputFileName().isEmpty()
+                                         ? printer.printerName()
+                                         : printer.outputFileName()));
+    }
+    const double scale = printer.logicalDpiX() / kTwipsPerInch;
+    bool first = true;
+    for (int copy = 0; copy < painted_copies; ++copy) {
+        for (int page = 0; page < int(report.pages.size()); ++page) {
+            if (!first && !printer.newPage()) {
+                painter.end();
+                return Status::fail(QStringLiteral("توقفت الطباعة قبل تمام الصفحات"));
+            }
+            first = false;
+            painter.save();
+            painter.scale(scale, scale);
+            paint_page(painter, report, page);
+            painter.restore();
+        }
+    }
+    if (!painter.end()) return Status::fail(QStringLiteral("تعذر إتمام الطباعة"));
+    return {};
+}
+
+}  // namespace tawlex::report

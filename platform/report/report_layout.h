@@ -1,0 +1,71 @@
+#pragma once
+// Lays a report's rows out on pages and paints the pages. The layout is a list
+// of boxes and texts per page in twips from the paper's top-left corner, so the
+// preview (images at any zoom) and the printer paint the same pages the same way.
+#include "platform/report/report_data.h"
+#include "platform/report/report_definition.h"
+#include "platform/result.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+
+namespace tawlex::report {
+
+// The one font every report prints in (fonts-hosny-amiri). Its contextual
+// letter forms have no code points of their own, so a PDF printed with it
+// shows Arabic well but gives little text back to a PDF reader.
+QString report_font_family();
+
+inline constexpr double kTwipsPerInch = 1440.0;
+inline constexpr double kTwipsPerMm = kTwipsPerInch / 25.4;
+
+struct PageItem {
+    enum class Kind { Text, Box };
+    Kind kind = Kind::Text;
+    QRectF rect;  // twips
+    QString text;
+    double size = 12;  // points
+    bool bold = false;
+    Align align = Align::Right;
+    bool border = false;  // Box
+    QColor fill;          // Box; invalid = none
+};
+
+struct RenderedPage {
+    std::vector<PageItem> items;
+};
+
+struct RenderedReport {
+    QString title;
+    QPageSize::PageSizeId page_size = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QSizeF paper;  // twips, as oriented
+    QString font_family;
+    std::vector<RenderedPage> pages;
+};
+
+struct LayoutOptions {
+    // The text of {today}; the program gives today's Hijri date.
+    std::function<QString()> today_text;
+    // Empty: report_font_family().
+    QString font_family;
+};
+
+Result<RenderedReport> layout_report(const ReportDefinition& report, const ReportData& data,
+                                     const LayoutOptions& options);
+
+// Paints one page on a painter whose unit is the twip (callers scale).
+void paint_page(QPainter& painter, const RenderedReport& report, int page);
+// One page as an image at the given resolution, white paper.
+QImage render_page(const RenderedReport& report, int page, double dpi);
+// Prints every page, copies times, on a printer (a real one or a PDF file).
+Status print_report(const RenderedReport& report, QPrinter& printer, int copies = 1);
+
+}  // namespace tawlex::report

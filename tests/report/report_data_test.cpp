@@ -1,0 +1,181 @@
+// Reading a report's rows: joins, selection and Arabic order.
+#include "platform/database.h"
+#include "platform/report/report_data.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tawlex;
+using namespace tawlex::report;
+
+namespace {
+
+class ReportDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_tevos = m_dir.filePath("tevos.mdb");
+        auto db = Database::open(m_tevos, true);
+        ASSERT_TRUE(db.ok()) << db.error().toStdString();
+        exec(**db,
+             "CREATE TABLE student (arbic_name TEXT, number TEXT, safe TEXT, fasel TEXT, nm "
+             "INTEGER)");
+        exec(**db, "CREATE TABLE phone (number TEXT, gwal TEXT)");
+        exec(**db, "CREATE TABLE \"تنسيق\" (\"اسم المدرسة\" TEXT)");
+        // Written out of order on purpose.
+        add(**db, "يوسف", "5", "1", 100);
+        add(**db, "أحمد", "2", "2", 9);
+        add(**db, "بدر", "3", "1", 10);
+        add(**db, "إبراهيم", "1", "2", 1000);
+        add(**db, "ثامر", "4", "1", 50);
+        exec(**db, "INSERT INTO phone VALUES ('2', '0500000002')");
+        exec(**db, "INSERT INTO phone VALUES ('3', '0500000003')");
+        exec(**db, "INSERT INTO \"تنسيق\" VALUES ('مدرسة النور')");
+    }
+
+    static void exec(Database& db, const QString& sql, const QVariantList& params = {}) {
+        const Status s = db.exec(sql, params);
+        ASSERT_TRUE(s.ok()) << s.error().toStdString();
+    }
+    static void add(Database& db, const QString& name, const QString& number, const QString& fasel,
+                    int nm) {
+        exec(db, "INSERT INTO student VALUES (?, ?, 'الأول', ?, ?)", {name, number, fasel, nm});
+    }
+
+    // A report over student (and what extra adds to data), detail by name.
+    static ReportDefinition report(const QString& extra_data = {}, const QString& groups = "[]") {
+        const QString json = QStringLiteral(R"({
+          "format": "tawlex-report", "version": 1,
+          "data": {"files": ["tevos.mdb"], "table": {"name": "student"} %1},
+          "groups": %2,
+          "detail": {"columns": [{"value": "{student.arbic_name}"}]}
+        })")
+                                 .arg(extra_data, groups);
+        auto r = parse_report(json.toUtf8());
+        EXPECT_TRUE(r.ok()) << r.error().toStdString();
+        return r.ok() ? *r : ReportDefinition();
+    }
+
+    Result<ReportData> load(const ReportDefinition& def, const QString& formula = {},
+                            const QStringList& sort = {}, const QStringList& files = {}) {
+        std::vector<SortKey> keys;
+        for (const auto& s : sort) keys.push_back(*parse_sort_field(s));
+        auto f = Formula::parse(formula);
+        EXPECT_TRUE(f.ok());
+        return load_report_data(def, files.isEmpty() ? QStringList{m_tevos} : files, *f, keys);
+    }
+
+    static QStringList column(const ReportData& data, const char* table, const char* col) {
+        QStringList out;
+        const int c = data.column({table, col});
+        for (int r = 0; r < data.row_count(); ++r) out << data.text(r, c);
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_tevos;
+};
+
+}  // namespace
+
+TEST_F(ReportDataTest, SortsNamesInArabicOrderEitherWay) {
+    auto data = load(report(), {}, {"+{student.arbic_name}"});
+    ASSERT_TRUE(data.ok()) << data.error().toStdString();
+    // Alef forms sort together as one letter, not by code point.
+    const QStringList ascending{"إبراهيم", "أحمد", "بدر", "ثامر", "يوسف"};
+    EXPECT_EQ(column(*data, "student", "arbic_name"), ascending);
+    data = load(report(), {}, {"-{student.arbic_name}"});
+    ASSERT_TRUE(data.ok());
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(column(*data, "student", "arbic_name"), descending);
+}
+
+TEST_F(ReportDataTest, ReportOrderIsUsedWithoutSortFieldAndNumbersSortByValue) {
+    const auto def = report(R"(, "order": ["+{student.nm}"])");
+    auto data = load(def);
+    ASSERT_TRUE(data.ok());
+    EXPECT_EQ(column(*data, "student", "nm"), QStringList({"9", "10", "50", "100", "1000"}));
+    // A sort field replaces the report's own order.
+    data = load(def, {}, {"-{student.number}"});
+    ASSERT_TRUE(data.ok());
+    EXPECT_EQ(column(*data, "student", "number"), QStringList({"5", "4", "3", "2", "1"}));
+    // Without either, rows stay in table order.
+    data = load(report());
+    ASSERT_TRUE(data.ok());
+    EXPECT_EQ(column(*data, "student", "arbic_name").first(), "يوسف");
+}
+
+TEST_F(ReportDataTest, GroupFieldComesBeforeTheSortField) {
+    auto data =
+        load(report({}, R"([{"field": "{student.fasel}"}])"), {}, {"+{student.arbic_name}"});
+    ASSERT_TRUE(data.ok());
+    EXPECT_EQ(column(*data, "student", "arbic_name"),
+              QStringList({"بدر", "ثامر", "يوسف", "إبراهيم", "أحمد"}));
+}
+
+TEST_F(ReportDataTest, SelectionKeepsMatchingRows) {
+    auto data = load(report(), "{student.fasel} = '2' or {student.arbic_name} like 'ب*'",
+                     {"+{student.nm}"});
+    ASSERT_TRUE(data.ok());
+    EXPECT_EQ(column(*data, "student", "arbic_name"), QStringList({"أحمد", "بدر", "إبراهيم"}));
+}
+
+TEST_F(ReportDataTest, JoinsLeftOrInnerAndReadsTheSchoolHeader) {
+    const QString joins =
+        R"(, "joins": [{"name": "phone", "on": "{phone.number} = {student.number}"%1}],
+                              "single_row": [{"name": "تنسيق"}], "order": ["+{student.number}"])";
+    auto data = load(report(joins.arg("")));
+    ASSERT_TRUE(data.ok()) << data.error().toStdString();
+    EXPECT_EQ(column(*data, "phone", "gwal"),
+              QStringList({"", "0500000002", "0500000003", "", ""}));
+    EXPECT_EQ(column(*data, "تنسيق", "اسم المدرسة").first(), "مدرسة النور");
+    data = load(report(joins.arg(", \"type\": \"inner\"")));
+    ASSERT_TRUE(data.ok());
+    EXPECT_EQ(column(*data, "student", "number"), QStringList({"2", "3"}));
+}
+
+TEST_F(ReportDataTest, JoinRepeatsRowsForEveryMatch) {
+    auto db = Database::open(m_tevos);
+    ASSERT_TRUE(db.ok());
+    exec(**db, "INSERT INTO phone VALUES ('2', '0599999999')");
+    const QString joins = R"(, "joins": [{"name": "phone", "type": "inner",
+                                           "on": "{student.number} = {phone.number}"}])";
+    auto data = load(report(joins), {}, {"+{phone.gwal}"});
+    ASSERT_TRUE(data.ok());
+    EXPECT_EQ(column(*data, "phone", "gwal"),
+              QStringList({"0500000002", "0500000003", "0599999999"}));
+}
+
+TEST_F(ReportDataTest, ProblemsWithTheDataAreErrors) {
+    struct Case {
+        QString extra;
+        QString formula;
+        QStringList files;
+        QString expected;
+    } cases[] = {
+        {R"(, "joins": [{"name": "nosuch", "on": "{student.number} = {nosuch.number}"}])",
+         {},
+         {},
+         "nosuch"},
+        {R"(, "order": ["+{student.nosuch}"])", {}, {}, "{student.nosuch}"},
+        {{}, "{student.nosuch} = 'x'", {}, "{student.nosuch}"},
+        {{}, {}, {"/no/such/folder/tevos.mdb"}, "/no/such/folder/tevos.mdb"},
+        {R"(, "single_row": [{"name": "تنسيق", "file": 1}])", {}, {}, "رقم 1"},
+    };
+    for (const auto& c : cases) {
+        auto data = load(report(c.extra), c.formula, {}, c.files);
+        ASSERT_FALSE(data.ok()) << c.expected.toStdString();
+        EXPECT_TRUE(data.error().contains(c.expected)) << data.error().toStdString();
+    }
+}
+
+TEST_F(ReportDataTest, CallerDataFilesOverrideTheReportsOwn) {
+    const auto def = report();
+    auto files = resolve_data_files(def, {});
+    ASSERT_TRUE(files.ok());
+    EXPECT_TRUE(files->first().endsWith("tevos.mdb"));
+    files = resolve_data_files(def, {m_tevos, "/x/tevos2.mdb"});
+    ASSERT_TRUE(files.ok());
+    EXPECT_EQ(*files, QStringList({m_tevos, "/x/tevos2.mdb"}));
+}

@@ -1,0 +1,196 @@
+// Report files: what loads, and how a mistake in one is reported.
+#include "platform/report/report_definition.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tawlex::report;
+
+namespace {
+
+QJsonObject minimal_report() {
+    return QJsonDocument::fromJson(R"({
+      "format": "tawlex-report",
+      "version": 1,
+      "data": {
+        "files": ["tevos.mdb"],
+        "table": {"name": "student", "file": 0},
+        "joins": [{"name": "phone", "file": 0, "on": "{student.number} = {phone.number}"}],
+        "single_row": [{"name": "تنسيق"}]
+      },
+      "page_header": [{"type": "ministry_header"}],
+      "detail": {"columns": [{"heading": "الاسم", "value": "{student.arbic_name}"}]}
+    })")
+        .object();
+}
+
+QByteArray to_json(const QJsonObject& o) {
+    return QJsonDocument(o).toJson();
+}
+
+// Sets a value at a dotted path of objects ("data.table.file").
+void set_at(QJsonObject& root, const QStringList& path, const QJsonValue& value) {
+    if (path.size() == 1) {
+        root[path[0]] = value;
+        return;
+    }
+    QJsonObject child = root[path[0]].toObject();
+    set_at(child, path.mid(1), value);
+    root[path[0]] = child;
+}
+
+QJsonValue json(const char* text) {
+    return QJsonDocument::fromJson(QByteArray("[") + text + "]").array().first();
+}
+
+}  // namespace
+
+TEST(ReportFile, MinimalReportLoads) {
+    auto r = parse_report(to_json(minimal_report()));
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r->table.name, "student");
+    ASSERT_EQ(r->joins.size(), 1u);
+    EXPECT_EQ(r->joins[0].left.table, "student");
+    EXPECT_EQ(r->joins[0].right.table, "phone");
+    EXPECT_FALSE(r->joins[0].inner);
+    EXPECT_EQ(r->page_size, QPageSize::A4);
+    EXPECT_EQ(r->page_header[0].kind, Element::Kind::MinistryHeader);
+}
+
+TEST(ReportFile, ShippedClassListLoads) {
+    const QString path =
+        QDir(qEnvironmentVariable("TAWLEX_SEED_DIR")).filePath("REPORT/كشف اسماء الطلاب.rpt");
+    auto r = load_report_file(path);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    ASSERT_EQ(r->groups.size(), 2u);
+    EXPECT_TRUE(r->groups[1].new_page);
+    EXPECT_EQ(r->groups[1].field.column, "fasel");
+    EXPECT_TRUE(r->detail.columns[0].value.uses(Special::RunningNumber));
+}
+
+TEST(ReportFile, MistakesNameTheirPlace) {
+    struct Case {
+        QString path;      // dotted path to change
+        QJsonValue value;  // new value
+        QString place;     // must appear in the message
+    } cases[] = {
+        {"colour", json("\"red\""), "colour"},
+        {"format", json("\"crystal\""), "format"},
+        {"version", json("2"), "version"},
+        {"version", json("\"1\""), "version"},
+        {"page", json(R"({"size": "A9"})"), "page.size"},
+        {"page", json(R"({"orientation": "sideways"})"), "page.orientation"},
+        {"page", json(R"({"margins": {"top": -1}})"), "page.margins.top"},
+        {"page", json(R"({"margins": {"right": 100, "left": 100}})"), "page.margins"},
+        {"data.table.file", json("\"0\""), "data.table.file"},
+        {"data.table.file", json("1.5"), "data.table.file"},
+        {"data.files", json(R"(["../tevos.mdb"])"), "data.files[0]"},
+        {"data.files", json(R"(["/etc/passwd"])"), "data.files[0]"},
+        {"data.joins", json(R"([{"name": "phone", "on": "{student.number} = {student.nm}"}])"),
+         "data.joins[0].on"},
+        {"data.joins", json(R"([{"name": "phone", "on": "{x.number} = {phone.number}"}])"),
+         "data.joins[0].on"},
+        {"data.joins", json(R"([{"name": "phone", "on": "student.number = phone.number"}])"),
+         "data.joins[0].on"},
+        {"data.joins",
+         json(R"([{"name": "phone", "on": "{student.number} = {phone.number}", "type": "outer"}])"),
+         "data.joins[0].type"},
+        {"data.selection", json("\"{student.safe} = 'x\""), "data.selection"},
+        {"data.order", json(R"(["{student.nm}"])"), "data.order[0]"},
+        {"page_header", json(R"([{"type": "ministry_header", "colour": 1}])"),
+         "page_header[0].colour"},
+        {"page_header", json(R"([{"type": "picture"}])"), "page_header[0].type"},
+        {"page_header", json(R"([{"text": "صفحة {page}"}])"), "page_header[0].text"},
+        {"page_header", json(R"([{"text": "الفصل {student.fasel"}])"), "page_header[0].text"},
+        {"page_header", json(R"([{"text": "x", "size": "12"}])"), "page_header[0].size"},
+        {"page_header", json(R"([{"type": "row", "cells": [{"type": "row", "cells": []}]}])"),
+         "page_header[0].cells[0].type"},
+        {"page_header", json(R"([{"text": "x", "width": 2}])"), "page_header[0].width"},
+        {"page_header", json(R"("x")"), "page_header"},
+        {"groups", json(R"([{"field": "student.fasel"}])"), "groups[0].field"},
+        {"groups", json(R"([{"field": "{student.fasel}", "new_page": "yes"}])"),
+         "groups[0].new_page"},
+        {"detail", json(R"({"columns": []})"), "detail.columns"},
+        {"detail", json(R"({"columns": [{"value": "x", "width": "wide"}]})"),
+         "detail.columns[0].width"},
+        {"detail", json(R"({"columns": [{"value": "x", "align": "middle"}]})"),
+         "detail.columns[0].align"},
+        {"detail", json(R"({"columns": [{"heading": "x"}]})"), "detail.columns[0].value"},
+        {"detail", json(R"({"columns": [{"value": "x"}], "heading_style": {"fill": "greyish"}})"),
+         "detail.heading_style.fill"},
+    };
+    for (const auto& c : cases) {
+        QJsonObject o = minimal_report();
+        set_at(o, c.path.split('.'), c.value);
+        auto r = parse_report(to_json(o));
+        EXPECT_FALSE(r.ok()) << c.path.toStdString();
+        EXPECT_TRUE(r.error().contains(c.place))
+            << c.place.toStdString() << " in: " << r.error().toStdString();
+    }
+}
+
+TEST(ReportFile, MissingKeysAreNamed) {
+    for (const char* key : {"format", "version", "data", "detail"}) {
+        QJsonObject o = minimal_report();
+        o.remove(key);
+        auto r = parse_report(to_json(o));
+        EXPECT_FALSE(r.ok()) << key;
+        EXPECT_TRUE(r.error().contains(key)) << r.error().toStdString();
+    }
+}
+
+TEST(ReportFile, FieldOfATableTheReportDoesNotReadIsRejected) {
+    QJsonObject o = minimal_report();
+    set_at(o, {"page_footer"}, json(R"([{"text": "{tech.name}"}])"));
+    auto r = parse_report(to_json(o));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().contains("{tech.name}")) << r.error().toStdString();
+
+    // The ministry header reads the school name from the school header table.
+    QJsonObject without_header = minimal_report();
+    set_at(without_header, {"data", "single_row"}, QJsonArray());
+    r = parse_report(to_json(without_header));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().contains("تنسيق")) << r.error().toStdString();
+}
+
+TEST(ReportFile, BrokenJsonGivesItsLine) {
+    auto r = parse_report("{\n  \"format\": \"tawlex-report\",\n  \"version\": 1,\n  oops\n}");
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().contains("4")) << r.error().toStdString();
+    EXPECT_FALSE(parse_report("[1, 2]").ok());
+    EXPECT_FALSE(parse_report("").ok());
+}
+
+TEST(ReportFile, MissingFileIsAnError) {
+    auto r = load_report_file(QDir::temp().filePath("no-such-report-here.rpt"));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().contains("no-such-report-here.rpt"));
+}
+
+TEST(ReportFile, SortFields) {
+    auto up = parse_sort_field("+{student.arbic_name}");
+    ASSERT_TRUE(up.ok());
+    EXPECT_FALSE(up->descending);
+    EXPECT_EQ(up->field.column, "arbic_name");
+    auto down = parse_sort_field(" -{student.nm} ");
+    ASSERT_TRUE(down.ok());
+    EXPECT_TRUE(down->descending);
+    for (const char* bad : {"{student.nm}", "+student.nm", "+{student}", "*{a.b}", "+{a.b} x", ""})
+        EXPECT_FALSE(parse_sort_field(bad).ok()) << bad;
+}
+
+TEST(ReportFile, TextTemplates) {
+    auto t = TextTemplate::parse("صفحة {page_number} من {page_count} - {student.safe}", "x");
+    ASSERT_TRUE(t.ok());
+    ASSERT_EQ(t->parts.size(), 6u);
+    EXPECT_EQ(t->parts[5].field.column, "safe");
+    EXPECT_TRUE(t->uses(Special::PageCount));
+    EXPECT_FALSE(TextTemplate::parse("a } b", "x").ok());
+    EXPECT_FALSE(TextTemplate::parse("{a.b{c.d}}", "x").ok());
+    EXPECT_TRUE(TextTemplate::parse("", "x").ok());
+}
