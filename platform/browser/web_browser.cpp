@@ -1,0 +1,265 @@
+#include "web_browser.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWebEngineCertificateError>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <memory>
+
+#include "platform/dialogs.h"
+
+namespace tawlex {
+
+BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent) {}
+
+QWebEnginePage* BrowserPage::createWindow(WebWindowType) {
+    // The portal is driven in this one page; a pop-up would lead it astray.
+    return nullptr;
+}
+
+void BrowserPage::javaScriptAlert(const QUrl&, const QString& text) {
+    if (m_silent) return;
+    msgbox(text, Buttons::Ok, Icon::Exclamation);
+}
+
+bool BrowserPage::javaScriptConfirm(const QUrl&, const QString& text) {
+    if (m_silent) return false;
+    return msgbox(text, Buttons::OkCancel, Icon::Question) == Answer::Ok;
+}
+
+bool BrowserPage::javaScriptPrompt(const QUrl&, const QString& text, const QString& default_text,
+                                   QString* result) {
+    if (m_silent) return false;
+    const auto answer = input_box(text, QString(), default_text);
+    if (!answer) return false;
+    *result = *answer;
+    return true;
+}
+
+WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
+    setObjectName(QStringLiteral("WebBrowser1"));
+    // A private in-memory profile: the portal session lives as long as the browser.
+    m_profile = new QWebEngineProfile(this);
+    m_page = new BrowserPage(m_profile, this);
+    setPage(m_page);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebBrowser::on_loading_changed);
+    connect(m_page, &QWebEnginePage::certificateError, this, &WebBrowser::on_certificate_error);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        connect(app, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            const auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+            if (inside(now) && !inside(old)) emit got_focus();
+        });
+    }
+}
+
+WebBrowser::~WebBrowser() {
+    // The page must go before the profile it was made with.
+    delete m_page;
+    delete m_profile;
+}
+
+void WebBrowser::navigate(const QString& address) {
+    const QUrl url = QUrl::fromUserInput(address);
+    if (url.isValid()) mark_navigation_requested();
+    load(url);
+}
+
+void WebBrowser::refresh() {
+    if (m_page->url().isEmpty()) return;
+    mark_navigation_requested();
+    m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+void WebBrowser::mark_navigation_requested() {
+    // WebEngine reports the start of a load only later, from the event loop; a wait
+    // while busy that runs right after the request must already see it.
+    m_navigation_requested = true;
+    m_ready_state = Loading;
+}
+
+bool WebBrowser::busy() const {
+    return m_navigation_requested || m_page->isLoading();
+}
+
+QString WebBrowser::location_url() const {
+    if (m_error_page) return QString();
+    return m_page->url().toString();
+}
+
+bool WebBrowser::is_secure_or_loopback() const {
+    return !m_error_page && tawlex::is_secure_or_loopback(m_page->url());
+}
+
+void WebBrowser::set_silent(bool silent) { m_page->set_silent(silent); }
+
+bool WebBrowser::silent() const { return m_page->silent(); }
+
+void WebBrowser::set_audio_muted(bool muted) { m_page->setAudioMuted(muted); }
+
+bool WebBrowser::audio_muted() const { return m_page->isAudioMuted(); }
+
+void WebBrowser::on_loading_changed(const QWebEngineLoadingInfo& info) {
+    m_navigation_requested = false;
+    switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            m_ready_state = Loading;
+            m_pending_certificate_error.clear();
+            return;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            m_ready_state = Complete;
+            m_error_page = false;
+            m_last_load_error.clear();
+            emit download_complete(true);
+            return;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            m_ready_state = Complete;
+            m_error_page = info.isErrorPage();
+            m_last_load_error =
+                m_pending_certificate_error.isEmpty()
+                    ? QStringLiteral("%1 (%2)").arg(info.errorString(), info.url().toString())
+                    : m_pending_certificate_error;
+            emit download_complete(false);
+            return;
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+            m_ready_state = Complete;
+            m_last_load_error = QStringLiteral("loading stopped (%1)").arg(info.url().toString());
+            emit download_complete(false);
+            return;
+    }
+}
+
+void WebBrowser::on_certificate_error(const QWebEngineCertificateError& error) {
+    // Never accepted: a page whose certificate does not hold is not the portal,
+    // and the login would hand it the password.
+    QWebEngineCertificateError refused = error;
+    refused.rejectCertificate();
+    m_pending_certificate_error = QStringLiteral("certificate refused for %1: %2")
+                                      .arg(error.url().toString(), error.description());
+    emit certificate_rejected(error.url().toString(), error.description());
+}
+
+Status WebBrowser::wait_until(const std::function<bool()>& done, const QString& what) const {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() >= m_wait_bound.count()) {
+            return Status::fail(QStringLiteral("%1: no result within %2 s")
+                                    .arg(what)
+                                    .arg(double(m_wait_bound.count()) / 1000.0));
+        }
+        QEventLoop tick;
+        QTimer::singleShot(10, &tick, &QEventLoop::quit);
+        tick.exec();
+    }
+    return Status();
+}
+
+Result<QVariant> WebBrowser::run_script(const QString& script) {
+    // The answer may come after the wait gave up, or after this browser is gone:
+    // it lands in shared state that the callback owns too.
+    struct Pending {
+        bool done = false;
+        QVariant value;
+        QEventLoop* loop = nullptr;
+    };
+    auto pending = std::make_shared<Pending>();
+    m_page->runJavaScript(script, QWebEngineScript::MainWorld, [pending](const QVariant& value) {
+        pending->done = true;
+        pending->value = value;
+        if (pending->loop) pending->loop->quit();
+    });
+    if (!pending->done) {
+        QEventLoop loop;
+        QTimer bound;
+        bound.setSingleShot(true);
+        connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+        pending->loop = &loop;
+        bound.start(m_wait_bound);
+        loop.exec();
+        pending->loop = nullptr;
+    }
+    if (!pending->done) {
+        return Result<QVariant>::fail(QStringLiteral("the page did not answer within %1 s")
+                                          .arg(double(m_wait_bound.count()) / 1000.0));
+    }
+    return pending->value;
+}
+
+Result<QJsonValue> WebBrowser::run_operation(const QString& script) {
+    auto answer = run_script(script);
+    if (!answer) return answer.status();
+    return page_scripts::parse_answer(*answer);
+}
+
+Status WebBrowser::portal_postback(const Postback& postback) {
+    return run_operation(page_scripts::run_postback(postback)).status();
+}
+
+Status WebBrowser::run_postback_script(const QString& script_text) {
+    const auto postback = parse_postback_script(script_text);
+    if (!postback)
+        return Status::fail(QStringLiteral("not a postback script: %1").arg(script_text));
+    return portal_postback(*postback);
+}
+
+Result<QString> WebBrowser::field_value(const QString& id_or_name) {
+    auto value = run_operation(page_scripts::field_value(id_or_name));
+    if (!value) return value.status();
+    return value->toString();
+}
+
+Status WebBrowser::set_field_value(const QString& id_or_name, const QString& value) {
+    return run_operation(page_scripts::set_field_value(id_or_name, value)).status();
+}
+
+Result<QString> WebBrowser::inner_text(const QString& id_or_name) {
+    auto value = run_operation(page_scripts::inner_text(id_or_name));
+    if (!value) return value.status();
+    return value->toString();
+}
+
+Result<int> WebBrowser::selected_index(const QString& id_or_name) {
+    auto value = run_operation(page_scripts::selected_index(id_or_name));
+    if (!value) return value.status();
+    return value->toInt(-1);
+}
+
+Status WebBrowser::set_selected_index(const QString& id_or_name, int index) {
+    return run_operation(page_scripts::set_selected_index(id_or_name, index)).status();
+}
+
+Result<std::optional<QString>> WebBrowser::read_selected_option_text(const QString& id_or_name) {
+    auto value = run_operation(page_scripts::selected_option_text(id_or_name));
+    if (!value) return value.status();
+    if (!value->isString()) return std::optional<QString>();
+    return std::optional<QString>(value->toString());
+}
+
+Result<bool> WebBrowser::first_radio_checked(const QString& name) {
+    auto value = run_operation(page_scripts::first_radio_checked(name));
+    if (!value) return value.status();
+    return value->toBool();
+}
+
+Result<HijriInput> WebBrowser::read_hijri_input(const QString& id) {
+    auto text = field_value(id);
+    if (!text) return text.status();
+    return split_hijri_input(*text);
+}
+
+Status WebBrowser::click_element(const QString& id_or_name) {
+    return run_operation(page_scripts::click_element(id_or_name)).status();
+}
+
+Result<PageScan> WebBrowser::scan_page() {
+    auto value = run_operation(page_scripts::scan_page());
+    if (!value) return value.status();
+    return parse_page_scan(*value);
+}
+
+}  // namespace tawlex

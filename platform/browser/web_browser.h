@@ -1,0 +1,132 @@
+#pragma once
+// The embedded browser the portal panel drives. Pages are filled, clicked and read
+// through scripts that run in the page; WebEngine answers those asynchronously, so
+// each operation waits for its answer while window events go on, up to a bound.
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "platform/browser/page_scripts.h"
+#include "platform/result.h"
+
+class QWebEngineProfile;
+class QWebEngineLoadingInfo;
+class QWebEngineCertificateError;
+
+namespace tawlex {
+
+// The page: no pop-up windows ever; script dialogs go through the dialog seam,
+// or nowhere in silent mode.
+class BrowserPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    BrowserPage(QWebEngineProfile* profile, QObject* parent);
+
+    void set_silent(bool silent) { m_silent = silent; }
+    bool silent() const { return m_silent; }
+
+protected:
+    QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptAlert(const QUrl& origin, const QString& text) override;
+    bool javaScriptConfirm(const QUrl& origin, const QString& text) override;
+    bool javaScriptPrompt(const QUrl& origin, const QString& text, const QString& default_text,
+                          QString* result) override;
+
+private:
+    bool m_silent = false;
+};
+
+class WebBrowser : public QWebEngineView {
+    Q_OBJECT
+public:
+    // The values of the document's ready state the program compares with.
+    enum ReadyState { Uninitialized = 0, Loading = 1, Loaded = 2, Interactive = 3, Complete = 4 };
+
+    explicit WebBrowser(QWidget* parent = nullptr);
+    ~WebBrowser() override;
+
+    // Navigation. navigate() takes an address as the settings hold it.
+    void navigate(const QString& address);
+    // Reloads the current page; nothing when there is none yet.
+    void refresh();
+    // From navigate() or refresh() until that load ends, and while any load runs.
+    bool busy() const;
+    ReadyState ready_state() const { return m_ready_state; }
+    // The address of the page shown; empty while no page has loaded and when the
+    // last navigation ended on an error page, which is no address of the portal.
+    QString location_url() const;
+    bool is_secure_or_loopback() const;
+    // Why the last navigation failed (empty after a good one), e.g. a refused
+    // connection or a rejected certificate.
+    QString last_load_error() const { return m_last_load_error; }
+
+    // Silent mode: the page's alert, confirm and prompt show nothing
+    // (confirm and prompt answer as cancelled).
+    void set_silent(bool silent);
+    bool silent() const;
+    void set_audio_muted(bool muted);
+    bool audio_muted() const;
+
+    // The bound of every wait of this browser (default 60 s).
+    void set_wait_bound(std::chrono::milliseconds bound) { m_wait_bound = bound; }
+    std::chrono::milliseconds wait_bound() const { return m_wait_bound; }
+    // Processes window events until done() holds; a failure naming `what` when the
+    // bound passes first.
+    Status wait_until(const std::function<bool()>& done, const QString& what) const;
+
+    // Runs a script in the page's own window and returns the value of its last
+    // expression. The script text must hold no outside value except as js_string().
+    Result<QVariant> run_script(const QString& script);
+
+    // The page's postback function with a target and an argument.
+    Status portal_postback(const Postback& postback);
+    // The same from a postback script text as the portal code writes it.
+    Status run_postback_script(const QString& script_text);
+
+    // Form fields, labels, drop-downs and radio lists of the page's first form,
+    // looked up by id or name.
+    Result<QString> field_value(const QString& id_or_name);
+    Status set_field_value(const QString& id_or_name, const QString& value);
+    Result<QString> inner_text(const QString& id_or_name);
+    Result<int> selected_index(const QString& id_or_name);
+    // Selects an option as a script assignment does: no change event, no postback.
+    // An index outside the options is a failure.
+    Status set_selected_index(const QString& id_or_name, int index);
+    // The text of the option whose value is the drop-down's value; nullopt when no
+    // option has that value.
+    Result<std::optional<QString>> read_selected_option_text(const QString& id_or_name);
+    // Whether the first input of the radio list `name` is checked.
+    Result<bool> first_radio_checked(const QString& name);
+    Result<HijriInput> read_hijri_input(const QString& id);
+    // Clicks the element with this id (or, failing that, this name) in the document.
+    Status click_element(const QString& id_or_name);
+    // All tables of the body and all their cells' texts, in one script call.
+    Result<PageScan> scan_page();
+
+signals:
+    // A navigation or download ended: finished, stopped or failed.
+    void download_complete(bool ok);
+    // The view or the page inside it took the keyboard focus.
+    void got_focus();
+    // A page's certificate was refused; the load fails with this description.
+    void certificate_rejected(const QString& url, const QString& description);
+
+private:
+    void on_loading_changed(const QWebEngineLoadingInfo& info);
+    void on_certificate_error(const QWebEngineCertificateError& error);
+    Result<QJsonValue> run_operation(const QString& script);
+    void mark_navigation_requested();
+
+    QWebEngineProfile* m_profile = nullptr;
+    BrowserPage* m_page = nullptr;
+    ReadyState m_ready_state = Uninitialized;
+    bool m_error_page = false;
+    bool m_navigation_requested = false;
+    QString m_last_load_error;
+    QString m_pending_certificate_error;
+    std::chrono::milliseconds m_wait_bound{60000};
+};
+
+}  // namespace tawlex

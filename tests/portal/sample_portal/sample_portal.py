@@ -1,0 +1,398 @@
+#!/usr/bin/env python3
+"""A stand-in for the school portal, for the browser tests and the demo.
+
+It serves only on 127.0.0.1, with data from a fixture file (fixture.json beside
+this script unless --fixture says otherwise). Pages, all under /Portal/:
+
+  Login.aspx                          login form: tbPublic, tbPrivate, tbCaptcha and the
+                                      button ibtnLogin; the captcha picture Captcha.ashx
+                                      sits 178-257 px from the page's right edge and
+                                      385-424 px from its top. A wrong name, password or
+                                      captcha leads back to Login.aspx, a good one to the
+                                      home page.
+  EduWavek12Portal/HomePage.aspx      home page
+  EduWaveMenu/SchoolAdminStudentAffairsMenu.aspx   link lbtnStudents
+  EduWaveMenu/SchoolAdminTeacherAffairsMenu.aspx   link lbtnTeachers
+  SchoolAdmin/ManageStudents.aspx     drop-downs ddlProfileStatus and
+                                      ddlStudentProfileStatus, ibtnSearch, and after a
+                                      search the grid with lbtnClickHere to switch its
+                                      display form
+  SchoolAdmin/ManageTeachers.aspx     the same for teachers (ddlProfileStatus only)
+
+Every page but the login page has one form "aspnetForm" whose __doPostBack posts
+__EVENTTARGET and __EVENTARGUMENT, the label ctl00_lblUserInfo (the active
+profile's label) and the postbacks MenuItemRedirect (argument: a page path above)
+and ctl00$MenuUserExtraProfiles (argument: "تحويل المستخدم\\" and a profile digit;
+a digit the fixture has no profile for leaves the active profile as it is).
+
+The grid in its switched display form is one table: a cell holding the column
+titles run together, then one cell per value, row by row, then the cell
+"عدد السجلات : n". Index 1 of the drop-downs keeps active (students: also
+continuing) entries only; index 0 keeps all.
+
+Options: --port 0 picks a free port; the first line on stdout is "PORT <n>".
+--idle N ends the server after N seconds without a request (default 600); SIGTERM
+ends it too.
+"""
+
+import argparse
+import html
+import json
+import os
+import secrets
+import signal
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit
+
+ROOT = "/Portal/"
+LOGIN = ROOT + "Login.aspx"
+CAPTCHA = ROOT + "Captcha.ashx"
+HOME = ROOT + "EduWavek12Portal/HomePage.aspx"
+STUDENT_MENU = ROOT + "EduWaveMenu/SchoolAdminStudentAffairsMenu.aspx"
+TEACHER_MENU = ROOT + "EduWaveMenu/SchoolAdminTeacherAffairsMenu.aspx"
+STUDENTS = ROOT + "SchoolAdmin/ManageStudents.aspx"
+TEACHERS = ROOT + "SchoolAdmin/ManageTeachers.aspx"
+MENU_PAGES = (HOME, STUDENT_MENU, TEACHER_MENU)
+
+USER_SWITCH = "ctl00$MenuUserExtraProfiles"
+USER_SWITCH_PREFIX = "تحويل المستخدم\\"
+PROFILE_STATUS = "ctl00$PlaceHolderMain$ddlProfileStatus"
+STUDENT_STATUS = "ctl00$PlaceHolderMain$ddlStudentProfileStatus"
+FOOTER = "عدد السجلات"
+
+PROFILE_OPTIONS = [("-99", "الكل"), ("1", "فعال"), ("2", "غير فعال")]
+STUDENT_OPTIONS = [("-99", "الكل"), ("1", "مستمر في الدراسة"), ("2", "منقطع عن الدراسة")]
+
+STUDENT_COLUMNS = [
+    ("user_name", "اسم المستخدم"), ("name", "الاسم الرباعي "),
+    ("english_name", "الاسم بالإنجليزية"), ("number", "رقم السجل المدني"),
+    ("study_system", "النظام الدراسي"), ("grade", "الصف"), ("track", "القسم"),
+    ("class", "الفصل"), ("enrol_status", "حالة القيد"), ("verification", "التدقيق"),
+]
+TEACHER_COLUMNS = [
+    ("user_name", "اسم المستخدم"), ("name", "الاسم الرباعي "), ("mobile", "الجوال"),
+    ("employment_status", "حالة التوظيف"), ("current_work", "العمل الحالي"),
+    ("teaching_field", "مجال التدريس"), ("specialty", "التخصص"),
+]
+
+POSTBACK_SCRIPT = """<script type="text/javascript">
+var theForm = document.forms['aspnetForm'];
+function __doPostBack(eventTarget, eventArgument) {
+    if (!theForm.onsubmit || (theForm.onsubmit() != false)) {
+        theForm.__EVENTTARGET.value = eventTarget;
+        theForm.__EVENTARGUMENT.value = eventArgument;
+        theForm.submit();
+    }
+}
+</script>"""
+
+
+def e(text):
+    return html.escape(str(text), quote=True)
+
+
+def postback_href(target, argument=""):
+    """A javascript: link calling __doPostBack with two single-quoted strings."""
+    def quoted(s):
+        return "'" + s.replace("\\", "\\\\").replace("'", "\\'") + "'"
+    return e("javascript:__doPostBack(%s,%s)" % (quoted(target), quoted(argument)))
+
+
+class ListState:
+    def __init__(self):
+        self.profile_status = "-99"
+        self.student_status = "-99"
+        self.results = None  # the entries found by the last search
+        self.switched = False
+
+
+class Session:
+    def __init__(self):
+        self.logged_in = False
+        self.profile = None
+        self.lists = {"students": ListState(), "teachers": ListState()}
+
+
+class Portal:
+    def __init__(self, fixture):
+        self.fixture = fixture
+        self.sessions = {}
+        self.lock = threading.Lock()
+        self.last_request = time.monotonic()
+
+    def session(self, sid):
+        with self.lock:
+            self.last_request = time.monotonic()
+            if sid and sid in self.sessions:
+                return sid, self.sessions[sid], False
+            sid = secrets.token_hex(12)
+            self.sessions[sid] = Session()
+            return sid, self.sessions[sid], True
+
+    def profile_label(self, session):
+        return self.fixture["profiles"].get(session.profile, "")
+
+    def search(self, kind, state):
+        found = []
+        for entry in self.fixture[kind]:
+            if state.profile_status == "1" and not entry.get("active", True):
+                continue
+            if state.profile_status == "2" and entry.get("active", True):
+                continue
+            if kind == "students":
+                if state.student_status == "1" and not entry.get("continuing", True):
+                    continue
+                if state.student_status == "2" and entry.get("continuing", True):
+                    continue
+            found.append(entry)
+        return found
+
+
+class Handler(BaseHTTPRequestHandler):
+    server_version = "SamplePortal/1.0"
+    portal = None  # set by main()
+
+    def log_message(self, fmt, *args):
+        pass
+
+    # --- plumbing -------------------------------------------------------
+    def _session(self):
+        sid = None
+        for part in self.headers.get("Cookie", "").split(";"):
+            name, _, value = part.strip().partition("=")
+            if name == "ASP.NET_SessionId":
+                sid = value
+        self.sid, self.state, self.new_session = self.portal.session(sid)
+
+    def _send(self, status, body=b"", content_type="text/html; charset=utf-8", headers=()):
+        self.send_response(status)
+        if self.new_session:
+            self.send_header("Set-Cookie", "ASP.NET_SessionId=%s; path=/; HttpOnly" % self.sid)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Cache-Control", "no-cache, no-store")
+        self.send_header("Content-Length", str(len(body)))
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def _redirect(self, path):
+        self._send(303, headers=[("Location", path)])
+
+    def _page(self, path, title, content, status=200):
+        label = ""
+        if self.state.logged_in:
+            links = "".join(
+                '<li><a href="%s">%s</a></li>'
+                % (postback_href(USER_SWITCH, USER_SWITCH_PREFIX + d), e(t))
+                for d, t in sorted(self.portal.fixture["profiles"].items()))
+            menu = "".join(
+                '<li><a href="%s">%s</a></li>'
+                % (postback_href("MenuItemRedirect", p[len(ROOT):]), e(t))
+                for p, t in ((HOME, "الرئيسية"), (STUDENT_MENU, "شؤون الطلاب"),
+                             (TEACHER_MENU, "شؤون المعلمين")))
+            label = ('<div><span id="ctl00_lblUserInfo">%s</span><ul id="profiles">%s</ul>'
+                     '<ul id="menu">%s</ul></div>'
+                     % (e(self.portal.profile_label(self.state)), links, menu))
+        body = """<!DOCTYPE html>
+<html dir="rtl" lang="ar"><head><meta charset="utf-8"><title>%s</title></head>
+<body style="margin:0">
+<form name="aspnetForm" method="post" action="%s" id="aspnetForm">
+<input type="hidden" name="__EVENTTARGET" id="__EVENTTARGET" value="">
+<input type="hidden" name="__EVENTARGUMENT" id="__EVENTARGUMENT" value="">
+%s
+%s
+%s
+</form></body></html>""" % (e(title), e(path), POSTBACK_SCRIPT, label, content)
+        self._send(status, body.encode("utf-8"))
+
+    def _not_found(self):
+        self._page(self.path, "404", "<h2>The resource cannot be found.</h2>", status=404)
+
+    def _fields(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        raw = self.rfile.read(length).decode("utf-8", errors="replace")
+        return {k: v[0] for k, v in parse_qs(raw, keep_blank_values=True).items()}
+
+    # --- requests -------------------------------------------------------
+    def do_HEAD(self):
+        self.do_GET()
+
+    def do_GET(self):
+        self._session()
+        path = urlsplit(self.path).path
+        if path == LOGIN:
+            return self._login_page()
+        if path == CAPTCHA:
+            return self._captcha()
+        if not self.state.logged_in:
+            return self._redirect(LOGIN)
+        if path == HOME:
+            return self._page(path, "الرئيسية", "<h2>الصفحة الرئيسية</h2>")
+        if path == STUDENT_MENU:
+            return self._page(path, "شؤون الطلاب",
+                              self._link("ctl00$PlaceHolderMain$lbtnStudents", "الطلاب"))
+        if path == TEACHER_MENU:
+            return self._page(path, "شؤون المعلمين",
+                              self._link("ctl00$PlaceHolderMain$lbtnTeachers", "المعلمين"))
+        if path == STUDENTS:
+            return self._list_page(path, "students")
+        if path == TEACHERS:
+            return self._list_page(path, "teachers")
+        return self._not_found()
+
+    def do_POST(self):
+        self._session()
+        path = urlsplit(self.path).path
+        fields = self._fields()
+        if path == LOGIN:
+            return self._login(fields)
+        if not self.state.logged_in:
+            return self._redirect(LOGIN)
+        target = fields.get("__EVENTTARGET", "")
+        argument = fields.get("__EVENTARGUMENT", "")
+        if target == "MenuItemRedirect":
+            page = ROOT + argument
+            return self._redirect(page) if page in MENU_PAGES else self._not_found()
+        if target == USER_SWITCH:
+            digit = ""
+            if argument.startswith(USER_SWITCH_PREFIX):
+                digit = argument[len(USER_SWITCH_PREFIX):]
+            if digit in self.portal.fixture["profiles"]:
+                self.state.profile = digit
+            return self._redirect(path)
+        if path == STUDENT_MENU and target == "ctl00$PlaceHolderMain$lbtnStudents":
+            self.state.lists["students"] = ListState()
+            return self._redirect(STUDENTS)
+        if path == TEACHER_MENU and target == "ctl00$PlaceHolderMain$lbtnTeachers":
+            self.state.lists["teachers"] = ListState()
+            return self._redirect(TEACHERS)
+        if path in (STUDENTS, TEACHERS):
+            kind = "students" if path == STUDENTS else "teachers"
+            state = self.state.lists[kind]
+            state.profile_status = fields.get(PROFILE_STATUS, state.profile_status)
+            if kind == "students":
+                state.student_status = fields.get(STUDENT_STATUS, state.student_status)
+            if target == "ctl00$PlaceHolderMain$ibtnSearch":
+                state.results = self.portal.search(kind, state)
+                state.switched = False
+            elif target == "ctl00$PlaceHolderMain$lbtnClickHere" and state.results is not None:
+                state.switched = not state.switched
+        return self._redirect(path)
+
+    # --- pages ----------------------------------------------------------
+    def _link(self, target, text):
+        return '<a id="%s" href="%s">%s</a>' % (
+            e(target.replace("$", "_")), postback_href(target), e(text))
+
+    def _login_page(self):
+        content = """<div style="padding:8px">
+<h3>تسجيل الدخول</h3>
+<div>اسم المستخدم <input type="text" name="tbPublic" id="tbPublic"></div>
+<div>كلمة المرور <input type="password" name="tbPrivate" id="tbPrivate"></div>
+<div>رمز التحقق <input type="text" name="tbCaptcha" id="tbCaptcha"></div>
+<input type="image" name="ibtnLogin" id="ibtnLogin" alt="دخول"
+ src="data:image/svg+xml,%%3Csvg xmlns='http://www.w3.org/2000/svg' width='60' height='24'/%%3E">
+</div>
+<img id="imgCaptcha" src="%s" width="78" height="39" alt=""
+ style="position:absolute; right:179px; top:385px">""" % e(CAPTCHA)
+        self._page(LOGIN, "تسجيل الدخول", content)
+
+    def _captcha(self):
+        svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="78" height="39">'
+               '<rect width="78" height="39" fill="#f2f2f2" stroke="#999"/>'
+               '<text x="39" y="27" font-size="22" font-family="monospace" text-anchor="middle"'
+               ' fill="#223">%s</text></svg>' % e(self.portal.fixture["captcha"]))
+        self._send(200, svg.encode("utf-8"), "image/svg+xml")
+
+    def _login(self, fields):
+        account = self.portal.fixture["account"]
+        if (fields.get("tbPublic") == account["name"]
+                and fields.get("tbPrivate") == account["password"]
+                and fields.get("tbCaptcha") == self.portal.fixture["captcha"]):
+            self.state.logged_in = True
+            self.state.profile = self.portal.fixture["default_profile"]
+            return self._redirect(HOME)
+        return self._redirect(LOGIN)
+
+    def _list_page(self, path, kind):
+        state = self.state.lists[kind]
+
+        def select(name, options, value):
+            items = "".join('<option value="%s"%s>%s</option>'
+                            % (e(v), ' selected="selected"' if v == value else "", e(t))
+                            for v, t in options)
+            return '<select name="%s" id="%s">%s</select>' % (
+                e(name), e(name.replace("$", "_")), items)
+
+        parts = ["<div>", select(PROFILE_STATUS, PROFILE_OPTIONS, state.profile_status)]
+        if kind == "students":
+            parts.append(select(STUDENT_STATUS, STUDENT_OPTIONS, state.student_status))
+        parts.append(self._link("ctl00$PlaceHolderMain$ibtnSearch", "بحث"))
+        parts.append("</div>")
+        if state.results is not None:
+            parts.append(self._grid(kind, state.results, state.switched))
+            parts.append("<div>" + self._link("ctl00$PlaceHolderMain$lbtnClickHere",
+                                              "اضغط هنا لتغيير شكل العرض") + "</div>")
+        title = "الطلاب" if kind == "students" else "المعلمين"
+        self._page(path, title, "\n".join(parts))
+
+    def _grid(self, kind, entries, switched):
+        columns = STUDENT_COLUMNS if kind == "students" else TEACHER_COLUMNS
+        rows = []
+        if switched:
+            titles = "".join("<span>%s</span>" % e(t) for _, t in columns)
+            rows.append('<tr><td colspan="%d">%s</td></tr>' % (len(columns), titles))
+        else:
+            rows.append("<tr>%s</tr>" % "".join("<th>%s</th>" % e(t) for _, t in columns))
+        for entry in entries:
+            cells = "".join("<td>%s</td>" % e(entry.get(k, "")) for k, _ in columns)
+            rows.append("<tr>%s</tr>" % cells)
+        if switched:
+            rows.append('<tr><td colspan="%d">%s : %d</td></tr>'
+                        % (len(columns), FOOTER, len(entries)))
+        return '<table id="ctl00_PlaceHolderMain_gvUserInfo" border="1">%s</table>' % "".join(rows)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description="Sample portal for tests and the demo")
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--fixture", default=os.path.join(here, "fixture.json"))
+    parser.add_argument("--bind", default="127.0.0.1")
+    parser.add_argument("--idle", type=float, default=600.0)
+    args = parser.parse_args()
+    if args.bind != "127.0.0.1":
+        parser.error("--bind: only 127.0.0.1 is served")
+    with open(args.fixture, encoding="utf-8") as f:
+        Handler.portal = Portal(json.load(f))
+
+    server = ThreadingHTTPServer((args.bind, args.port), Handler)
+    server.daemon_threads = True
+    stopping = threading.Event()
+
+    def stop():
+        if not stopping.is_set():
+            stopping.set()
+            threading.Thread(target=server.shutdown, daemon=True).start()
+
+    def watch_idle():
+        while not stopping.wait(0.5):
+            if time.monotonic() - Handler.portal.last_request > args.idle:
+                stop()
+
+    signal.signal(signal.SIGTERM, lambda *_: stop())
+    signal.signal(signal.SIGINT, lambda *_: stop())
+    threading.Thread(target=watch_idle, daemon=True).start()
+    print("PORT %d" % server.server_address[1], flush=True)
+    server.serve_forever(poll_interval=0.2)
+    server.server_close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
