@@ -1,5 +1,7 @@
 #include "hijri/arithmetic.h"
 
+#include <algorithm>
+
 namespace tawlex::hijri {
 namespace {
 
@@ -37,8 +39,8 @@ JulianDayHijri hijri_from_julian_day(std::int64_t julian_day) {
     std::int64_t l = julian_day - kEpoch + 10632;
     const std::int64_t n = (l - 1) / 10631;
     l = l - 10631 * n + 354;
-    const std::int64_t j = ((10985 - l) / 5316) * ((50 * l) / 17719) +
-                           (l / 5670) * ((43 * l) / 15238);
+    const std::int64_t j =
+        ((10985 - l) / 5316) * ((50 * l) / 17719) + (l / 5670) * ((43 * l) / 15238);
     l = l - ((30 - j) / 15) * ((17719 * j) / 50) - (j / 16) * ((15238 * j) / 43) + 29;
     const std::int64_t month = (24 * l) / 709;
     const std::int64_t day = l - (709 * month) / 24;
@@ -47,13 +49,13 @@ JulianDayHijri hijri_from_julian_day(std::int64_t julian_day) {
 }
 
 QString gregorian_to_hijri_arithmetic(int day, int month, int year) {
-    const bool gregorian = year > 1582 || (year == 1582 && month > 10) ||
-                           (year == 1582 && month == 10 && day > 14);
+    const bool gregorian =
+        year > 1582 || (year == 1582 && month > 10) || (year == 1582 && month == 10 && day > 14);
     const std::int64_t j = gregorian ? julian_day_from_gregorian(day, month, year)
                                      : julian_day_from_julian(day, month, year);
     const JulianDayHijri h = hijri_from_julian_day(j);
-    return QString::number(h.year) + QLatin1Char('/') + two_digits(h.month) +
-           QLatin1Char('/') + two_digits(h.day);
+    return QString::number(h.year) + QLatin1Char('/') + two_digits(h.month) + QLatin1Char('/') +
+           two_digits(h.day);
 }
 
 CivilDate civil_hijri_of_day(int day_number) {
@@ -63,16 +65,17 @@ CivilDate civil_hijri_of_day(int day_number) {
     std::int64_t year = floor_div(30 * (jd - kEpoch) + 10646, 10631);
     if (civil_month_start(year, 1) > jd) --year;
     if (civil_month_start(year + 1, 1) <= jd) ++year;
-    std::int64_t month = 12;
-    while (month > 1 && civil_month_start(year, month) > jd) --month;
+    // Month k + 1 starts (59k + 1) / 2 days into the year.
+    const std::int64_t day_of_year = jd - civil_month_start(year, 1);
+    const std::int64_t month = std::min<std::int64_t>(12, 2 * day_of_year / 59 + 1);
     return {int(year), int(month), int(jd - civil_month_start(year, month) + 1)};
 }
 
 std::optional<int> civil_hijri_date_from_parts(std::int64_t year, std::int64_t month,
                                                std::int64_t day) {
     constexpr std::int64_t kLimit = 100'000'000;
-    if (year < -kLimit || year > kLimit || month < -kLimit || month > kLimit ||
-        day < -kLimit || day > kLimit)
+    if (year < -kLimit || year > kLimit || month < -kLimit || month > kLimit || day < -kLimit ||
+        day > kLimit)
         return std::nullopt;
     const std::int64_t months = year * 12 + (month - 1);
     const std::int64_t y = floor_div(months, 12);
@@ -83,8 +86,8 @@ std::optional<int> civil_hijri_date_from_parts(std::int64_t year, std::int64_t m
 }
 
 int civil_hijri_month_length(std::int64_t year, int month) {
-    const std::int64_t next = month == 12 ? civil_month_start(year + 1, 1)
-                                          : civil_month_start(year, month + 1);
+    const std::int64_t next =
+        month == 12 ? civil_month_start(year + 1, 1) : civil_month_start(year, month + 1);
     return int(next - civil_month_start(year, month));
 }
 

@@ -3,10 +3,10 @@
 // and 29 of each 30-year cycle, 1 Muharram of year 1 on Julian Day 1948440. It differs from
 // the year table by a day or two; it serves the Gregorian-to-Hijri converter of the phones
 // window and stands in as the date functions' own Hijri calendar.
-#include "hijri/day_number.h"
-
 #include <QString>
 #include <cstdint>
+
+#include "hijri/day_number.h"
 
 namespace tawlex::hijri {
 

@@ -57,8 +57,8 @@ std::optional<int> gregorian_date_from_parts(std::int64_t year, std::int64_t mon
                                              std::int64_t day) {
     // Parts far outside any representable date cannot give one; keeps the sums in range.
     constexpr std::int64_t kLimit = 100'000'000;
-    if (year < -kLimit || year > kLimit || month < -kLimit || month > kLimit ||
-        day < -kLimit || day > kLimit)
+    if (year < -kLimit || year > kLimit || month < -kLimit || month > kLimit || day < -kLimit ||
+        day > kLimit)
         return std::nullopt;
     const std::int64_t months = year * 12 + (month - 1);
     const std::int64_t y = floor_div(months, 12);

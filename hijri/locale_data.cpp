@@ -59,13 +59,27 @@ QString locale_info(LocaleItem item) {
     const LocaleData& d = locale_data();
     QString text;
     switch (item) {
-    case LocaleItem::LongDatePattern: text = d.long_date_pattern; break;
-    case LocaleItem::ShortDatePattern: text = d.short_date_pattern; break;
-    case LocaleItem::TimePattern: text = d.time_pattern; break;
-    case LocaleItem::FirstDayOfWeek: text = d.first_day_of_week; break;
-    case LocaleItem::FirstWeekOfYear: text = d.first_week_of_year; break;
-    case LocaleItem::MorningDesignator: text = d.morning_designator; break;
-    case LocaleItem::EveningDesignator: text = d.evening_designator; break;
+        case LocaleItem::LongDatePattern:
+            text = d.long_date_pattern;
+            break;
+        case LocaleItem::ShortDatePattern:
+            text = d.short_date_pattern;
+            break;
+        case LocaleItem::TimePattern:
+            text = d.time_pattern;
+            break;
+        case LocaleItem::FirstDayOfWeek:
+            text = d.first_day_of_week;
+            break;
+        case LocaleItem::FirstWeekOfYear:
+            text = d.first_week_of_year;
+            break;
+        case LocaleItem::MorningDesignator:
+            text = d.morning_designator;
+            break;
+        case LocaleItem::EveningDesignator:
+            text = d.evening_designator;
+            break;
     }
     return text.left(254);
 }

@@ -7,16 +7,16 @@
 namespace tawlex::hijri {
 
 struct LocaleData {
-    QString long_date_pattern;   // "dd/MMMM/yyyy"
-    QString short_date_pattern;  // "dd/MM/yyyy"
-    QString time_pattern;        // "hh:mm:ss tt"
-    QString first_day_of_week;   // 0 = Monday ... 6 = Sunday, as text
-    QString first_week_of_year;  // 0, 1 or 2, as text
-    QString morning_designator;  // "ص"
-    QString evening_designator;  // "م"
-    QStringList day_names;                 // Sunday first
-    QStringList abbreviated_day_names;     // Sunday first
-    QStringList hijri_month_names;         // Muharram first
+    QString long_date_pattern;          // "dd/MMMM/yyyy"
+    QString short_date_pattern;         // "dd/MM/yyyy"
+    QString time_pattern;               // "hh:mm:ss tt"
+    QString first_day_of_week;          // 0 = Monday ... 6 = Sunday, as text
+    QString first_week_of_year;         // 0, 1 or 2, as text
+    QString morning_designator;         // "ص"
+    QString evening_designator;         // "م"
+    QStringList day_names;              // Sunday first
+    QStringList abbreviated_day_names;  // Sunday first
+    QStringList hijri_month_names;      // Muharram first
     QStringList abbreviated_hijri_month_names;
 
     static LocaleData saudi_arabic();

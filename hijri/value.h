@@ -1,10 +1,10 @@
 #pragma once
 // A loosely typed value as the date operations accept it: text, a date value, a number
 // (taken as a day number where a date is meant) or nothing (Null).
-#include "hijri/day_number.h"
-
 #include <QString>
 #include <variant>
+
+#include "hijri/day_number.h"
 
 namespace tawlex::hijri {
 
