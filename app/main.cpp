@@ -1,24 +1,45 @@
+// Tawlex: the data folder is made ready, then the main window starts the program.
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
+#include "platform/mixer/mixer.h"
 #include "platform/schema.h"
+#include "shell/form1.h"
+#include "shell/stages.h"
 
 #include <QApplication>
-#include <QWidget>
+
+namespace {
+
+int end_with(const QString& message) {
+    tawlex::msgbox(message, tawlex::Buttons::Ok, tawlex::Icon::Critical, QStringLiteral("تحذير"));
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setLayoutDirection(Qt::RightToLeft);
     QString error;
-    if (!tawlex::data_folder::ensure_seeded(&error)) {
-        tawlex::msgbox(error, tawlex::Buttons::Ok, tawlex::Icon::Critical, "تحذير");
-        return 1;
-    }
+    if (!tawlex::data_folder::ensure_seeded(&error)) return end_with(error);
     if (auto s = tawlex::schema::ensure_databases(); !s.ok()) {
-        tawlex::msgbox(s.error(), tawlex::Buttons::Ok, tawlex::Icon::Critical, "تحذير");
-        return 1;
+        return end_with(QStringLiteral("لا يمكن تشغيل البرنامج: تعذر انشاء قاعدتي البيانات %1 و %2\n%3")
+                            .arg(tawlex::data_folder::tevos_mdb(),
+                                 tawlex::data_folder::tevos2_mdb(), s.error()));
     }
-    QWidget window;
-    window.setWindowTitle("Tawlex");
-    window.show();
-    return app.exec();
+
+    int rc = 1;
+    {
+        tawlex::Form1 form;
+        if (form.Form_Load()) {
+            // Closing the main window ends the program, whatever else is open.
+            QObject::connect(&form, &tawlex::Form1::closed, &app, &QApplication::quit);
+            form.show();
+            rc = app.exec();
+        }
+    }
+    // A portal run interrupted by the end of the program must not leave the sound off.
+    tawlex::mixer::restore_muted_lines();
+    tawlex::mixer::close_mixer();
+    return rc;
 }

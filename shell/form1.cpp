@@ -1,0 +1,557 @@
+#include "form1.h"
+
+#include "installation.h"
+#include "picture_widgets.h"
+#include "platform/calendar_setting.h"
+#include "platform/data_folder.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/mixer/keyboard_layout.h"
+#include "platform/mixer/mixer.h"
+#include "platform/settings.h"
+#include "platform/twips.h"
+#include "printing/print_area.h"
+#include "settings_store.h"
+#include "stages.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTimer>
+
+namespace tawlex {
+namespace {
+
+const char* const kWarningTitle = "تحذير";
+
+// The window cannot work without its databases; the message names the file.
+Status add_school_column(const QString& path, const QString& table) {
+    auto db = Database::open(path);
+    if (!db.ok()) {
+        return Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج بدون قاعدة البيانات ") + path +
+                            QLatin1Char('\n') + db.error());
+    }
+    if (!(*db)->has_table(table)) {
+        return Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج: الجدول %1 غير موجود في قاعدة "
+                                           "البيانات %2")
+                                .arg(table, path));
+    }
+    for (const QString& column : (*db)->table_columns(table)) {
+        // Column names are compared without regard to case, as the engine does.
+        if (column.compare(QLatin1String("School"), Qt::CaseInsensitive) == 0) return {};
+    }
+    Status added = (*db)->add_text_column(table, QStringLiteral("School"), 255, true);
+    if (!added.ok()) {
+        return Status::fail(QStringLiteral("تعذر تحديث الجدول %1 في قاعدة البيانات %2\n%3")
+                                .arg(table, path, added.error()));
+    }
+    return {};
+}
+
+}  // namespace
+
+Form1::Form1(QWidget* parent) : QWidget(parent) {
+    build_window();
+    m_print_area = std::make_unique<PrintArea>(m_parts);
+}
+
+Form1::~Form1() = default;
+
+// ------------------------------------------------------------------ layout
+
+QWidget* Form1::make_frame(const QString& name, QWidget* parent, int x, int y, int w, int h,
+                           const QString& caption) {
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(name);
+    twips::place(frame, x, y, w, h);
+    return frame;
+}
+
+QLabel* Form1::make_label(const QString& name, const QString& text, QWidget* parent, int x, int y,
+                          int w, int h) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    twips::place(label, x, y, w, h);
+    return label;
+}
+
+QLineEdit* Form1::make_box(const QString& name, QWidget* parent, int x, int y, int w, int h) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    twips::place(box, x, y, w, h);
+    return box;
+}
+
+void Form1::build_window() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tawlex 2014 الاصدار  18 مع تحيات Dalrik"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setLayoutDirection(Qt::RightToLeft);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    twips::set_client_size(this, 9570, 9195);
+
+    auto* frame2 = new QWidget(this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    twips::place(frame2, 0, 0, 9570, 9195);
+
+    m_parts.Form1 = this;
+    m_parts.Frame2 = frame2;
+    m_parts.Frame3 = make_frame(QStringLiteral("Frame3"), frame2, 3720, 1680, 5775, 1575);
+    m_parts.Frame10 = make_frame(QStringLiteral("Frame10"), frame2, 3720, 3240, 5775, 4695);
+    m_parts.Frame5 = make_frame(QStringLiteral("Frame5"), frame2, 3720, 7920, 5775, 1095);
+    m_parts.Frame11 = make_frame(QStringLiteral("Frame11"), frame2, 3720, 0, 5775, 975);
+
+    auto* tabs = new QTabBar(frame2);
+    tabs->setObjectName(QStringLiteral("SSTab1"));
+    // Every grade of the stage on one row.
+    tabs->setExpanding(true);
+    tabs->setUsesScrollButtons(false);
+    tabs->setElideMode(Qt::ElideNone);
+    tabs->setDrawBase(true);
+    twips::place(tabs, 3720, 1080, 5775, 645);
+    m_parts.SSTab1 = tabs;
+
+    build_stage_icons();
+    build_menu();
+    build_top_bar();
+    build_settings_panel();
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(500);
+    connect(m_timer, &QTimer::timeout, this, &Form1::Timer1_Timer);
+
+    m_data1 = new DataControl(this);
+    m_data1->setObjectName(QStringLiteral("Data1"));
+    m_data1->set_source(data_folder::tevos_mdb(), QStringLiteral("تنسيق"));
+    m_data1->bind(m_parts.Text1, QStringLiteral("اسم المدرسة"));
+    m_data1->bind(m_parts.Text2, QStringLiteral("المدير"));
+    m_data1->bind(m_parts.Text4, QStringLiteral("ألمرشد"));
+    m_data1->bind(m_parts.Text5, QStringLiteral("العام الدراسي"));
+
+    m_parts.TABO = [this] { TABO(); };
+    m_parts.select_first_tab = [this] { select_first_tab(); };
+}
+
+void Form1::build_stage_icons() {
+    m_frame13 = static_cast<QGroupBox*>(
+        make_frame(QStringLiteral("Frame13"), m_parts.Frame2, 120, 0, 3480, 975));
+    m_parts.Frame13 = m_frame13;
+    struct Place { const char* letter; int x; const char* picture; };
+    static const Place places[] = {{"C", 120, "stage_night"},
+                                   {"B", 960, "stage_intermediate"},
+                                   {"D", 1800, "stage_quran"},
+                                   {"A", 2640, "stage_primary"}};
+    for (const Place& p : places) {
+        const Stage* stage = stage_by_letter(QString::fromLatin1(p.letter));
+        auto* icon = new ImageControl(QString::fromLatin1(p.picture), m_frame13);
+        icon->setObjectName(stage->icon);
+        twips::place(icon, p.x, 220, 720, 720);
+        connect(icon, &ImageControl::clicked, this, [this, stage] { stage_icon_click(*stage); });
+    }
+}
+
+void Form1::build_menu() {
+    struct Button {
+        QPushButton* Form1Parts::*field;
+        const char* name;
+        int x, y, w, h;
+        const char* caption;
+        const char* picture;
+    };
+    static const Button buttons[] = {
+        {&Form1Parts::Command23, "Command23", 1920, 1080, 1650, 1515, "نماذج افرادية معلمين",
+         "teacher_forms"},
+        {&Form1Parts::Command22, "Command22", 120, 1080, 1770, 1515,
+         "   تصدير اسماء المعلمين  WORD وبياناتهم  لـ", "word_export"},
+        {&Form1Parts::Command5, "Command5", 1920, 2640, 1650, 1515, "نماذج افرادية طلاب",
+         "student_forms"},
+        {&Form1Parts::Command4, "Command4", 120, 2640, 1770, 1515,
+         "   تصدير اسماء الطلاب  WORD وبياناتهم  لـ", "word_export"},
+        {&Form1Parts::Command6, "Command6", 1920, 4200, 1650, 1515, "تقويم مستمر", "evaluation"},
+        {&Form1Parts::Command16, "Command16", 120, 4200, 1770, 1515, "جمعيات وارشاد", "groups"},
+        {&Form1Parts::Command7, "Command7", 1920, 5760, 1650, 1635, "نماذج جماعية طلاب",
+         "group_forms"},
+        {&Form1Parts::Command15, "Command15", 120, 5760, 1770, 1635,
+         "متابعة الاقامات وتغيير ارقام هواتف الطلاب", "residence_phones"},
+        {&Form1Parts::Command2, "Command2", 1920, 7440, 1650, 1515, "طباعة", "print"},
+        {&Form1Parts::Command1, "Command1", 120, 7440, 1770, 1515, "سحب الاسماء من نور",
+         "portal_pull"},
+    };
+    for (const Button& b : buttons) {
+        auto* button = new PictureButton(QString::fromUtf8(b.caption),
+                                         QString::fromLatin1(b.picture), m_parts.Frame2);
+        button->setObjectName(QString::fromLatin1(b.name));
+        twips::place(button, b.x, b.y, b.w, b.h);
+        m_parts.*(b.field) = button;
+    }
+}
+
+void Form1::build_top_bar() {
+    struct Icon { const char* name; int x, y, w, h; const char* picture; const char* tip; };
+    static const Icon icons[] = {
+        {"Image9", 120, 195, 720, 720, "about", ""},
+        {"Image5", 960, 195, 675, 675, "settings", "الاعدادات"},
+        {"Image11", 1680, 120, 720, 720, "evaluation_sheet", "واجهة كتاب الطالب"},
+        {"Image12", 2520, 120, 705, 720, "excel_import", "سحب اسماء الطلاب من اكسل "},
+        {"Image8", 3240, 240, 705, 600, "certificate", "شهادات"},
+        {"Image10", 4080, 195, 720, 720, "teachers_designer", "مصمم التقارير  للمعلمين"},
+        {"Image7", 4920, 195, 720, 720, "students_designer", "مصمم التقارير  للطلاب"},
+    };
+    for (const Icon& i : icons) {
+        auto* image = new ImageControl(QString::fromLatin1(i.picture), m_parts.Frame11);
+        image->setObjectName(QString::fromLatin1(i.name));
+        image->setToolTip(QString::fromUtf8(i.tip));
+        twips::place(image, i.x, i.y, i.w, i.h);
+        if (image->objectName() == QLatin1String("Image5")) m_image5 = image;
+    }
+    connect(m_image5, &ImageControl::clicked, this, [this] { Image5_Click(); });
+}
+
+void Form1::build_settings_panel() {
+    m_frame1 = new QGroupBox(QStringLiteral("قائمة الاعدادات"), m_parts.Frame2);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setAutoFillBackground(true);
+    twips::place(m_frame1, 120, 0, 3495, 9015);
+    QWidget* f = m_frame1;
+
+    auto heading = [&](const char* name, const char* text, int y) {
+        QLabel* l = make_label(QString::fromLatin1(name), QString::fromUtf8(text), f, 120, y, 3255, 450);
+        QFont font = l->font();
+        font.setPointSize(18);
+        font.setBold(true);
+        l->setFont(font);
+        l->setAlignment(Qt::AlignCenter);
+    };
+    // A box with its label beside it (the label on the leading side).
+    auto row = [&](const char* name, const char* label, int y) {
+        make_label(QString::fromLatin1(name) + QStringLiteral("Label"), QString::fromUtf8(label), f,
+                   120, y, 1260, 345);
+        return make_box(QString::fromLatin1(name), f, 1440, y, 1935, 345);
+    };
+
+    heading("Label16", "معلومات المدرسة", 300);
+    m_parts.Text1 = row("Text1", "اسم المدرسة", 840);
+    m_parts.Text2 = row("Text2", "اسم المدير", 1260);
+    m_parts.Text4 = row("Text4", "اسم المرشد", 1680);
+    m_parts.Text5 = row("Text5", "العام الدراسي", 2100);
+    heading("Label15", "اعدادات نور", 2580);
+    m_text6 = row("Text6", "اسم المستخدم", 3120);
+    m_text7 = row("Text7", "كلمة المرور", 3540);
+    m_text7->setEchoMode(QLineEdit::Password);
+    m_text8 = row("Text8", "صفحة الدخول", 3960);
+    m_text9 = row("Text9", "صفحة البرنامج", 4380);
+
+    QLabel* label6 = make_label(
+        QStringLiteral("Label6"),
+        QStringLiteral(" سجل رقم المستخدم لكل مرحلة اما اذا كنت لاتعرفه اجعله فارغا وسوف يظهر "
+                       "امامك فيما بعد في القائمة"),
+        f, 120, 4860, 3255, 900);
+    label6->setWordWrap(true);
+
+    // The stages in the order the panel shows them, each with its profile number under it.
+    struct Option { const char* letter; const char* box; QLineEdit* Form1::*field; int x; };
+    static const Option options[] = {{"A", "Text12", &Form1::m_text12, 120},
+                                     {"D", "Text27", &Form1::m_text27, 930},
+                                     {"B", "Text25", &Form1::m_text25, 1740},
+                                     {"C", "Text26", &Form1::m_text26, 2550}};
+    for (const Option& o : options) {
+        const Stage* stage = stage_by_letter(QString::fromLatin1(o.letter));
+        auto* option = new QRadioButton(stage->option_caption, f);
+        option->setObjectName(stage->option);
+        // Four stages share the width of the panel.
+        QFont small = option->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        option->setFont(small);
+        twips::place(option, o.x, 5880, 810, 315);
+        QLineEdit* box = make_box(QString::fromLatin1(o.box), f, o.x, 6240, 750, 345);
+        box->setText(QStringLiteral("0"));
+        this->*(o.field) = box;
+    }
+    stage_option(*stage_by_letter(QStringLiteral("A")))->setChecked(true);
+
+    make_label(QStringLiteral("Text10Label"), QStringLiteral("الرقم السري لقائمة الاعدادات"), f, 120,
+               6780, 3255, 345);
+    m_text10 = make_box(QStringLiteral("Text10"), f, 720, 7140, 2055, 345);
+    m_text10->setEchoMode(QLineEdit::Password);
+
+    auto* save = new QPushButton(QStringLiteral("حفظ"), f);
+    save->setObjectName(QStringLiteral("Command10"));
+    twips::place(save, 1005, 7740, 1485, 555);
+    connect(save, &QPushButton::clicked, this, &Form1::Command10_Click);
+
+    m_frame1->hide();
+}
+
+QRadioButton* Form1::stage_option(const Stage& stage) const {
+    return m_frame1->findChild<QRadioButton*>(stage.option);
+}
+
+const Stage* Form1::selected_stage() const {
+    for (const Stage& s : stages()) {
+        if (stage_option(s)->isChecked()) return &s;
+    }
+    return nullptr;
+}
+
+void Form1::select_stage_option(const Stage& stage) { stage_option(stage)->setChecked(true); }
+
+bool Form1::report(const Status& status, const QString& title) {
+    if (status.ok()) return true;
+    msgbox(status.error(), Buttons::Ok, Icon::Critical,
+           title.isEmpty() ? QString::fromUtf8(kWarningTitle) : title);
+    return false;
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_centred) return;
+    m_centred = true;
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+// ------------------------------------------------------------------ start-up
+
+Status Form1::TOLAB() {
+    return add_school_column(data_folder::tevos_mdb(), QStringLiteral("student"));
+}
+
+Status Form1::MOLMINA() {
+    return add_school_column(data_folder::tevos2_mdb(), QStringLiteral("tech"));
+}
+
+bool Form1::Form_Load() {
+    if (!report(TOLAB()) || !report(MOLMINA())) return false;
+    m_raw_view = 0;
+    m_text6->setText(settings::read(QStringLiteral("name")));
+    m_text7->setText(settings::read(QStringLiteral("password")));
+    for (const char* name : {"Label66", "Label99"}) {
+        if (auto* label = findChild<QLabel*>(QString::fromLatin1(name))) {
+            label->setAutoFillBackground(false);
+        }
+    }
+
+    StageSchool held;
+    if (const Stage* stage = current_stage()) {
+        held = read_stage_school(stage->number);
+        select_stage_option(*stage);
+    }
+    if (Status opened = m_data1->refresh(); !opened.ok()) {
+        report(Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج: تعذر فتح الجدول تنسيق في قاعدة "
+                                           "البيانات ") +
+                            data_folder::tevos_mdb() + QLatin1Char('\n') + opened.error()));
+        return false;
+    }
+    report(update_header_at_startup(m_data1->recordset(), held));
+
+    if (m_text6->text().isEmpty() || m_text7->text().isEmpty()) {
+        m_frame13->setEnabled(false);
+        m_timer->start();
+    } else {
+        m_timer->stop();
+    }
+    set_calendar_setting(Calendar::Hijri);
+    mixer::open_mixer(0);
+    keyboard::activate_arabic_saudi();
+    m_print_area->set_print_mode(1);
+    TABO();
+    select_first_tab();
+    m_print_area->chek2();
+    report(m_data1->refresh());
+    m_print_area->comboz();
+    return true;
+}
+
+void Form1::Timer1_Timer() {
+    const QRect g = twips::geometry(m_image5);
+    if (g.width() != 700) {
+        twips::place(m_image5, g.x() + 50, g.y() - 50, 700, 700);
+    } else {
+        twips::place(m_image5, g.x() - 50, g.y() + 50, 600, 600);
+    }
+}
+
+// ------------------------------------------------------------------ stages and tabs
+
+void Form1::TABO() {
+    m_print_area->list3()->clear();
+    QComboBox* grades = m_print_area->Combo1();
+    grades->clear();
+    if (const Stage* stage = current_stage()) {
+        QTabBar* tabs = m_parts.SSTab1;
+        {
+            // The callers select the first tab afterwards; the rebuild itself is no
+            // change of tab for the print area.
+            const QSignalBlocker block(tabs);
+            const int count = int(stage->tab_captions.size());
+            while (tabs->count() > count) tabs->removeTab(tabs->count() - 1);
+            while (tabs->count() < count) tabs->addTab(QString());
+            for (int k = 0; k < count; ++k) tabs->setTabText(k, stage->tab_captions[k]);
+        }
+        m_frame13->setTitle(stage->frame_caption);
+        grades->addItems(stage->grade_names);
+        grades->setCurrentIndex(0);
+    }
+    m_print_area->chek2();
+    m_print_area->comboz();
+}
+
+void Form1::select_first_tab() {
+    if (m_parts.SSTab1->count() > 0) m_parts.SSTab1->setCurrentIndex(0);
+}
+
+void Form1::stage_icon_click(const Stage& stage) {
+    report(m_data1->refresh());
+    if (!report(switch_stage(stage.letter))) return;
+    const StageSchool school = read_stage_school(stage.number);
+    m_parts.Text1->setText(school.school);
+    m_parts.Text2->setText(school.principal);
+    m_parts.Text4->setText(school.counsellor);
+    if (!m_parts.Text1->text().isEmpty()) {
+        report(m_data1->move_first());
+        TABO();
+        select_first_tab();
+        return;
+    }
+    // A stage without a school: the settings panel waits for its school data.
+    switch (Image5_Click()) {
+        case PasscodeOutcome::PanelShown:
+            m_parts.Text1->clear();
+            m_parts.Text2->clear();
+            m_parts.Text4->clear();
+            m_parts.Text5->clear();
+            break;
+        case PasscodeOutcome::Refused:
+            // Nothing was opened: go back to the stage and school of before, as leaving
+            // the panel without saving does.
+            report(restore_stage_from_backup());
+            report(m_data1->refresh());
+            break;
+        case PasscodeOutcome::Reset:
+            // The reset chose "no stage"; the boxes still show the stored school.
+            report(m_data1->refresh());
+            break;
+    }
+}
+
+// ------------------------------------------------------------------ settings panel
+
+void Form1::load_settings_boxes() {
+    const PanelSettings p = read_panel_settings();
+    m_text8->setText(p.useweb1);
+    m_text9->setText(p.useweb2);
+    m_text6->setText(p.name);
+    m_text7->setText(p.password);
+    m_text10->setText(p.pass);
+    m_text12->setText(p.profiles[0]);
+    m_text25->setText(p.profiles[1]);
+    m_text26->setText(p.profiles[2]);
+    m_text27->setText(p.profiles[3]);
+    if (const Stage* stage = current_stage()) {
+        const StageSchool school = read_stage_school(stage->number);
+        m_parts.Text1->setText(school.school);
+        m_parts.Text2->setText(school.principal);
+        m_parts.Text4->setText(school.counsellor);
+        select_stage_option(*stage);
+    }
+}
+
+Form1::PasscodeOutcome Form1::Image5_Click() {
+    load_settings_boxes();
+    const QString passcode = installation::default_passcode();
+    const std::optional<QString> typed =
+        input_box(QStringLiteral("الرقم السري لقائمة الاعدادت"),
+                  QStringLiteral("الرقم الافتراضي هو ") + passcode, QString(), /*masked=*/true);
+    // A cancelled prompt answers as an empty text.
+    if (typed.value_or(QString()) == settings::read(QStringLiteral("pass"))) {
+        m_frame1->show();
+        m_frame1->raise();
+        report(m_data1->refresh());
+        return PasscodeOutcome::PanelShown;
+    }
+    const QString text =
+        QStringLiteral("ان الرقم الذي ادخلته غير صحيح") + QLatin1Char('\n') +
+        QStringLiteral("في حالة نسيان رقم خانة الاعدادات ادخل الكود اضغط موافق سوف تعود للرقم "
+                       "الافتراضي ") +
+        passcode + QStringLiteral(" ولكنك ستفقد معلومات الدخول لبرنامج نور وذلك للامان");
+    if (msgbox(text, Buttons::OkCancel, Icon::Critical, QStringLiteral("الرقم خطا")) != Answer::Ok) {
+        return PasscodeOutcome::Refused;
+    }
+    report(reset_settings(m_text8->text(), m_text9->text()));
+    return PasscodeOutcome::Reset;
+}
+
+void Form1::Command10_Click() {
+    const bool complete = !m_parts.Text1->text().isEmpty() && !m_parts.Text2->text().isEmpty() &&
+                          !m_parts.Text5->text().isEmpty() && !m_parts.Text4->text().isEmpty() &&
+                          !m_text6->text().isEmpty() && !m_text7->text().isEmpty();
+    if (!complete) {
+        const QString text = QStringLiteral(
+            "انك لم تستكمل البيانات الاساسية (اسم المدرسة- المدير - المرشد - العام الدراسي - اسم "
+            "المستخدم في النظام المركزي نور - وكلمة المرور في النظام المركزي نور) أضغط (( موافق )) "
+            "للخروج بدون حفظ او (( لالغاء الامر )) لأستكمال البيانات\n");
+        if (msgbox(text, Buttons::OkCancel, Icon::Critical, QStringLiteral("رسالة تحذير")) ==
+            Answer::Ok) {
+            report(restore_stage_from_backup());
+            m_frame1->hide();
+        }
+        load_settings_boxes();
+        return;
+    }
+
+    PanelSettings values;
+    values.useweb1 = m_text8->text();
+    values.useweb2 = m_text9->text();
+    values.name = m_text6->text();
+    values.password = m_text7->text();
+    values.pass = m_text10->text();
+    values.profiles = {m_text12->text(), m_text25->text(), m_text26->text(), m_text27->text()};
+    const Stage* stage = selected_stage();
+    const StageSchool school{m_parts.Text1->text(), m_parts.Text2->text(), m_parts.Text4->text()};
+    const HeaderRow row{m_parts.Text1->text(), m_parts.Text5->text(), m_parts.Text2->text(),
+                        m_parts.Text4->text()};
+    // A save that did not reach the file is no save: the panel stays open with the
+    // typed values.
+    if (!report(save_panel_settings(values, *stage, school), QStringLiteral("رسالة تحذير"))) return;
+    Status header = m_data1->refresh();
+    if (header.ok()) header = write_header_row(m_data1->recordset(), row);
+    if (!header.ok()) {
+        // The refresh showed the stored row; give the user back what was typed.
+        m_parts.Text1->setText(row.school);
+        m_parts.Text2->setText(row.principal);
+        m_parts.Text4->setText(row.counsellor);
+        m_parts.Text5->setText(row.year);
+        report(header, QStringLiteral("رسالة تحذير"));
+        return;
+    }
+    report(m_data1->refresh());
+
+    m_frame1->hide();
+    m_timer->stop();
+    m_frame13->setEnabled(true);
+    TABO();
+    select_first_tab();
+}
+
+}  // namespace tawlex

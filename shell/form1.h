@@ -1,0 +1,106 @@
+#pragma once
+// The main window: its layout, start-up, the settings panel behind its passcode,
+// the stage icons and the grade tabs. The print area, the portal panel and the menu
+// windows place their own controls in the regions handed out through parts().
+#include "form1_parts.h"
+#include "platform/data_control.h"
+#include "platform/result.h"
+
+#include <QWidget>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QTimer;
+
+namespace tawlex {
+
+class ImageControl;
+class PrintArea;
+struct Stage;
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The start-up. False when the program cannot work (a database or one of its
+    // tables is missing and cannot be made); the user has been told, and the
+    // program should end.
+    bool Form_Load();
+
+    const Form1Parts& parts() const { return m_parts; }
+    PrintArea* print_area() const { return m_print_area.get(); }
+
+    // Schema upgrades: the School column of student (tevos.mdb) and tech (tevos2.mdb).
+    Status TOLAB();
+    Status MOLMINA();
+
+    // Grade tabs, grade combo and stage caption of the current stage, then the
+    // report and class lists.
+    void TABO();
+    void select_first_tab();
+
+    // The settings panel.
+    void load_settings_boxes();
+    enum class PasscodeOutcome { PanelShown, Refused, Reset };
+    PasscodeOutcome Image5_Click();
+    void Command10_Click();
+
+    // A stage icon (Image15 A, Image13 B, Image14 C, Image17 D).
+    void stage_icon_click(const Stage& stage);
+
+    // The settings icon's pulse while the portal account is incomplete.
+    void Timer1_Timer();
+    QTimer* Timer1() const { return m_timer; }
+
+    int raw_view() const { return m_raw_view; }
+    void set_raw_view(int value) { m_raw_view = value; }
+
+signals:
+    // The main window was closed: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build_window();
+    void build_menu();
+    void build_top_bar();
+    void build_stage_icons();
+    void build_settings_panel();
+    QWidget* make_frame(const QString& name, QWidget* parent, int x, int y, int w, int h,
+                        const QString& caption = QString());
+    QLabel* make_label(const QString& name, const QString& text, QWidget* parent, int x, int y,
+                       int w, int h);
+    QLineEdit* make_box(const QString& name, QWidget* parent, int x, int y, int w, int h);
+    QRadioButton* stage_option(const Stage& stage) const;
+    const Stage* selected_stage() const;
+    void select_stage_option(const Stage& stage);
+    bool report(const Status& status, const QString& title = QString());
+
+    Form1Parts m_parts;
+    std::unique_ptr<PrintArea> m_print_area;
+    DataControl* m_data1 = nullptr;
+    QTimer* m_timer = nullptr;
+    QGroupBox* m_frame1 = nullptr;
+    QGroupBox* m_frame13 = nullptr;
+    ImageControl* m_image5 = nullptr;
+    QLineEdit* m_text6 = nullptr;
+    QLineEdit* m_text7 = nullptr;
+    QLineEdit* m_text8 = nullptr;
+    QLineEdit* m_text9 = nullptr;
+    QLineEdit* m_text10 = nullptr;
+    QLineEdit* m_text12 = nullptr;
+    QLineEdit* m_text25 = nullptr;
+    QLineEdit* m_text26 = nullptr;
+    QLineEdit* m_text27 = nullptr;
+    int m_raw_view = 0;
+    bool m_centred = false;
+};
+
+}  // namespace tawlex

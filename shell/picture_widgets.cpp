@@ -1,0 +1,75 @@
+#include "picture_widgets.h"
+
+#include <QMouseEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+// Resources of a static library are registered by hand.
+static void init_shell_icons() { Q_INIT_RESOURCE(shell_icons); }
+
+namespace tawlex {
+
+QIcon shell_icon(const QString& name) {
+    static const bool ready = (init_shell_icons(), true);
+    (void)ready;
+    return QIcon(QStringLiteral(":/shell/icons/%1.svg").arg(name));
+}
+
+ImageControl::ImageControl(const QString& icon_name, QWidget* parent)
+    : QLabel(parent), m_icon(shell_icon(icon_name)) {
+    setAlignment(Qt::AlignCenter);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ImageControl::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(event);
+}
+
+void ImageControl::mouseReleaseEvent(QMouseEvent* event) {
+    const bool was_pressed = m_pressed;
+    m_pressed = false;
+    QLabel::mouseReleaseEvent(event);
+    if (was_pressed && event->button() == Qt::LeftButton && rect().contains(event->pos())) {
+        emit clicked();
+    }
+}
+
+void ImageControl::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    render();
+}
+
+void ImageControl::render() {
+    if (m_icon.isNull() || size().isEmpty()) return;
+    setPixmap(m_icon.pixmap(size()));
+}
+
+PictureButton::PictureButton(const QString& caption, const QString& icon_name, QWidget* parent)
+    : QPushButton(caption, parent) {
+    setIcon(shell_icon(icon_name));
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
+}
+
+void PictureButton::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.text.clear();
+    opt.icon = QIcon();
+    p.drawControl(QStyle::CE_PushButtonBevel, opt);
+
+    // The caption takes the lines it needs; the picture fills what is left above it.
+    const QRect area = rect().adjusted(6, 6, -6, -6);
+    const QString caption_text = text().simplified();
+    const int flags = Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap;
+    const QRect needed = p.fontMetrics().boundingRect(area, flags, caption_text);
+    const int side = std::max(16, std::min(area.width(), area.height() - needed.height() - 6));
+    const QRect picture(area.center().x() - side / 2, area.top(), side, side);
+    icon().paint(&p, picture, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    p.drawText(area, flags, caption_text);
+}
+
+}  // namespace tawlex

@@ -1,0 +1,99 @@
+#include "settings_store.h"
+
+#include "installation.h"
+#include "platform/data_folder.h"
+#include "platform/settings.h"
+
+#include <QPair>
+#include <QVector>
+
+namespace tawlex {
+namespace {
+
+using Keys = QVector<QPair<QString, QString>>;
+
+Status write_keys(const Keys& keys) {
+    bool all = true;
+    for (const auto& [key, value] : keys) {
+        if (!settings::write(key, value)) all = false;
+    }
+    if (all) return {};
+    return Status::fail(QStringLiteral("تعذر حفظ الاعدادات في الملف ") +
+                        data_folder::settings_file());
+}
+
+}  // namespace
+
+StageSchool read_stage_school(int n) {
+    return {settings::read(school_key(n)), settings::read(principal_key(n)),
+            settings::read(counsellor_key(n))};
+}
+
+PanelSettings read_panel_settings() {
+    PanelSettings p;
+    p.useweb1 = settings::read("useweb1");
+    p.useweb2 = settings::read("useweb2");
+    p.name = settings::read("name");
+    p.password = settings::read("password");
+    p.pass = settings::read("pass");
+    for (int n = 1; n <= 4; ++n) p.profiles[std::size_t(n - 1)] = settings::read(profile_key(n));
+    return p;
+}
+
+Status save_panel_settings(const PanelSettings& v, const Stage& stage, const StageSchool& school) {
+    Keys keys = {{"useweb1", v.useweb1}, {"useweb2", v.useweb2}, {"name", v.name},
+                 {"password", v.password}, {"pass", v.pass}};
+    for (int n = 1; n <= 4; ++n) keys.push_back({profile_key(n), v.profiles[std::size_t(n - 1)]});
+    keys.push_back({"MHARAH", stage.letter});
+    keys.push_back({school_key(stage.number), school.school});
+    keys.push_back({principal_key(stage.number), school.principal});
+    keys.push_back({counsellor_key(stage.number), school.counsellor});
+    return write_keys(keys);
+}
+
+Status reset_settings(const QString& useweb1, const QString& useweb2) {
+    Keys keys = {{"useweb1", useweb1}, {"useweb2", useweb2}, {"name", QString()},
+                 {"password", QString()}, {"pass", installation::default_passcode()},
+                 {"MHARAH", QString()}};
+    for (int n = 1; n <= 4; ++n) {
+        keys.push_back({profile_key(n), QString()});
+        keys.push_back({school_key(n), QString()});
+        keys.push_back({counsellor_key(n), QString()});
+        keys.push_back({principal_key(n), QString()});
+    }
+    return write_keys(keys);
+}
+
+Status switch_stage(const QString& letter) {
+    return write_keys({{"MHARAH_bak", settings::read("MHARAH")}, {"MHARAH", letter}});
+}
+
+Status restore_stage_from_backup() {
+    return write_keys({{"MHARAH", settings::read("MHARAH_bak")}});
+}
+
+Status update_header_at_startup(RecordSet& header, const StageSchool& held) {
+    if (header.empty()) return {};
+    header.move_first();
+    header.edit();
+    if (!held.school.isEmpty()) header.set(0, held.school);
+    if (!held.principal.isEmpty()) header.set(2, held.principal);
+    if (!held.counsellor.isEmpty()) header.set(4, held.counsellor);
+    return header.update();
+}
+
+Status write_header_row(RecordSet& header, const HeaderRow& row) {
+    if (header.empty()) {
+        header.add_new();
+    } else {
+        header.move_first();
+        header.edit();
+    }
+    header.set(0, row.school);
+    header.set(1, row.year);
+    header.set(2, row.principal);
+    header.set(4, row.counsellor);
+    return header.update();
+}
+
+}  // namespace tawlex
