@@ -1,0 +1,543 @@
+#include "printing/print_area.h"
+
+#include "platform/data_folder.h"
+#include "platform/dialogs.h"
+#include "platform/report/report_control.h"
+#include "platform/settings.h"
+#include "platform/twips.h"
+#include "shell/stages.h"
+#include "printing/print_lists.h"
+#include "printing/report_folders.h"
+#include "printing/report_runs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace tawlex {
+
+using namespace printing;
+
+namespace {
+
+const QString kNotice = QStringLiteral("تنبيه");
+const QString kWarning = QStringLiteral("رسالة تحذير");
+constexpr int kPathRole = Qt::UserRole;
+
+template <class W>
+W* make(QWidget* parent, const QString& name, int x, int y, int w, int h) {
+    auto* widget = new W(parent);
+    widget->setObjectName(name);
+    twips::place(widget, x, y, w, h);
+    return widget;
+}
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+}  // namespace
+
+struct PrintArea::Impl {
+    Form1Parts parts;
+    int print_mode = 1;
+    QString folder;  // report folder in use
+    QString pattern = QStringLiteral("*.rpt");
+    report::ReportControl cr;
+
+    // Frame3: print filters.
+    QLabel* Label1111 = nullptr;
+    QComboBox* Combo3 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QComboBox* Combo2 = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QRadioButton* Option3 = nullptr;
+    QGroupBox* Frame8 = nullptr;
+    QComboBox* list3 = nullptr;
+    // Frame10: report lists.
+    QLabel* Label3 = nullptr;
+    QListWidget* List1 = nullptr;
+    QListWidget* List2 = nullptr;
+    QListWidget* File1 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QPushButton* Command9 = nullptr;
+    QToolButton* Image4 = nullptr;
+    // Frame5: print options.
+    QRadioButton* ps = nullptr;
+    QRadioButton* pp = nullptr;
+    QLabel* copies_label = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QCheckBox* Check6 = nullptr;
+
+    QString school() const { return parts.Text1 ? parts.Text1->text().trimmed() : QString(); }
+    QString report_path(const QString& file) const { return QDir(folder).filePath(file); }
+};
+
+PrintArea::PrintArea(const Form1Parts& parts, QObject* parent) : QObject(parent), d(new Impl) {
+    d->parts = parts;
+    QWidget* f3 = parts.Frame3;
+    QWidget* f10 = parts.Frame10;
+    QWidget* f5 = parts.Frame5;
+
+    // Print filters.
+    d->Label1111 = make<QLabel>(f3, "Label1111", 120, 60, 5535, 435);
+    QFont big = d->Label1111->font();
+    big.setPointSize(16);
+    big.setBold(true);
+    d->Label1111->setFont(big);
+    d->Label1111->setAlignment(Qt::AlignCenter);
+    d->Label1111->installEventFilter(this);
+    d->Combo3 = make<QComboBox>(f3, "Combo3", 3840, 600, 1815, 315);
+    d->Combo3->addItems(period_entries());
+    d->Combo3->setCurrentText(all_periods_entry());
+    d->Combo1 = make<QComboBox>(f3, "Combo1", 1920, 600, 1815, 315);
+    d->Combo1->setEditable(true);
+    d->Combo1->setInsertPolicy(QComboBox::NoInsert);
+    d->Combo1->setEnabled(false);
+    d->Combo2 = make<QComboBox>(f3, "Combo2", 120, 600, 1695, 315);
+    d->Combo2->setEditable(true);
+    d->Combo2->setInsertPolicy(QComboBox::NoInsert);
+    d->Option2 = make<QRadioButton>(f3, "Option2", 4200, 1000, 1455, 285);
+    d->Option2->setText(QStringLiteral("صف معين"));
+    d->Option1 = make<QRadioButton>(f3, "Option1", 120, 1000, 4000, 285);
+    d->Option1->setText(QStringLiteral("كل المدرسة ( يطبع جميع الصفوف كل فصل  فى ورقة)"));
+    d->Option3 = make<QRadioButton>(f3, "Option3", 120, 1260, 5535, 285);
+    d->Option3->setText(QStringLiteral("كل المدرسة (يطبع جميع الصفوف مدمجين في ورقة واحدة)"));
+    d->Option2->setChecked(true);
+    d->Frame8 = make<QGroupBox>(f3, "Frame8", 120, 960, 5535, 615);
+    d->Frame8->setTitle(QStringLiteral("اسماء الطلاب"));
+    d->list3 = make<QComboBox>(d->Frame8, "list3", 120, 240, 5295, 315);
+    for (QWidget* w : {static_cast<QWidget*>(d->Option1), static_cast<QWidget*>(d->Option2),
+                       static_cast<QWidget*>(d->Option3), static_cast<QWidget*>(d->Frame8)}) {
+        w->hide();
+    }
+
+    // Report lists: List2 (display names with check boxes) lies on List1 (file names).
+    d->Label3 = make<QLabel>(f10, "Label3", 120, 60, 5535, 375);
+    d->Label3->setAlignment(Qt::AlignCenter);
+    QFont title = d->Label3->font();
+    title.setBold(true);
+    d->Label3->setFont(title);
+    d->List1 = make<QListWidget>(f10, "List1", 120, 480, 5535, 3555);
+    d->List2 = make<QListWidget>(f10, "List2", 120, 480, 5535, 3555);
+    d->List2->raise();
+    d->File1 = make<QListWidget>(f10, "File1", 120, 480, 5535, 3555);
+    d->File1->hide();
+    d->Command3 = make<QPushButton>(f10, "Command3", 3960, 4140, 1695, 435);
+    d->Command3->setText(QStringLiteral("تقرير جديد"));
+    d->Command3->setEnabled(false);
+    d->Command8 = make<QPushButton>(f10, "Command8", 2160, 4140, 1695, 435);
+    d->Command8->setText(QStringLiteral("تحرير التقرير"));
+    d->Command9 = make<QPushButton>(f10, "Command9", 720, 4140, 1335, 435);
+    d->Command9->setText(QStringLiteral("حذف التقرير"));
+    d->Image4 = make<QToolButton>(f10, "Image4", 120, 4140, 495, 435);
+    d->Image4->setToolTip(QStringLiteral("محرر التقارير"));
+    d->Image4->setIcon(d->Image4->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    d->Image4->setAutoRaise(true);
+
+    // Print options.
+    d->ps = make<QRadioButton>(f5, "ps", 3840, 120, 1815, 285);
+    d->ps->setText(QStringLiteral("على الشاشة"));
+    d->ps->setChecked(true);
+    d->pp = make<QRadioButton>(f5, "pp", 3840, 420, 1815, 285);
+    d->pp->setText(QStringLiteral("على الطابعة"));
+    d->copies_label = make<QLabel>(f5, "copies_label", 2280, 120, 1335, 285);
+    d->copies_label->setText(QStringLiteral("عدد النسخ"));
+    d->Text3 = make<QLineEdit>(f5, "Text3", 1560, 120, 675, 285);
+    d->Text3->setText(QStringLiteral("1"));
+    d->Check6 = make<QCheckBox>(f5, "Check6", 120, 720, 5535, 285);
+    d->Check6->setText(QStringLiteral("ترتيب الاسماء ابجديا في التقارير المطبوعة"));
+    d->Check6->setChecked(true);
+
+    // Lists and combos.
+    connect(d->Combo1, &QComboBox::editTextChanged, this, [this] { comboz(); });
+    connect(d->Combo1, &QComboBox::activated, this, [this] { comboz(); });
+    connect(d->Combo2, &QComboBox::editTextChanged, this, [this] { Combo2_Change(); });
+    connect(d->Combo2, &QComboBox::activated, this, [this] { students_into_names(); });
+    connect(d->Combo3, &QComboBox::currentIndexChanged, this, [this] {
+        chek2();
+        comboz();
+    });
+    connect(d->List1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item) d->cr.set_report_file_name(item->data(kPathRole).toString());
+    });
+    // Each entry names its own file, so two entries with one display name stay two reports.
+    connect(d->List2, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item) d->cr.set_report_file_name(item->data(kPathRole).toString());
+    });
+
+    // Report files.
+    connect(d->Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(d->Command8, &QPushButton::clicked, this,
+            [this] { report::start_designer(current_report()); });
+    connect(d->Image4, &QToolButton::clicked, this,
+            [this] { report::start_designer(current_report()); });
+    connect(d->Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+
+    // Print modes.
+    if (parts.SSTab1) {
+        connect(parts.SSTab1, &QTabBar::currentChanged, this, [this](int index) {
+            if (index < 0) return;  // the tabs are being rebuilt
+            d->print_mode = index + 1;
+            chek2();
+            comboz();
+        });
+    }
+    if (parts.Command6) {
+        connect(parts.Command6, &QPushButton::clicked, this, [this] {
+            d->print_mode = 1;
+            chek2();
+            if (d->parts.select_first_tab)
+                d->parts.select_first_tab();
+            else if (d->parts.SSTab1)
+                d->parts.SSTab1->setCurrentIndex(0);
+            d->Combo1->setEnabled(false);
+            grade_to_first_entry();
+        });
+    }
+    if (parts.Command7) {
+        connect(parts.Command7, &QPushButton::clicked, this, [this] {
+            d->print_mode = kGroupFormsMode;
+            chek2();
+            d->Combo1->setEnabled(true);
+            grade_to_first_entry();
+        });
+    }
+    if (parts.Command5) {
+        connect(parts.Command5, &QPushButton::clicked, this, [this] {
+            d->print_mode = kStudentFormsMode;
+            chek2();
+            d->Combo1->setEnabled(true);
+            grade_to_first_entry();
+            students_into_names();
+        });
+    }
+    if (parts.Command23) {
+        connect(parts.Command23, &QPushButton::clicked, this, [this] {
+            d->print_mode = kTeacherFormsMode;
+            chek2();
+            teachers_into_names();
+        });
+    }
+    if (parts.Command2)
+        connect(parts.Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+PrintArea::~PrintArea() { delete d; }
+
+int PrintArea::print_mode() const { return d->print_mode; }
+void PrintArea::set_print_mode(int mode) { d->print_mode = mode; }
+QComboBox* PrintArea::Combo1() const { return d->Combo1; }
+QComboBox* PrintArea::list3() const { return d->list3; }
+report::ReportControl& PrintArea::cr() { return d->cr; }
+QString PrintArea::current_report() const { return d->cr.report_file_name(); }
+QString PrintArea::report_folder() const { return d->folder; }
+
+bool PrintArea::eventFilter(QObject* watched, QEvent* event) {
+    // The big caption's double-click (no visible hint) opens the grade combo on
+    // the grades as stored for the school.
+    if (watched == d->Label1111 && event->type() == QEvent::MouseButtonDblClick) {
+        d->Combo1->setEnabled(true);
+        combozz();
+        grade_to_first_entry();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PrintArea::chek2() {
+    const int mode = d->print_mode;
+    // Control states every mode starts from.
+    if (d->parts.SSTab1) d->parts.SSTab1->show();
+    d->Frame8->hide();
+    d->Option1->hide();
+    d->Option2->hide();
+    d->Option3->hide();
+    d->Option2->setChecked(true);
+    d->Combo1->show();
+    d->Combo2->show();
+    d->Combo3->show();
+    d->List2->show();
+    d->Command3->setEnabled(false);
+    d->Image4->show();
+
+    const QString stage = settings::read(QStringLiteral("MHARAH"));
+    if (stage_has_periods(stage)) {
+        if (auto p = period_pattern(d->Combo3->currentText())) d->pattern = *p;
+    }
+    const auto folder = report_folder_name(stage, mode);
+    if (folder) {
+        d->folder = data_folder::path(*folder);
+        if (mode >= 1 && mode <= 6) {
+            d->Label3->setText(QStringLiteral("التقويم المستمر"));
+            const QString grade = stage_grade_names(stage).value(mode - 1);
+            d->Label1111->setText(grade);
+            d->Combo1->setEditText(grade);
+        } else {
+            d->Label3->setText(mode == kGroupFormsMode ? QStringLiteral("نماذج جماعية")
+                               : mode == kStudentFormsMode
+                                   ? QStringLiteral("نماذج افرادية طلاب")
+                                   : QStringLiteral("نماذج افرادية معلمين"));
+            d->Label1111->clear();
+            if (d->parts.SSTab1) d->parts.SSTab1->hide();
+            d->List2->hide();
+            d->Command3->setEnabled(true);
+            d->Command9->setEnabled(true);
+            d->Combo3->hide();
+            d->Image4->hide();
+            d->pattern = QStringLiteral("*.rpt");
+            if (mode == kGroupFormsMode) {
+                d->Option1->show();
+                d->Option2->show();
+                d->Option3->show();
+            } else {
+                d->Frame8->show();
+            }
+            if (mode == kTeacherFormsMode) {
+                d->Combo1->hide();
+                d->Combo2->hide();
+            }
+        }
+    }
+    rebuild_lists();
+}
+
+void PrintArea::rebuild_lists() {
+    const auto entries = read_report_entries(d->folder, d->pattern);
+    {
+        QSignalBlocker b1(d->List1), b2(d->List2);
+        d->File1->clear();
+        d->List1->clear();
+        d->List2->clear();
+    }
+    for (const auto& e : entries) {
+        d->File1->addItem(e.file);
+        auto* item = new QListWidgetItem(e.file.left(e.file.size() - 4), d->List1);
+        item->setData(kPathRole, d->report_path(e.file));
+    }
+    if (entries.empty()) return;
+    d->List1->setCurrentRow(0);
+    for (const auto& e : sorted_by_display(entries)) {
+        auto* item = new QListWidgetItem(e.display, d->List2);
+        item->setData(kPathRole, d->report_path(e.file));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    d->List2->setCurrentRow(0);
+}
+
+void PrintArea::refill_file_names() {
+    const auto files = list_report_files(d->folder, d->pattern);
+    QSignalBlocker b(d->List1);
+    d->File1->clear();
+    d->List1->clear();
+    for (const QString& file : files) {
+        d->File1->addItem(file);
+        auto* item = new QListWidgetItem(file.left(file.size() - 4), d->List1);
+        item->setData(kPathRole, d->report_path(file));
+    }
+}
+
+void PrintArea::comboz() {
+    const QStringList classes = classes_of_grade(d->school(), d->Combo1->currentText());
+    {
+        QSignalBlocker b(d->Combo2);
+        d->Combo2->clear();
+        d->Combo2->addItems(classes);
+        if (d->print_mode < kStudentFormsMode) {
+            d->Combo2->addItem(every_class_entry());
+            d->Combo2->addItem(whole_grade_entry());
+        }
+        d->Combo2->setEditText(d->Combo2->count() > 0 ? d->Combo2->itemText(0) : QString());
+    }
+    Combo2_Change();
+}
+
+void PrintArea::combozz() {
+    const QStringList grades = grades_of_school(d->school());
+    QSignalBlocker b(d->Combo1);
+    d->Combo1->clear();
+    d->Combo1->addItems(grades);
+}
+
+void PrintArea::grade_to_first_entry() {
+    {
+        QSignalBlocker b(d->Combo1);
+        d->Combo1->setEditText(d->Combo1->count() > 0 ? d->Combo1->itemText(0) : QString());
+    }
+    comboz();
+}
+
+void PrintArea::Combo2_Change() {
+    if (d->print_mode == kTeacherFormsMode)
+        teachers_into_names();
+    else
+        students_into_names();
+}
+
+void PrintArea::students_into_names() {
+    d->list3->clear();
+    const QStringList names =
+        student_names(d->school(), d->Combo1->currentText(), d->Combo2->currentText());
+    if (names.isEmpty()) return;
+    d->list3->addItems(names);
+    d->list3->setCurrentIndex(0);
+}
+
+void PrintArea::teachers_into_names() {
+    d->list3->clear();
+    const QStringList names = teacher_names(d->school());
+    if (names.isEmpty()) return;
+    d->list3->addItems(names);
+    d->list3->setCurrentIndex(0);
+}
+
+void PrintArea::Command2_Click() {
+    const int mode = d->print_mode;
+    RunSettings run;
+    run.to_printer = d->pp->isChecked();
+    run.sort_by_name = d->Check6->isChecked();
+    run.copies_text = d->Text3->text();
+    run.stage = settings::read(QStringLiteral("MHARAH"));
+    const auto class_choice = [this] {
+        ClassChoice c;
+        c.grade = d->Combo1->currentText();
+        c.class_text = d->Combo2->currentText();
+        for (int i = 0; i < d->Combo2->count(); ++i) c.class_entries << d->Combo2->itemText(i);
+        return c;
+    };
+
+    if (mode >= 1 && mode <= 6) {
+        ReportRuns runs(d->cr, run);
+        for (int i = 0; i < d->List2->count(); ++i) {
+            const QListWidgetItem* item = d->List2->item(i);
+            if (item->checkState() != Qt::Checked) continue;
+            d->cr.set_report_file_name(item->data(kPathRole).toString());
+            runs.prn(class_choice());
+        }
+        return;
+    }
+    // The forms print the current report; a folder without reports has none of its own.
+    if (d->List1->count() == 0) {
+        msgbox(QStringLiteral("لا توجد تقارير في هذا المجلد\n%1").arg(native(d->folder)),
+               Buttons::Ok, Icon::Exclamation, kNotice);
+        return;
+    }
+    if ((mode == kStudentFormsMode || mode == kTeacherFormsMode) && d->list3->count() == 0) {
+        msgbox(QStringLiteral("لا يوجد اسم مختار للطباعة"), Buttons::Ok, Icon::Exclamation,
+               kNotice);
+        return;
+    }
+    ReportRuns runs(d->cr, run);
+    if (mode == kGroupFormsMode) {
+        if (d->Option3->isChecked()) {
+            runs.whole_school();
+        } else if (d->Option1->isChecked()) {
+            QStringList grades;
+            for (int i = 0; i < d->Combo1->count(); ++i) grades << d->Combo1->itemText(i);
+            runs.every_class_of_school(grades, [this](const QString& grade) {
+                {
+                    QSignalBlocker b(d->Combo1);
+                    d->Combo1->setEditText(grade);
+                }
+                comboz();
+                QStringList entries;
+                for (int i = 0; i < d->Combo2->count(); ++i) entries << d->Combo2->itemText(i);
+                return entries;
+            });
+        } else {
+            runs.prn(class_choice());
+        }
+    } else if (mode == kStudentFormsMode) {
+        runs.one_student(d->list3->currentText());
+    } else if (mode == kTeacherFormsMode) {
+        runs.one_teacher(d->list3->currentText());
+    }
+}
+
+void PrintArea::Command3_Click() {
+    const auto tmpl = report_template(d->print_mode);
+    if (!tmpl) return;
+    const auto answer =
+        input_box(QStringLiteral("فضلا ادخل اسم التقرير"), QStringLiteral("تقرير جديد"));
+    if (!answer || answer->isEmpty()) return;
+    const QString name = *answer;
+    if (Status ok = check_report_name(name); !ok) {
+        msgbox(ok.error(), Buttons::Ok, Icon::Exclamation, kNotice);
+        return;
+    }
+    const QString template_path = data_folder::path(tmpl->folder + QLatin1Char('/') + tmpl->file);
+    if (!QFileInfo(template_path).isFile()) {
+        msgbox(QStringLiteral("لم يتم العثور على قالب التقرير\n%1").arg(native(template_path)),
+               Buttons::Ok, Icon::Exclamation, kNotice);
+        return;
+    }
+    const QString target =
+        data_folder::path(tmpl->folder + QLatin1Char('/') + name + QStringLiteral(".rpt"));
+    if (QFileInfo::exists(target)) {
+        if (QFileInfo(target).canonicalFilePath() == QFileInfo(template_path).canonicalFilePath()) {
+            msgbox(QStringLiteral("هذا الاسم هو اسم القالب نفسه، فضلا اختر اسما آخر"), Buttons::Ok,
+                   Icon::Exclamation, kNotice);
+            return;
+        }
+        const Answer replace =
+            msgbox(QStringLiteral("يوجد تقرير بهذا الاسم\n%1\nهل تريد استبداله بنسخة من القالب؟")
+                       .arg(native(target)),
+                   Buttons::YesNo, Icon::Question, kWarning);
+        if (replace != Answer::Yes) return;
+        if (!QFile::remove(target)) {
+            msgbox(QStringLiteral("تعذر استبدال التقرير\n%1").arg(native(target)), Buttons::Ok,
+                   Icon::Exclamation, kNotice);
+            return;
+        }
+    }
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!QFile::copy(template_path, target)) {
+        msgbox(QStringLiteral("تعذر انشاء التقرير\n%1").arg(native(target)), Buttons::Ok,
+               Icon::Exclamation, kNotice);
+        return;
+    }
+    QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
+    report::start_designer(target);
+    refill_file_names();
+}
+
+void PrintArea::Command9_Click() {
+    const QString path = current_report();
+    if (path.isEmpty()) {
+        msgbox(QStringLiteral("اسف لايمكن تنفيذ طلبك لانك لم تختار تقرير") + QLatin1Char('\n'),
+               Buttons::Ok, Icon::Exclamation, kNotice);
+        return;
+    }
+    // A report deleted before stays named as current; say so instead of asking again.
+    if (!QFileInfo(path).isFile()) {
+        msgbox(QStringLiteral("التقرير غير موجود، ربما تم حذفه من قبل\n%1").arg(native(path)),
+               Buttons::Ok, Icon::Exclamation, kNotice);
+        return;
+    }
+    const Answer sure = msgbox(QStringLiteral("سوف يتم حذف التقرير ") + native(path) +
+                                   QStringLiteral(" هل انت متأكد من ذلك"),
+                               Buttons::YesNo, Icon::None, kWarning);
+    if (sure != Answer::Yes) return;
+    if (!QFile::remove(path)) {
+        msgbox(QStringLiteral("تعذر حذف التقرير\n%1").arg(native(path)), Buttons::Ok,
+               Icon::Exclamation, kNotice);
+        return;
+    }
+    refill_file_names();
+}
+
+}  // namespace tawlex

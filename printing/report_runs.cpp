@@ -1,0 +1,117 @@
+#include "printing/report_runs.h"
+
+#include "platform/report/formula.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tawlex::printing {
+
+using report::formula_literal;
+
+QString every_class_entry() { return QStringLiteral("جميع الفصول"); }
+QString whole_grade_entry() { return QStringLiteral("الجميع فى ورقة واحد"); }
+
+QString stage_pattern(const QString& stage) { return stage + QLatin1Char('*'); }
+
+QString one_class_formula(const QString& grade, const QString& fasel, const QString& pattern) {
+    return QStringLiteral("{student.safe} = ") + formula_literal(grade) +
+           QStringLiteral(" and {student.fasel} = ") + formula_literal(fasel) +
+           QStringLiteral(" and {student.nzam} LIKE ") + formula_literal(pattern);
+}
+
+QString whole_grade_formula(const QString& grade, const QString& pattern) {
+    return QStringLiteral("{student.safe}=") + formula_literal(grade) +
+           QStringLiteral(" and {student.nzam} LIKE ") + formula_literal(pattern);
+}
+
+QString whole_school_formula(const QString& pattern) {
+    return QStringLiteral("{student.nzam} LIKE ") + formula_literal(pattern);
+}
+
+QString one_student_formula(const QString& name) {
+    return QStringLiteral("{student.arbic_name} = ") + formula_literal(name) + QLatin1Char(' ');
+}
+
+QString one_teacher_formula(const QString& name) {
+    return QStringLiteral("{info.الاسم} = ") + formula_literal(name) + QLatin1Char(' ');
+}
+
+QString name_sort_field(bool sort_by_name) {
+    return sort_by_name ? QStringLiteral("+{student.arbic_name}") : QString();
+}
+
+int copies_from_text(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
+        negative = t[i] == QLatin1Char('-');
+        ++i;
+    }
+    double value = 0;
+    bool digits = false;
+    for (; i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); ++i) {
+        value = value * 10 + (t[i].unicode() - '0');
+        digits = true;
+    }
+    // A fraction after the digits does not add a copy.
+    if (!digits || negative) return 0;
+    return value >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                    : int(std::floor(value));
+}
+
+ReportRuns::ReportRuns(report::ReportControl& control, RunSettings settings)
+    : m_control(control),
+      m_settings(std::move(settings)),
+      m_pattern(stage_pattern(m_settings.stage)) {
+    m_control.set_destination(m_settings.to_printer ? report::Destination::Printer
+                                                    : report::Destination::Window);
+}
+
+void ReportRuns::run_sorted(const QString& formula) {
+    m_control.replace_selection_formula(formula);
+    m_control.set_sort_fields(0, name_sort_field(m_settings.sort_by_name));
+    run_unsorted(formula);
+}
+
+void ReportRuns::run_unsorted(const QString& formula) {
+    m_control.replace_selection_formula(formula);
+    m_control.set_window_state(report::WindowState::Maximized);
+    ++m_runs;
+    m_control.run();  // a failure is the control's message box; the next run goes on
+}
+
+void ReportRuns::run_classes(const QString& grade, const QStringList& class_entries) {
+    // Every entry but the two whole-grade entries at the end.
+    for (int class_pos = 0; class_pos <= class_entries.size() - 3; ++class_pos) {
+        run_sorted(one_class_formula(grade, class_entries[class_pos], m_pattern));
+    }
+}
+
+void ReportRuns::prn(const ClassChoice& choice) {
+    const int copies = copies_from_text(m_settings.copies_text);
+    const QString class_text = choice.class_text.trimmed();
+    for (int copy = 1; copy <= copies; ++copy) {
+        if (class_text == every_class_entry()) {
+            run_classes(choice.grade, choice.class_entries);
+        } else if (class_text == whole_grade_entry()) {
+            run_sorted(whole_grade_formula(choice.grade, m_pattern));
+        } else {
+            run_sorted(one_class_formula(choice.grade, choice.class_text, m_pattern));
+        }
+    }
+}
+
+void ReportRuns::every_class_of_school(
+    const QStringList& grades, const std::function<QStringList(const QString&)>& select_grade) {
+    for (const QString& grade : grades) run_classes(grade, select_grade(grade));
+}
+
+void ReportRuns::whole_school() { run_sorted(whole_school_formula(m_pattern)); }
+
+void ReportRuns::one_student(const QString& name) { run_unsorted(one_student_formula(name)); }
+
+void ReportRuns::one_teacher(const QString& name) { run_unsorted(one_teacher_formula(name)); }
+
+}  // namespace tawlex::printing

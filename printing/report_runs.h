@@ -1,0 +1,81 @@
+#pragma once
+// The selection formulas of the print button and the order of its report runs:
+// one class, every class one after the other, the whole grade or school on one
+// sheet, one student, one teacher; copies and sorting. Runs go through the
+// report control, so a failed run is its message box and the next run goes on.
+#include "platform/report/report_control.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace tawlex::printing {
+
+// The two whole-grade entries that end the class list.
+QString every_class_entry();  // every class, one run each
+QString whole_grade_entry();  // the whole grade on one sheet
+
+// The stage letter and "*": matches the first letter of student.nzam.
+QString stage_pattern(const QString& stage);
+
+// Selection formulas; every value goes in as an escaped formula literal.
+QString one_class_formula(const QString& grade, const QString& fasel, const QString& pattern);
+QString whole_grade_formula(const QString& grade, const QString& pattern);
+QString whole_school_formula(const QString& pattern);
+QString one_student_formula(const QString& name);
+QString one_teacher_formula(const QString& name);
+
+// The sort field of the runs: by student name, or the report's own order.
+QString name_sort_field(bool sort_by_name);
+
+// The number at the start of the copies box (no number: 0); a fraction counts
+// its whole part.
+int copies_from_text(const QString& text);
+
+// What one press of the print button prints with.
+struct RunSettings {
+    bool to_printer = false;
+    bool sort_by_name = true;
+    QString copies_text = QStringLiteral("1");
+    QString stage;  // MHARAH
+};
+
+// The grade and class a run covers; class_entries are the class list's entries
+// with the two whole-grade entries last.
+struct ClassChoice {
+    QString grade;
+    QString class_text;
+    QStringList class_entries;
+};
+
+class ReportRuns {
+public:
+    // Sets the destination on the control.
+    ReportRuns(report::ReportControl& control, RunSettings settings);
+
+    // One grade of the current report, for every copy: one class, every class
+    // in turn, or the whole grade on one sheet.
+    void prn(const ClassChoice& choice);
+    // Every class of every grade, each grade chosen in turn through select_grade
+    // (which returns the grade's class entries).
+    void every_class_of_school(const QStringList& grades,
+                               const std::function<QStringList(const QString&)>& select_grade);
+    void whole_school();
+    // One student or one teacher; the sort field stays as the last run left it.
+    void one_student(const QString& name);
+    void one_teacher(const QString& name);
+
+    int runs() const { return m_runs; }
+
+private:
+    void run_classes(const QString& grade, const QStringList& class_entries);
+    void run_sorted(const QString& formula);
+    void run_unsorted(const QString& formula);
+
+    report::ReportControl& m_control;
+    RunSettings m_settings;
+    QString m_pattern;
+    int m_runs = 0;
+};
+
+}  // namespace tawlex::printing

@@ -1,0 +1,206 @@
+// Selection formulas of the print button and the order of its runs, checked
+// through the engine's recording runner.
+#include "printing/report_runs.h"
+#include "platform/report/formula.h"
+#include "platform/report/report_control.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+#include <QHash>
+
+namespace tawlex::printing {
+namespace {
+
+using report::Destination;
+using report::RecordingRunner;
+using report::WindowState;
+
+// Evaluates a formula on one row given as "table.column" -> text.
+bool selects(const QString& formula, const QHash<QString, QString>& row) {
+    auto f = report::Formula::parse(formula);
+    EXPECT_TRUE(f.ok()) << f.error().toStdString();
+    if (!f.ok()) return false;
+    return f->evaluate([&](int i) {
+        const auto& ref = f->fields()[i];
+        return row.value(ref.table + QLatin1Char('.') + ref.column);
+    });
+}
+
+TEST(SelectionFormulas, AreThePiecesWithTheValuesBetween) {
+    const QString p = stage_pattern(QStringLiteral("B"));
+    EXPECT_EQ(p, QStringLiteral("B*"));
+    EXPECT_EQ(one_class_formula(QStringLiteral("الأول المتوسط"), QStringLiteral("2"), p),
+              QStringLiteral("{student.safe} = 'الأول المتوسط' and {student.fasel} = '2' and "
+                             "{student.nzam} LIKE 'B*'"));
+    EXPECT_EQ(whole_grade_formula(QStringLiteral("الأول المتوسط"), p),
+              QStringLiteral("{student.safe}='الأول المتوسط' and {student.nzam} LIKE 'B*'"));
+    EXPECT_EQ(whole_school_formula(p), QStringLiteral("{student.nzam} LIKE 'B*'"));
+    EXPECT_EQ(one_student_formula(QStringLiteral("خالد")),
+              QStringLiteral("{student.arbic_name} = 'خالد' "));
+    EXPECT_EQ(one_teacher_formula(QStringLiteral("سعد")), QStringLiteral("{info.الاسم} = 'سعد' "));
+}
+
+TEST(SelectionFormulas, SelectTheRowsTheyName) {
+    const QHash<QString, QString> a_student{{"student.safe", "الثاني الابتدائي"},
+                                            {"student.fasel", "1"},
+                                            {"student.nzam", "A انتظام"},
+                                            {"student.arbic_name", "عبدالله بن سعد"}};
+    const QString a = stage_pattern(QStringLiteral("A"));
+    EXPECT_TRUE(selects(one_class_formula("الثاني الابتدائي", "1", a), a_student));
+    EXPECT_FALSE(selects(one_class_formula("الثاني الابتدائي", "2", a), a_student));
+    EXPECT_FALSE(
+        selects(one_class_formula("الثاني الابتدائي", "1", stage_pattern("B")), a_student));
+    EXPECT_TRUE(selects(whole_grade_formula("الثاني الابتدائي", a), a_student));
+    EXPECT_TRUE(selects(whole_school_formula(a), a_student));
+    EXPECT_TRUE(selects(one_student_formula("عبدالله بن سعد"), a_student));
+    EXPECT_FALSE(selects(one_student_formula("عبدالله"), a_student));
+}
+
+TEST(SelectionFormulas, AQuoteInsideAValueStaysInsideItsLiteral) {
+    const QHash<QString, QString> quoted{{"student.arbic_name", "O'Brien"},
+                                         {"info.الاسم", "O'Brien"}};
+    EXPECT_TRUE(selects(one_student_formula("O'Brien"), quoted));
+    EXPECT_FALSE(selects(one_student_formula("O"), quoted));
+    // A name built to end the literal and add a condition is still one whole name.
+    const QString crafted = QStringLiteral("x' or {student.arbic_name} <> '");
+    EXPECT_FALSE(selects(one_student_formula(crafted), quoted));
+    EXPECT_TRUE(selects(one_student_formula(crafted), {{"student.arbic_name", crafted}}));
+    EXPECT_TRUE(selects(one_teacher_formula("O'Brien"), quoted));
+    const QHash<QString, QString> grade{
+        {"student.safe", "ص'ف"}, {"student.fasel", "1"}, {"student.nzam", "A"}};
+    EXPECT_TRUE(selects(one_class_formula("ص'ف", "1", "A*"), grade));
+    EXPECT_TRUE(selects(whole_grade_formula("ص'ف", "A*"), grade));
+}
+
+TEST(CopiesFromText, TakesTheNumberAtTheStart) {
+    struct Case {
+        const char* text;
+        int copies;
+    };
+    const Case cases[] = {{"1", 1},
+                          {" 3 ", 3},
+                          {"2.9", 2},
+                          {"4abc", 4},
+                          {"0", 0},
+                          {"", 0},
+                          {"abc", 0},
+                          {"-2", 0},
+                          {"+2", 2},
+                          {".5", 0},
+                          {"99999999999999", 2147483647}};
+    for (const auto& c : cases)
+        EXPECT_EQ(copies_from_text(QString::fromUtf8(c.text)), c.copies) << c.text;
+}
+
+class Runs : public ::testing::Test {
+protected:
+    QStringList formulas() const {
+        QStringList out;
+        for (const auto& r : recorder.runs())
+            out << r.selection_formula.value_or(QStringLiteral("<none>"));
+        return out;
+    }
+    RunSettings settings(const char* copies, bool sort = true, bool printer = false) {
+        RunSettings s;
+        s.copies_text = QString::fromUtf8(copies);
+        s.sort_by_name = sort;
+        s.to_printer = printer;
+        s.stage = QStringLiteral("A");
+        return s;
+    }
+    const QString grade = QStringLiteral("الثاني الابتدائي");
+    const QStringList classes{"1", "2", "3", every_class_entry(), whole_grade_entry()};
+    report::ReportControl cr;
+    RecordingRunner recorder;
+};
+
+TEST_F(Runs, EveryClassWithTwoCopiesRunsEachClassOncePerCopyInOrder) {
+    ReportRuns runs(cr, settings("2"));
+    runs.prn({grade, every_class_entry(), classes});
+    QStringList expected;
+    for (int copy = 0; copy < 2; ++copy) {
+        for (const char* c : {"1", "2", "3"}) expected << one_class_formula(grade, c, "A*");
+    }
+    EXPECT_EQ(formulas(), expected);
+    for (const auto& r : recorder.runs()) {
+        EXPECT_EQ(r.sort_fields.value(0), QStringLiteral("+{student.arbic_name}"));
+        EXPECT_EQ(r.window_state, WindowState::Maximized);
+        EXPECT_EQ(r.destination, Destination::Window);
+    }
+}
+
+TEST_F(Runs, WholeGradeAndOneClassRunOncePerCopy) {
+    ReportRuns whole(cr, settings("1", true, true));
+    whole.prn({grade, QStringLiteral(" الجميع فى ورقة واحد "), classes});
+    ReportRuns one(cr, settings("3"));
+    one.prn({grade, QStringLiteral("2"), classes});
+    EXPECT_EQ(
+        formulas(),
+        (QStringList{whole_grade_formula(grade, "A*"), one_class_formula(grade, "2", "A*"),
+                     one_class_formula(grade, "2", "A*"), one_class_formula(grade, "2", "A*")}));
+    EXPECT_EQ(recorder.runs()[0].destination, Destination::Printer);
+    EXPECT_EQ(recorder.runs()[1].destination, Destination::Window);
+}
+
+TEST_F(Runs, NoCopiesPrintNothing) {
+    for (const char* copies : {"0", "", "abc", "-1"}) {
+        ReportRuns runs(cr, settings(copies));
+        runs.prn({grade, QStringLiteral("1"), classes});
+        runs.prn({grade, every_class_entry(), classes});
+    }
+    EXPECT_TRUE(recorder.runs().empty());
+}
+
+TEST_F(Runs, AGradeWithoutClassesRunsNothingForEveryClass) {
+    ReportRuns runs(cr, settings("1"));
+    runs.prn({grade, every_class_entry(), {every_class_entry(), whole_grade_entry()}});
+    runs.prn({grade, every_class_entry(), {}});
+    EXPECT_TRUE(recorder.runs().empty());
+}
+
+TEST_F(Runs, SortClearedSetsAnEmptySortFieldAndFormsKeepTheLastOne) {
+    ReportRuns sorted(cr, settings("1", false));
+    sorted.whole_school();
+    ASSERT_EQ(recorder.runs().size(), 1u);
+    EXPECT_EQ(recorder.runs()[0].sort_fields.value(0), QString());
+
+    ReportRuns again(cr, settings("1", true));
+    again.prn({grade, QStringLiteral("1"), classes});
+    ReportRuns forms(cr, settings("5", false));
+    forms.one_student(QStringLiteral("خالد"));
+    forms.one_teacher(QStringLiteral("سعد"));
+    ASSERT_EQ(recorder.runs().size(), 4u);
+    // The forms run once whatever the copies, with the sort of the run before.
+    EXPECT_EQ(recorder.runs()[2].sort_fields.value(0), QStringLiteral("+{student.arbic_name}"));
+    EXPECT_EQ(recorder.runs()[3].sort_fields.value(0), QStringLiteral("+{student.arbic_name}"));
+    EXPECT_EQ(recorder.runs()[3].selection_formula, one_teacher_formula(QStringLiteral("سعد")));
+}
+
+TEST_F(Runs, EveryClassOfTheSchoolWalksGradesInOrderAndSkipsTheEmptyOnes) {
+    const QHash<QString, QStringList> by_grade{
+        {"الأول", {"1", "2", every_class_entry(), whole_grade_entry()}},
+        {"الثاني", {every_class_entry(), whole_grade_entry()}},
+        {"الثالث", {"1", every_class_entry(), whole_grade_entry()}}};
+    QStringList chosen;
+    ReportRuns runs(cr, settings("3"));
+    runs.every_class_of_school({"الأول", "الثاني", "الثالث"}, [&](const QString& g) {
+        chosen << g;
+        return by_grade.value(g);
+    });
+    EXPECT_EQ(chosen, (QStringList{"الأول", "الثاني", "الثالث"}));
+    EXPECT_EQ(formulas(), (QStringList{one_class_formula("الأول", "1", "A*"),
+                                       one_class_formula("الأول", "2", "A*"),
+                                       one_class_formula("الثالث", "1", "A*")}));
+}
+
+TEST_F(Runs, AFailedRunIsAMessageAndTheNextRunGoesOn) {
+    test::ScriptedDialogs dialogs;
+    dialogs.expect_message(Answer::Ok, QStringLiteral("ملف التقرير غير موجود"));
+    recorder.fail_next(QStringLiteral("ملف التقرير غير موجود"));
+    ReportRuns runs(cr, settings("1"));
+    runs.prn({grade, every_class_entry(), classes});
+    EXPECT_EQ(recorder.runs().size(), 3u);
+}
+
+}  // namespace
+}  // namespace tawlex::printing
