@@ -14,12 +14,13 @@
 #include <optional>
 #include <vector>
 
+#include "platform/fonts.h"
 #include "platform/result.h"
 
 namespace tawlex::docx {
 
-// The font of documents that name none (an Arabic font Debian ships).
-inline constexpr const char* kDefaultFontName = "Amiri";
+// The font of documents that name none.
+inline constexpr const char* kDefaultFontName = kArabicFontFamily;
 // Word's default text size, in points.
 inline constexpr double kDefaultFontSize = 12;
 

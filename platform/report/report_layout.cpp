@@ -1,4 +1,5 @@
 #include "platform/report/report_layout.h"
+#include "platform/fonts.h"
 
 #include <QDate>
 #include <QFont>
@@ -446,9 +447,7 @@ private:
 
 }  // namespace
 
-QString report_font_family() {
-    return QStringLiteral("Amiri");
-}
+QString report_font_family() { return QString::fromLatin1(kArabicFontFamily); }
 
 Result<RenderedReport> layout_report(const ReportDefinition& report, const ReportData& data,
                                      const LayoutOptions& options) {
