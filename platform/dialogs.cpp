@@ -75,7 +75,9 @@ public:
         }
         QString start = r.directory;
         if (!r.default_name.isEmpty()) start += QLatin1Char('/') + r.default_name;
-        return QFileDialog::getSaveFileName(parent, r.title, start, r.filter);
+        // Callers ask their own overwrite question.
+        return QFileDialog::getSaveFileName(parent, r.title, start, r.filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
     }
 
     void beep() override { QApplication::beep(); }

@@ -1,0 +1,48 @@
+#include "documents/word_list_menu.h"
+
+#include "documents/list_window.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace tawlex {
+
+namespace {
+
+QPointer<ExportWindow> g_export;
+QPointer<Export2Window> g_export2;
+
+template <class Window>
+void show_single(QPointer<Window>& slot, const ListWindowContext& context, QWidget* owner) {
+    if (!slot) {
+        slot = new Window(context, owner);
+        slot->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+}
+
+}  // namespace
+
+void connect_word_list_buttons(const Form1Parts& parts) {
+    ListWindowContext context;
+    QPointer<QLineEdit> school_box = parts.Text1;
+    context.current_school = [school_box] { return school_box ? school_box->text() : QString(); };
+    QPointer<QWidget> owner = parts.Form1;
+
+    if (parts.Command4) {
+        QObject::connect(parts.Command4, &QPushButton::clicked, parts.Command4,
+                         [context, owner] { show_single(g_export, context, owner.data()); });
+    }
+    if (parts.Command22) {
+        QObject::connect(parts.Command22, &QPushButton::clicked, parts.Command22,
+                         [context, owner] { show_single(g_export2, context, owner.data()); });
+    }
+}
+
+ListWindow* open_export_window() { return g_export.data(); }
+ListWindow* open_export2_window() { return g_export2.data(); }
+
+}  // namespace tawlex
