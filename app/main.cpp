@@ -1,7 +1,12 @@
 // Tawlex: the data folder is made ready, then the main window starts the program.
+#include "documents/word_list_menu.h"
+#include "hijri/conversion.h"
+#include "hijri/date_functions.h"
+#include "hijri/date_text.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/mixer/mixer.h"
+#include "platform/report/report_control.h"
 #include "platform/schema.h"
 #include "shell/form1.h"
 #include "shell/stages.h"
@@ -28,9 +33,16 @@ int main(int argc, char** argv) {
                                  tawlex::data_folder::tevos2_mdb(), s.error()));
     }
 
+    // Reports print today's date in the Hijri calendar.
+    tawlex::report::engine_options().today_text = [] {
+        const auto h = tawlex::hijri::table_hijri_of_day(tawlex::hijri::today());
+        return h ? tawlex::hijri::dmy_text(h->day, h->month, h->year) : QString();
+    };
+
     int rc = 1;
     {
         tawlex::Form1 form;
+        tawlex::connect_word_list_buttons(form.parts());
         if (form.Form_Load()) {
             // Closing the main window ends the program, whatever else is open.
             QObject::connect(&form, &tawlex::Form1::closed, &app, &QApplication::quit);
