@@ -7,12 +7,6 @@ namespace {
 
 constexpr std::int64_t kEpoch = 1948440;  // 1 Muharram of year 1, Julian Day Number
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
 QString two_digits(std::int64_t n) {
     return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
 }
@@ -73,14 +67,9 @@ CivilDate civil_hijri_of_day(int day_number) {
 
 std::optional<int> civil_hijri_date_from_parts(std::int64_t year, std::int64_t month,
                                                std::int64_t day) {
-    constexpr std::int64_t kLimit = 100'000'000;
-    if (year < -kLimit || year > kLimit || month < -kLimit || month > kLimit || day < -kLimit ||
-        day > kLimit)
-        return std::nullopt;
-    const std::int64_t months = year * 12 + (month - 1);
-    const std::int64_t y = floor_div(months, 12);
-    const std::int64_t m = months - y * 12 + 1;
-    const std::int64_t n = civil_month_start(y, m) + day - 1 - kJulianDayOfDayZero;
+    const auto ym = carry_month(year, month, day);
+    if (!ym) return std::nullopt;
+    const std::int64_t n = civil_month_start(ym->year, ym->month) + day - 1 - kJulianDayOfDayZero;
     if (n < kFirstPlatformDay || n > kLastPlatformDay) return std::nullopt;
     return int(n);
 }

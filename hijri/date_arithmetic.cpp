@@ -6,6 +6,7 @@
 #include "hijri/conversion.h"
 #include "hijri/date_functions.h"
 #include "hijri/date_text.h"
+#include "hijri/day_number.h"
 #include "hijri/format.h"
 #include "hijri/hijri_table.h"
 #include "hijri/locale_data.h"
@@ -13,12 +14,6 @@
 
 namespace tawlex::hijri {
 namespace {
-
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
 
 // Day number of a Hijri year, month (carried into the year) and day (running on).
 std::optional<int> serial_day(std::int64_t year, std::int64_t month, std::int64_t day) {

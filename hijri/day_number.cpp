@@ -5,12 +5,6 @@
 namespace tawlex::hijri {
 namespace {
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
 // Days from 1 March of year 0 based arithmetic (proleptic Gregorian), relative to 1970-01-01.
 std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
     y -= m <= 2;
@@ -48,6 +42,22 @@ QDate to_qdate(int day_number) {
 
 int day_number_of(const QDate& date) { return int(date.toJulianDay() - kJulianDayOfDayZero); }
 
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+std::optional<YearMonth> carry_month(std::int64_t year, std::int64_t month, std::int64_t day) {
+    constexpr std::int64_t kLimit = 100'000'000;
+    if (year < -kLimit || year > kLimit || month < -kLimit || month > kLimit || day < -kLimit ||
+        day > kLimit)
+        return std::nullopt;
+    const std::int64_t months = year * 12 + (month - 1);
+    const std::int64_t y = floor_div(months, 12);
+    return YearMonth{y, months - y * 12 + 1};
+}
+
 int weekday_of_day(int day_number) {
     // Day 0 was a Saturday.
     return int(((std::int64_t(day_number) + 6) % 7 + 7) % 7) + 1;
@@ -55,15 +65,9 @@ int weekday_of_day(int day_number) {
 
 std::optional<int> gregorian_date_from_parts(std::int64_t year, std::int64_t month,
                                              std::int64_t day) {
-    // Parts far outside any representable date cannot give one; keeps the sums in range.
-    constexpr std::int64_t kLimit = 100'000'000;
-    if (year < -kLimit || year > kLimit || month < -kLimit || month > kLimit || day < -kLimit ||
-        day > kLimit)
-        return std::nullopt;
-    const std::int64_t months = year * 12 + (month - 1);
-    const std::int64_t y = floor_div(months, 12);
-    const std::int64_t m = months - y * 12 + 1;
-    const std::int64_t n = days_from_civil(y, m, 1) - kUnixDayOfDayZero + day - 1;
+    const auto ym = carry_month(year, month, day);
+    if (!ym) return std::nullopt;
+    const std::int64_t n = days_from_civil(ym->year, ym->month, 1) - kUnixDayOfDayZero + day - 1;
     if (n < kFirstPlatformDay || n > kLastPlatformDay) return std::nullopt;
     return int(n);
 }

@@ -32,6 +32,17 @@ int day_number_of(const QDate& date);
 // Weekday of a day number, 1 = Sunday to 7 = Saturday.
 int weekday_of_day(int day_number);
 
+// Integer division rounding towards minus infinity.
+std::int64_t floor_div(std::int64_t a, std::int64_t b);
+
+// A year and a month that may run past 1..12, carried into a year and a month 1..12.
+// Parts far outside any representable date give nothing (keeps the sums in range).
+struct YearMonth {
+    std::int64_t year;
+    std::int64_t month;
+};
+std::optional<YearMonth> carry_month(std::int64_t year, std::int64_t month, std::int64_t day);
+
 // Builds a Gregorian date from parts: a day or month beyond its range carries into the
 // next month or year, day 0 is the last day of the previous month, month 0 is December of
 // the previous year. nullopt when the result lies outside the platform's range.
