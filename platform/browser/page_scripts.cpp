@@ -113,6 +113,23 @@ function done(value) {
 }
 function missing(key) { return JSON.stringify({ok: false, missing: key}); }
 function failed(text) { return JSON.stringify({ok: false, error: text}); }
+// Runs action() and tells whether it started a form submission, through the
+// form's submit() or a submit event that nothing cancelled.
+function submits(action) {
+    var started = false, events = [];
+    var proto = HTMLFormElement.prototype, submit = proto.submit;
+    proto.submit = function () { started = true; return submit.apply(this, arguments); };
+    function onSubmit(e) { events.push(e); }
+    document.addEventListener("submit", onSubmit, true);
+    try {
+        action();
+    } finally {
+        proto.submit = submit;
+        document.removeEventListener("submit", onSubmit, true);
+    }
+    for (var i = 0; i < events.length; ++i) if (!events[i].defaultPrevented) started = true;
+    return started;
+}
 function texts(list) {
     var out = [];
     for (var i = 0; i < list.length; ++i) out.push(list[i].innerText);
@@ -146,7 +163,7 @@ QString run_postback(const Postback& postback) {
     return wrap(
         QStringLiteral(
             "if (typeof __doPostBack !== \"function\") return missing(\"__doPostBack\");\n") +
-        postback_script(postback) + QStringLiteral("\nreturn done(true);"));
+        QStringLiteral("return done(submits(function () { %1 }));").arg(postback_script(postback)));
 }
 
 QString field_value(const QString& id_or_name) {
@@ -162,7 +179,7 @@ QString set_field_value(const QString& id_or_name, const QString& value) {
 
 QString click_element(const QString& id_or_name) {
     return wrap(find("documentItem", id_or_name) +
-                QStringLiteral("item.click();\nreturn done(true);"));
+                QStringLiteral("return done(submits(function () { item.click(); }));"));
 }
 
 QString inner_text(const QString& id_or_name) {

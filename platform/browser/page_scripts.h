@@ -72,6 +72,7 @@ struct PageScan {
 namespace page_scripts {
 
 // Scripts answer with a JSON text {"ok":true,"value":...} or {"ok":false,...}.
+// run_postback and click_element answer whether they started a form submission.
 // Element look-ups: `form` = by id or name in the page's first form (its controls,
 // then any element inside it); `document` = by id, then by name, in the document.
 QString run_postback(const Postback& postback);

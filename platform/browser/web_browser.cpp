@@ -105,6 +105,7 @@ bool WebBrowser::audio_muted() const { return m_page->isAudioMuted(); }
 
 void WebBrowser::on_loading_changed(const QWebEngineLoadingInfo& info) {
     m_navigation_requested = false;
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) ++m_loads_ended;
     switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
             m_ready_state = Loading;
@@ -196,8 +197,18 @@ Result<QJsonValue> WebBrowser::run_operation(const QString& script) {
     return page_scripts::parse_answer(*answer);
 }
 
+Status WebBrowser::run_submitting(const QString& script) {
+    const quint64 ended_before = m_loads_ended;
+    auto submitted = run_operation(script);
+    if (!submitted) return submitted.status();
+    // The page posts itself back: busy from now on, though WebEngine reports the
+    // load only later. A load that ended while the script ran was that one.
+    if (submitted->toBool() && m_loads_ended == ended_before) mark_navigation_requested();
+    return Status();
+}
+
 Status WebBrowser::portal_postback(const Postback& postback) {
-    return run_operation(page_scripts::run_postback(postback)).status();
+    return run_submitting(page_scripts::run_postback(postback));
 }
 
 Status WebBrowser::run_postback_script(const QString& script_text) {
@@ -253,7 +264,7 @@ Result<HijriInput> WebBrowser::read_hijri_input(const QString& id) {
 }
 
 Status WebBrowser::click_element(const QString& id_or_name) {
-    return run_operation(page_scripts::click_element(id_or_name)).status();
+    return run_submitting(page_scripts::click_element(id_or_name));
 }
 
 Result<PageScan> WebBrowser::scan_page() {

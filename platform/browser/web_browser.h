@@ -51,7 +51,8 @@ public:
     void navigate(const QString& address);
     // Reloads the current page; nothing when there is none yet.
     void refresh();
-    // From navigate() or refresh() until that load ends, and while any load runs.
+    // From navigate(), refresh() or a postback or click that submits the page's
+    // form until that load ends, and while any load runs.
     bool busy() const;
     ReadyState ready_state() const { return m_ready_state; }
     // The address of the page shown; empty while no page has loaded and when the
@@ -101,6 +102,7 @@ public:
     Result<bool> first_radio_checked(const QString& name);
     Result<HijriInput> read_hijri_input(const QString& id);
     // Clicks the element with this id (or, failing that, this name) in the document.
+    // Busy from then on when the click submits the form, as after a postback.
     Status click_element(const QString& id_or_name);
     // All tables of the body and all their cells' texts, in one script call.
     Result<PageScan> scan_page();
@@ -118,12 +120,15 @@ private:
     void on_certificate_error(const QWebEngineCertificateError& error);
     Result<QJsonValue> run_operation(const QString& script);
     void mark_navigation_requested();
+    // Runs a script that answers whether it submitted the page's form.
+    Status run_submitting(const QString& script);
 
     QWebEngineProfile* m_profile = nullptr;
     BrowserPage* m_page = nullptr;
     ReadyState m_ready_state = Uninitialized;
     bool m_error_page = false;
     bool m_navigation_requested = false;
+    quint64 m_loads_ended = 0;
     QString m_last_load_error;
     QString m_pending_certificate_error;
     std::chrono::milliseconds m_wait_bound{60000};

@@ -259,6 +259,35 @@ TEST_F(WebBrowserTest, PostbacksSwitchProfileAndOpenMenuPages) {
     EXPECT_FALSE(browser->run_postback_script(QStringLiteral("alert(1)")).ok());
 }
 
+TEST_F(WebBrowserTest, APostbackOrClickThatSubmitsIsBusyAtOnce) {
+    // A wait that tests busy or the ready state right after the postback must see the
+    // page going, though WebEngine reports the load only later.
+    log_in();
+    ASSERT_TRUE(act_and_wait([&] {
+        Status s = browser->portal_postback(*user_switch_postback(QStringLiteral("2")));
+        EXPECT_TRUE(browser->busy());
+        EXPECT_EQ(browser->ready_state(), WebBrowser::Loading);
+        return s;
+    }));
+    EXPECT_FALSE(browser->busy());
+    EXPECT_EQ(browser->ready_state(), WebBrowser::Complete);
+
+    // A postback the page's own checks stop, and a click on a button that submits
+    // nothing, leave the page as it is.
+    ASSERT_TRUE(load_html(QStringLiteral(
+        "<html><body><form action='/x' onsubmit='return false'>"
+        "<input id='go' type='submit'><button id='plain' type='button'>b</button></form>"
+        "<script>function __doPostBack(t, a) { if (t === 'ok') document.forms[0].submit(); }"
+        "</script></body></html>")));
+    ASSERT_TRUE(browser->portal_postback({QStringLiteral("stopped"), QString()}).ok());
+    EXPECT_FALSE(browser->busy());
+    ASSERT_TRUE(browser->click_element(QStringLiteral("go")).ok());  // onsubmit refuses
+    EXPECT_FALSE(browser->busy());
+    ASSERT_TRUE(browser->click_element(QStringLiteral("plain")).ok());
+    EXPECT_FALSE(browser->busy());
+    EXPECT_EQ(browser->ready_state(), WebBrowser::Complete);
+}
+
 TEST_F(WebBrowserTest, PostbackOnAPageWithoutPostbackFunctionFails) {
     ASSERT_TRUE(load_html(QStringLiteral("<html><body><p>x</p></body></html>")));
     const Status s = browser->portal_postback({QStringLiteral("a"), QString()});

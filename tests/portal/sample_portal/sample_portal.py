@@ -30,6 +30,10 @@ titles run together, then one cell per value, row by row, then the cell
 "عدد السجلات : n". Index 1 of the drop-downs keeps active (students: also
 continuing) entries only; index 0 keeps all.
 
+Fixture keys besides the data: "empty_searches": n makes the first n searches find
+nobody (a portal that did not answer with its list); "slow_pages": {path below
+/Portal/: seconds} delays the answer to that page.
+
 Options: --port 0 picks a free port; the first line on stdout is "PORT <n>".
 --idle N ends the server after N seconds without a request (default 600); SIGTERM
 ends it too.
@@ -122,6 +126,8 @@ class Portal:
         self.sessions = {}
         self.lock = threading.Lock()
         self.last_request = time.monotonic()
+        self.empty_searches = int(fixture.get("empty_searches", 0))
+        self.slow_pages = {ROOT + p: float(t) for p, t in fixture.get("slow_pages", {}).items()}
 
     def session(self, sid):
         with self.lock:
@@ -136,6 +142,10 @@ class Portal:
         return self.fixture["profiles"].get(session.profile, "")
 
     def search(self, kind, state):
+        with self.lock:
+            if self.empty_searches > 0:
+                self.empty_searches -= 1
+                return []
         found = []
         for entry in self.fixture[kind]:
             if state.profile_status == "1" and not entry.get("active", True):
@@ -225,6 +235,8 @@ class Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         self._session()
         path = urlsplit(self.path).path
+        if path in self.portal.slow_pages:
+            time.sleep(self.portal.slow_pages[path])
         if path == LOGIN:
             return self._login_page()
         if path == CAPTCHA:
@@ -371,7 +383,13 @@ def main():
     with open(args.fixture, encoding="utf-8") as f:
         Handler.portal = Portal(json.load(f))
 
-    server = ThreadingHTTPServer((args.bind, args.port), Handler)
+    class Server(ThreadingHTTPServer):
+        def handle_error(self, request, client_address):
+            # A browser that gives up on a page closes its connection early.
+            if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+                super().handle_error(request, client_address)
+
+    server = Server((args.bind, args.port), Handler)
     server.daemon_threads = True
     stopping = threading.Event()
 

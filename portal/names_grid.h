@@ -1,0 +1,64 @@
+#pragma once
+// The name pulls without the browser: reading the portal's list grid out of a
+// page scan, and writing the students or teachers it holds into the local
+// databases.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "platform/browser/page_scripts.h"
+#include "platform/result.h"
+
+namespace tawlex {
+
+class Database;
+
+// The list grid's column titles run together, as the page's text gives them.
+QString student_grid_titles();  // 104 characters, ten columns
+QString teacher_grid_titles();  // 44 characters, the first four of seven columns
+// The beginning of the grid's record-count cell.
+QString grid_footer();
+
+inline constexpr int kStudentRowCells = 10;
+inline constexpr int kTeacherRowCells = 7;
+
+struct NamesScan {
+    QStringList cells;        // one item per grid cell, in reading order (List22)
+    bool met_footer = false;  // the scan ended at the record-count cell
+    int titles_matched = 0;   // cells that began with the titles text
+};
+
+// Visits every table of the page and every cell of it in document order, and
+// keeps the cells that follow the titles cell up to the footer. Collection
+// stops at the start of each table. A cell that is empty, or holds only one
+// blank, keeps its place in its row as an empty value, so one missing English
+// name cannot shift the columns of every later row.
+NamesScan scan_names_grid(const PageScan& page, const QString& titles);
+
+// The cell at `index`; empty past the end (a short last row).
+QString grid_cell(const QStringList& cells, int index);
+
+// Rewrites the current school's students from the grid's cells, ten per row:
+// the school's rows are deleted, then each row is written over the stored row
+// with the same number (of any school) or added, with running numbers from
+// 1001. All in one transaction: a failure part-way leaves the old rows. Returns
+// the rows written.
+Result<int> write_students(const std::shared_ptr<Database>& db, const QStringList& cells,
+                           const QString& school, const QString& stage_letter);
+// The same for teachers, seven cells per row, matched by user name (sn).
+Result<int> write_teachers(const std::shared_ptr<Database>& db, const QStringList& cells,
+                           const QString& school);
+
+// Deletes every row of `table` (student or tech), of every school.
+Status remove_all_rows(Database& db, const QString& table);
+
+// The names for a chooser: `name_column` of the rows of `table` whose school is
+// the current school (trimmed), in the program's Arabic order.
+Result<QStringList> school_names(const std::shared_ptr<Database>& db, const QString& table,
+                                 const QString& name_column, const QString& school);
+
+// The current school as the filters compare it: without leading and trailing
+// blanks.
+QString trimmed_school(const QString& school);
+
+}  // namespace tawlex

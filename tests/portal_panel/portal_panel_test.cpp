@@ -1,0 +1,691 @@
+// The portal panel end to end under offscreen WebEngine against the sample
+// portal: opening, captcha view, login, profile probe and pick, the name pulls
+// with their retry question, remove-all, the choosers, and a wait that reaches
+// its bound.
+#include "portal/portal_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "platform/browser/web_browser.h"
+#include "platform/codepage.h"
+#include "platform/data_folder.h"
+#include "platform/database.h"
+#include "platform/mixer/fake_mixer.h"
+#include "platform/mixer/mixer.h"
+#include "platform/settings.h"
+#include "platform/twips.h"
+#include "portal/portal_waits.h"
+#include "tests/portal/sample_portal_process.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_env.h"
+
+namespace tawlex {
+namespace {
+
+using test::SamplePortalProcess;
+
+const QString kDirector0 = QStringLiteral("مدير المدرسة ابتدائية الفيصلية .");
+const QString kDeputy1 = QStringLiteral("وكيل المدرسة ابتدائية الفيصلية .");
+const QString kDirector2 = QStringLiteral("مدير المدرسة متوسطة الفيصلية .");
+const QString kDirector3 = QStringLiteral("مدير المدرسة ليلية الفيصلية .");
+const QString kSchool = QStringLiteral(" ابتدائية الفيصلية ");
+const QString kPassword = QStringLiteral("Pa$$w0rd \"1\" \\ تجربة");
+const QString kCaptcha = QStringLiteral("4827");
+
+QJsonObject student(const QString& number, const QString& name, const QString& english,
+                    const QString& grade, const QString& fasel,
+                    const QString& system = QStringLiteral("انتظام")) {
+    return QJsonObject{{"user_name", "s" + number},
+                       {"name", name},
+                       {"english_name", english},
+                       {"number", number},
+                       {"study_system", system},
+                       {"grade", grade},
+                       {"track", QStringLiteral("عام")},
+                       {"class", fasel},
+                       {"enrol_status", QStringLiteral("مستمر")},
+                       {"verification", QStringLiteral("تم التدقيق")}};
+}
+
+QJsonObject teacher(const QString& sn, const QString& name, const QString& mobile) {
+    return QJsonObject{{"user_name", sn},
+                       {"name", name},
+                       {"mobile", mobile},
+                       {"employment_status", QStringLiteral("على رأس العمل")},
+                       {"current_work", QStringLiteral("معلم")},
+                       {"teaching_field", QStringLiteral("الرياضيات")},
+                       {"specialty", QStringLiteral("رياضيات")}};
+}
+
+QJsonObject base_fixture() {
+    QJsonArray students{
+        student("1100000001", QStringLiteral("محمد عبدالله سعد"), "Mohammed Abdullah Saad",
+                QStringLiteral("الأول الابتدائي"), "1"),
+        student("2200000002", QStringLiteral("أحمد خالد علي"), "",
+                QStringLiteral("الثاني الابتدائي"), "2", QStringLiteral("انتساب")),
+        student("1100000003", QStringLiteral("عمر يوسف إبراهيم"), "Omar Yousef Ibrahim",
+                QStringLiteral("الأول الابتدائي"), "1"),
+    };
+    QJsonObject gone = student("1100000004", QStringLiteral("فهد ناصر"), "Fahad",
+                               QStringLiteral("الأول الابتدائي"), "1");
+    gone.insert("active", false);
+    students.append(gone);
+    QJsonObject inactive_teacher = teacher("t3", QStringLiteral("ماجد سالم"), "0533");
+    inactive_teacher.insert("active", false);
+    return QJsonObject{
+        {"account", QJsonObject{{"name", "1054321987"}, {"password", kPassword}}},
+        {"captcha", kCaptcha},
+        {"default_profile", "1"},
+        {"profiles", QJsonObject{{"0", kDirector0}, {"1", kDeputy1}, {"2", kDirector2}}},
+        {"students", students},
+        {"teachers",
+         QJsonArray{teacher("t1", QStringLiteral("سعد محمد"), "0501"),
+                    teacher("t2", QStringLiteral("خالد عبدالعزيز"), "0559"), inactive_teacher}},
+    };
+}
+
+// The main window's parts the panel is built into.
+struct FakeMainWindow {
+    FakeMainWindow() {
+        form1.setLayoutDirection(Qt::RightToLeft);
+        twips::set_client_size(&form1, 9570, 9195);
+        frame2 = new QWidget(&form1);
+        twips::place(frame2, 0, 0, 9570, 9195);
+        frame5 = new QWidget(frame2);
+        twips::place(frame5, 3720, 7920, 5775, 1095);
+        command1 = new QPushButton(QStringLiteral("سحب الاسماء من نور"), frame2);
+        command1->setObjectName("Command1");
+        twips::place(command1, 120, 7440, 1770, 1515);
+        text1 = new QLineEdit(frame2);
+        text1->setText(kSchool);
+        parts.Form1 = &form1;
+        parts.Frame2 = frame2;
+        parts.Frame5 = frame5;
+        parts.Command1 = command1;
+        parts.Text1 = text1;
+        parts.TABO = [this] { ++tabo_calls; };
+        form1.show();
+    }
+    QWidget form1;
+    QWidget* frame2;
+    QWidget* frame5;
+    QPushButton* command1;
+    QLineEdit* text1;
+    Form1Parts parts;
+    int tabo_calls = 0;
+};
+
+class PortalPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mixer_state = mixer::full_fake_state();
+        mixer::set_backend(mixer::make_fake_backend(mixer_state));
+        ASSERT_TRUE(mixer::open_mixer(0));
+        settings::write("name", "1054321987");
+        settings::write("password", kPassword);
+        settings::write("MHARAH", "A");
+        window = std::make_unique<FakeMainWindow>();
+        panel = std::make_unique<PortalPanel>(window->parts);
+        panel->browser()->set_wait_bound(std::chrono::seconds(20));
+    }
+    void TearDown() override {
+        panel.reset();
+        window.reset();
+        mixer::set_backend(nullptr);
+    }
+
+    // Starts a sample portal with this fixture and points the settings at it.
+    void start_portal(const QJsonObject& fixture) {
+        QFile file(fixture_dir.filePath("fixture.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(fixture).toJson());
+        file.close();
+        portal = std::make_unique<SamplePortalProcess>(file.fileName(), 120);
+        const Status s = portal->start();
+        ASSERT_TRUE(s.ok()) << s.error().toStdString();
+        settings::write("useweb1", portal->login_url());
+        settings::write("useweb2", portal->program_url());
+    }
+
+    template <class T>
+    T* find(const char* name) {
+        T* w = window->form1.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    bool muted() const {
+        return mixer_state->control(mixer::LineType::WaveOut, mixer::ControlType::Mute).value != 0;
+    }
+    bool parked() const { return twips::geometry(panel->browser()).x() == 9600; }
+    bool captcha_view() { return find<QWidget>("Frame16")->isVisible(); }
+
+    void open_to_captcha_view() {
+        panel->Command1_Click();
+        ASSERT_TRUE(captcha_view());
+        ASSERT_EQ(panel->browser()->location_url(), portal->login_url());
+    }
+
+    void log_in() {
+        open_to_captcha_view();
+        find<QLineEdit>("Text11")->setText(kCaptcha);
+        panel->Command14_Click();
+    }
+
+    QVector<QVariantList> rows(const QString& file, const QString& sql) {
+        auto db = Database::open(file);
+        EXPECT_TRUE(db.ok());
+        auto r = (*db)->query(sql);
+        EXPECT_TRUE(r.ok()) << r.error().toStdString();
+        return r.ok() ? *r : QVector<QVariantList>();
+    }
+
+    test::TempDataFolder folder;
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir fixture_dir;
+    std::shared_ptr<mixer::FakeMixerState> mixer_state;
+    std::unique_ptr<FakeMainWindow> window;
+    std::unique_ptr<PortalPanel> panel;
+    std::unique_ptr<SamplePortalProcess> portal;
+};
+
+// ---------------------------------------------------------------- waits
+
+TEST(PortalWaits, TheLoadedFlagIsStickyAndEveryWaitHasABound) {
+    WebBrowser browser;
+    browser.set_wait_bound(std::chrono::milliseconds(300));
+    PortalWaits waits(&browser);
+    // A notification that no wait consumed makes the next taker1 return at once.
+    emit browser.download_complete(true);
+    EXPECT_TRUE(waits.loaded());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(waits.taker1().ok());
+    EXPECT_FALSE(waits.loaded());
+    EXPECT_TRUE(waits.taker2().ok());  // not busy: at once
+    EXPECT_LT(clock.elapsed(), 200);
+    const Status s = waits.taker1();
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.error(), wait_bound_message(1));
+    EXPECT_GE(clock.elapsed(), 300);
+}
+
+TEST(PortalWaits, DelayEndsWhenTheClockReachesTheTarget) {
+    WebBrowser browser;
+    PortalWaits waits(&browser);
+    const QDateTime start = QDateTime::currentDateTime();
+    int reads = 0;
+    waits.set_clock([&] { return start.addMSecs(250 * reads++); });
+    EXPECT_TRUE(waits.Delay(1).ok());
+    EXPECT_EQ(reads, 5);  // the target, then 250, 500, 750, 1000 ms
+    reads = 0;
+    EXPECT_TRUE(waits.Delay(0).ok());
+    EXPECT_EQ(reads, 2);
+}
+
+// ---------------------------------------------------------------- opening
+
+TEST_F(PortalPanelTest, AnUnreachableLoginPageIsReportedAndClosesThePanel) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    settings::write("useweb1", QStringLiteral("http://127.0.0.1:%1/Portal/Login.aspx").arg(port));
+    dialogs.expect_message(Answer::Ok, QStringLiteral("4- انسخ رابط الصفحة واللصقة"));
+    window->command1->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const MessageRequest& m = dialogs.messages()[0];
+    EXPECT_EQ(m.title, QStringLiteral("لا يمكن الوصول للصفحة"));
+    EXPECT_EQ(m.icon, Icon::Critical);
+    EXPECT_EQ(m.text.split("\r\n").size(), 4);
+    EXPECT_FALSE(find<QWidget>("Frame7")->isVisible());
+    EXPECT_FALSE(captcha_view());
+    EXPECT_TRUE(parked());
+    EXPECT_FALSE(muted());
+    EXPECT_TRUE(window->command1->isEnabled());
+}
+
+TEST_F(PortalPanelTest, AWaitThatReachesItsBoundStopsTheOpeningCleanly) {
+    // A server that takes the request and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    std::vector<QTcpSocket*> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (silent.hasPendingConnections()) held.push_back(silent.nextPendingConnection());
+    });
+    settings::write(
+        "useweb1",
+        QStringLiteral("http://127.0.0.1:%1/Portal/Login.aspx").arg(silent.serverPort()));
+    panel->browser()->set_wait_bound(std::chrono::milliseconds(1500));
+    dialogs.expect_message(Answer::Ok, wait_bound_message(2));
+    panel->Command1_Click();
+    EXPECT_FALSE(find<QWidget>("Frame7")->isVisible());
+    EXPECT_FALSE(captcha_view());
+    EXPECT_TRUE(parked());
+    EXPECT_FALSE(muted());
+    EXPECT_FALSE(panel->operation_running());
+    EXPECT_TRUE(window->command1->isEnabled());
+    EXPECT_EQ(find<QPushButton>("Command28")->text(),
+              QStringLiteral("اضغط هنا اذا لم يظهر رمز التحقق في الاعلي"));
+}
+
+TEST_F(PortalPanelTest, OpeningShowsTheCaptchaViewWithTheButtonsDisabled) {
+    start_portal(base_fixture());
+    open_to_captcha_view();
+    EXPECT_TRUE(find<QWidget>("Frame7")->isVisible());
+    EXPECT_EQ(twips::geometry(panel->browser()), QRect(3700, 0, 5800, 9015));
+    for (const char* name : {"Frame15", "Frame17", "Frame18", "Frame16"})
+        EXPECT_TRUE(find<QWidget>(name)->isVisible()) << name;
+    for (const char* name : {"Command11", "Command12", "Command13", "Command18", "Command19",
+                             "Command20", "Command24", "Command25", "Command26"})
+        EXPECT_FALSE(find<QPushButton>(name)->isEnabled()) << name;
+    EXPECT_FALSE(find<QPushButton>("Command17")->isVisible());
+    // The page was loaded muted; the line is on again once the opening is over.
+    EXPECT_TRUE(mixer_state->writes.contains(
+        std::pair<quint32, qint64>{mixer::slot_record(mixer::wave_out_mute_slot).control_id, 1}));
+    EXPECT_FALSE(muted());
+    EXPECT_FALSE(panel->browser()->audio_muted());
+
+    // A click into the page through the hole gives the focus back to the captcha
+    // box.
+    QLineEdit* text11 = find<QLineEdit>("Text11");
+    text11->setText("12");
+    panel->WebBrowser1_GotFocus();
+    EXPECT_TRUE(text11->text().isEmpty());
+
+    // A new captcha: the page loads again and the view stays.
+    panel->Command28_Click();
+    EXPECT_TRUE(captcha_view());
+    EXPECT_EQ(panel->browser()->location_url(), portal->login_url());
+}
+
+TEST_F(PortalPanelTest, WholePageToggleAndClosing) {
+    start_portal(base_fixture());
+    open_to_captcha_view();
+    QWidget* image6 = find<QWidget>("Image6");
+    QTest::mouseDClick(image6, Qt::LeftButton);
+    EXPECT_EQ(panel->raw_view(), 1);
+    EXPECT_FALSE(captcha_view());
+    EXPECT_FALSE(parked());
+    QTest::mouseDClick(image6, Qt::LeftButton);
+    EXPECT_EQ(panel->raw_view(), 0);
+    EXPECT_TRUE(captcha_view());
+    EXPECT_FALSE(parked());
+
+    panel->Image3_Click();
+    EXPECT_TRUE(parked());
+    EXPECT_FALSE(captcha_view());
+    EXPECT_FALSE(find<QWidget>("Frame7")->isVisible());
+    EXPECT_EQ(panel->raw_view(), 1);
+}
+
+// ---------------------------------------------------------------- login
+
+TEST_F(PortalPanelTest, AWrongCaptchaBeepsAndTheNextTryLogsIn) {
+    start_portal(base_fixture());
+    settings::write("master1", "0");
+    open_to_captcha_view();
+    QLineEdit* text11 = find<QLineEdit>("Text11");
+    text11->setText("0000");
+    find<QPushButton>("Command14")->click();
+    EXPECT_EQ(dialogs.beeps(), 1);
+    EXPECT_TRUE(text11->text().isEmpty());
+    EXPECT_TRUE(captcha_view());
+    EXPECT_FALSE(muted());
+    EXPECT_FALSE(find<QPushButton>("Command11")->isEnabled());
+
+    // Enter in the box logs in like the button.
+    text11->setText(kCaptcha);
+    QTest::keyClick(text11, Qt::Key_Return);
+    EXPECT_FALSE(captcha_view());
+    EXPECT_TRUE(find<QPushButton>("Command11")->isEnabled());
+    EXPECT_EQ(window->form1.windowTitle(), kDirector0);
+}
+
+TEST_F(PortalPanelTest, AGoodLoginSwitchesToTheStoredProfile) {
+    start_portal(base_fixture());
+    settings::write("master1", "2");
+    log_in();
+    EXPECT_EQ(window->form1.windowTitle(), kDirector2);
+    EXPECT_FALSE(find<QWidget>("Frame6")->isVisible());
+    EXPECT_FALSE(captcha_view());
+    EXPECT_TRUE(parked());
+    EXPECT_EQ(panel->browser()->location_url(), portal->program_url());
+    for (const char* name : {"Command11", "Command12", "Command13", "Command18", "Command19",
+                             "Command20", "Command24", "Command25", "Command26"})
+        EXPECT_TRUE(find<QPushButton>(name)->isEnabled()) << name;
+    for (const char* name : {"Frame6", "Frame12", "Frame14"})
+        EXPECT_EQ(twips::geometry(find<QWidget>(name)).topLeft(), QPoint(120, 3360)) << name;
+    EXPECT_FALSE(muted());
+    EXPECT_EQ(dialogs.beeps(), 0);
+}
+
+TEST_F(PortalPanelTest, ThePasswordGoesOnlyToASecureOrLocalPage) {
+    start_portal(base_fixture());
+    open_to_captcha_view();
+    // The same login form, served over plain http from elsewhere.
+    WebBrowser* browser = panel->browser();
+    bool loaded = false;
+    QObject::connect(browser, &WebBrowser::download_complete, [&](bool) { loaded = true; });
+    browser->setHtml(QStringLiteral("<html><body><form><input id='tbPublic'>"
+                                    "<input id='tbPrivate' type='password'><input id='tbCaptcha'>"
+                                    "<input id='ibtnLogin' type='button'></form></body></html>"),
+                     QUrl(QStringLiteral("http://portal.example/Login.aspx")));
+    ASSERT_TRUE(browser->wait_until([&] { return loaded; }, "page").ok());
+    find<QLineEdit>("Text11")->setText(kCaptcha);
+    dialogs.expect_message(Answer::Ok, QStringLiteral("لم ترسل كلمة المرور"));
+    panel->Command14_Click();
+    EXPECT_EQ(browser->field_value("tbPrivate").value(), QString());
+    EXPECT_EQ(browser->field_value("tbPublic").value(), QString());
+    EXPECT_FALSE(muted());
+}
+
+TEST_F(PortalPanelTest, AStoredNumberThatIsNoProfileDigitLeadsToTheProbe) {
+    start_portal(base_fixture());
+    settings::write("master1", "2');alert(1);//");
+    log_in();
+    EXPECT_TRUE(find<QWidget>("Frame6")->isVisible());
+    EXPECT_EQ(find<QListWidget>("List4")->count(), 2);
+}
+
+QStringList items(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+TEST_F(PortalPanelTest, TheProbeListsDirectorProfilesAndStopsWhenTheProfileStays) {
+    QJsonObject fixture = base_fixture();
+    // 1 is no director's; 4 does not exist, so switching to it leaves 3.
+    fixture["profiles"] =
+        QJsonObject{{"0", kDirector0}, {"1", kDeputy1}, {"2", kDirector2}, {"3", kDirector3}};
+    start_portal(fixture);
+    settings::write("MHARAH", "");  // no stage: no stored profile
+    log_in();
+    QListWidget* list4 = find<QListWidget>("List4");
+    EXPECT_EQ(items(list4), (QStringList{QStringLiteral("0 - ابتدائية الفيصلية "),
+                                         QStringLiteral("2 - متوسطة الفيصلية "),
+                                         QStringLiteral("3 - ليلية الفيصلية ")}));
+    EXPECT_EQ(find<QProgressBar>("Bar")->value(), 8);
+    EXPECT_TRUE(list4->isEnabled());
+    EXPECT_TRUE(find<QWidget>("Frame6")->isVisible());
+    EXPECT_TRUE(find<QPushButton>("Command11")->isEnabled());
+}
+
+TEST_F(PortalPanelTest, APickSwitchesAndIsStoredOnlyOnOk) {
+    start_portal(base_fixture());
+    settings::write("MHARAH", "B");
+    log_in();
+    QListWidget* list4 = find<QListWidget>("List4");
+    ASSERT_EQ(list4->count(), 2);
+
+    dialogs.expect_message(Answer::Ok, QStringLiteral("يجعل هذا المستخدم افتراضي"));
+    emit list4->itemClicked(list4->item(1));
+    EXPECT_EQ(panel->profile_num(), "2");
+    EXPECT_EQ(settings::read("master2"), "2");
+    EXPECT_EQ(window->form1.windowTitle(), kDirector2);
+    EXPECT_FALSE(find<QWidget>("Frame6")->isVisible());
+
+    find<QPushButton>("Command18")->click();  // the list again
+    ASSERT_EQ(list4->count(), 2);
+    dialogs.expect_message(Answer::Cancel, QStringLiteral("يجعل هذا المستخدم افتراضي"));
+    emit list4->itemClicked(list4->item(0));
+    EXPECT_EQ(window->form1.windowTitle(), kDirector0);
+    EXPECT_EQ(settings::read("master2"), "2");
+    EXPECT_FALSE(muted());
+}
+
+// ---------------------------------------------------------------- pulls
+
+class PortalPullTest : public PortalPanelTest {
+protected:
+    void logged_in(const QJsonObject& fixture) {
+        start_portal(fixture);
+        settings::write("master1", "0");
+        log_in();
+        ASSERT_TRUE(find<QPushButton>("Command11")->isEnabled());
+    }
+    QVector<QVariantList> students() {
+        return rows(data_folder::tevos_mdb(),
+                    "SELECT number, arbic_name, english_name, nzam, safe, fasel, "
+                    "nm, school "
+                    "FROM student ORDER BY nm");
+    }
+};
+
+TEST_F(PortalPullTest, TheStudentPullRewritesTheSchoolsStudents) {
+    QJsonObject fixture = base_fixture();
+    QJsonArray list = fixture["students"].toArray();
+    // The same number twice: the later row wins.
+    list.append(student("1100000001", QStringLiteral("محمد عبدالله (مكرر)"), "M",
+                        QStringLiteral("الأول الابتدائي"), "3"));
+    fixture["students"] = list;
+    logged_in(fixture);
+    test::add_student(kSchool.trimmed(), QStringLiteral("غادر المدرسة"), "1199999999", "g", "1", 1);
+    test::add_student(QStringLiteral("متوسطة الفيصلية"), QStringLiteral("أحمد"), "2200000002", "g",
+                      "1", 7);
+    test::add_student(QStringLiteral("متوسطة الفيصلية"), QStringLiteral("باق"), "1300000000", "g",
+                      "1", 8);
+
+    dialogs.expect_message(Answer::Ok, QStringLiteral("نجح سحب الاسماء"));
+    find<QPushButton>("Command11")->click();
+
+    const auto got = students();
+    ASSERT_EQ(got.size(), 4);
+    EXPECT_EQ(got[0][0].toString(), "1300000000");  // another school's, untouched
+    EXPECT_EQ(got[1][0].toString(), "2200000002");  // taken over
+    EXPECT_EQ(got[1][2].toString(), "");            // no English name, nothing shifted
+    EXPECT_EQ(got[1][3].toString(), QStringLiteral("A انتساب"));
+    EXPECT_EQ(got[1][4].toString(), QStringLiteral("الثاني الابتدائي"));
+    EXPECT_EQ(got[1][5].toString(), "2");
+    EXPECT_EQ(got[1][6].toInt(), 1002);
+    EXPECT_EQ(got[1][7].toString(), kSchool);
+    EXPECT_EQ(got[2][0].toString(), "1100000003");
+    EXPECT_EQ(got[2][6].toInt(), 1003);
+    EXPECT_EQ(got[3][0].toString(), "1100000001");
+    EXPECT_EQ(got[3][1].toString(), QStringLiteral("محمد عبدالله (مكرر)"));
+    EXPECT_EQ(got[3][3].toString(), QStringLiteral("A انتظام"));
+    EXPECT_EQ(got[3][5].toString(), "3");
+    EXPECT_EQ(got[3][6].toInt(), 1004);
+
+    EXPECT_EQ(window->tabo_calls, 1);
+    EXPECT_EQ(find<QListWidget>("List22")->count(), 40);
+    EXPECT_EQ(find<QProgressBar>("Pb")->value(), 9);
+    EXPECT_FALSE(find<QWidget>("Frame33")->isVisible());
+    EXPECT_EQ(dialogs.beeps(), 1);
+    EXPECT_FALSE(muted());
+    EXPECT_EQ(window->form1.windowTitle(), kDirector0);
+    // The trace file's key looks like a section to every reader; only the text
+    // shows it.
+    EXPECT_TRUE(codepage::read_text_file(data_folder::trace_file())
+                    .contains(QStringLiteral("[dos]=اسم المستخدمالاسم الرباعي الاسم "
+                                             "بالإنجليزيةرقم السجل المدنيالنظام "
+                                             "الدراسيالصفالقسمالفصلحالة القيدالتدقيق")));
+}
+
+TEST_F(PortalPullTest, AnEmptyScanIsTriedAgainOnOk) {
+    QJsonObject fixture = base_fixture();
+    fixture["empty_searches"] = 2;
+    logged_in(fixture);
+    test::add_student(kSchool.trimmed(), QStringLiteral("قديم"), "1199999999", "g", "1", 1);
+    dialogs.expect_message(Answer::Ok, QStringLiteral("لم ينجح سحب الاسماء"));
+    dialogs.expect_message(Answer::Ok, QStringLiteral("لم ينجح سحب الاسماء"));
+    dialogs.expect_message(Answer::Ok, QStringLiteral("نجح سحب الاسماء"));
+    panel->Command11_Click();
+    const auto got = students();
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(got[0][6].toInt(), 1001);
+    EXPECT_EQ(window->tabo_calls, 1);
+    EXPECT_EQ(dialogs.beeps(), 1);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("تحذير"));
+    EXPECT_EQ(dialogs.messages()[0].buttons, Buttons::OkCancel);
+}
+
+TEST_F(PortalPullTest, CancelAfterAnEmptyScanWritesNothing) {
+    QJsonObject fixture = base_fixture();
+    fixture["empty_searches"] = 1;
+    logged_in(fixture);
+    test::add_student(kSchool.trimmed(), QStringLiteral("قديم"), "1199999999", "g", "1", 1);
+    dialogs.expect_message(Answer::Cancel, QStringLiteral("لم ينجح سحب الاسماء"));
+    panel->Command11_Click();
+    const auto got = students();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0][0].toString(), "1199999999");
+    EXPECT_EQ(window->tabo_calls, 0);
+    EXPECT_EQ(dialogs.beeps(), 0);
+    EXPECT_TRUE(find<QWidget>("Frame33")->isVisible());
+    EXPECT_FALSE(muted());
+    EXPECT_TRUE(find<QPushButton>("Command11")->isEnabled());
+}
+
+TEST_F(PortalPullTest, TheTeacherPullRewritesTheSchoolsTeachers) {
+    logged_in(base_fixture());
+    auto db = Database::open(data_folder::tevos2_mdb());
+    ASSERT_TRUE(db.ok());
+    ASSERT_TRUE((*db)
+                    ->exec("INSERT INTO tech (sn, name, school) VALUES ('t1', "
+                           "'old', 'other'), "
+                           "('t7', 'gone', ?)",
+                           {kSchool.trimmed()})
+                    .ok());
+    dialogs.expect_message(Answer::Ok, QStringLiteral("نجح سحب الاسماء"));
+    find<QPushButton>("Command19")->click();
+    const auto got = rows(data_folder::tevos2_mdb(),
+                          "SELECT sn, name, gwall, \"حالة التوظيف\", \"التخصص\", school FROM tech "
+                          "ORDER BY sn");
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0][0].toString(), "t1");
+    EXPECT_EQ(got[0][1].toString(), QStringLiteral("سعد محمد"));
+    EXPECT_EQ(got[0][2].toString(), "0501");
+    EXPECT_EQ(got[0][3].toString(), QStringLiteral("على رأس العمل"));
+    EXPECT_EQ(got[0][4].toString(), QStringLiteral("رياضيات"));
+    EXPECT_EQ(got[0][5].toString(), kSchool);
+    EXPECT_EQ(got[1][0].toString(), "t2");
+    EXPECT_EQ(twips::geometry(panel->browser()), QRect(9600, 0, 9450, 9015));
+    EXPECT_EQ(window->tabo_calls, 0);
+    EXPECT_EQ(dialogs.beeps(), 1);
+    EXPECT_FALSE(find<QWidget>("Frame33")->isVisible());
+    EXPECT_FALSE(muted());
+}
+
+TEST_F(PortalPullTest, AWaitThatReachesItsBoundStopsThePullCleanly) {
+    QJsonObject fixture = base_fixture();
+    fixture["slow_pages"] = QJsonObject{{"SchoolAdmin/ManageStudents.aspx", 4}};
+    logged_in(fixture);
+    test::add_student(kSchool.trimmed(), QStringLiteral("قديم"), "1199999999", "g", "1", 1);
+    panel->browser()->set_wait_bound(std::chrono::milliseconds(1500));
+    dialogs.expect_message(Answer::Ok, wait_bound_message(2));
+    panel->Command11_Click();
+    EXPECT_EQ(students().size(), 1);
+    EXPECT_FALSE(find<QWidget>("Frame33")->isVisible());
+    EXPECT_FALSE(muted());
+    EXPECT_FALSE(panel->operation_running());
+    EXPECT_TRUE(find<QPushButton>("Command11")->isEnabled());
+    EXPECT_TRUE(window->command1->isEnabled());
+}
+
+TEST_F(PortalPullTest, NoSecondOperationStartsWhileOneWaits) {
+    QJsonObject fixture = base_fixture();
+    fixture["slow_pages"] = QJsonObject{{"SchoolAdmin/ManageStudents.aspx", 1}};
+    logged_in(fixture);
+    bool checked = false;
+    // Inside the pull's wait: every button is disabled and a direct call does
+    // nothing.
+    QTimer::singleShot(300, [&] {
+        checked = true;
+        EXPECT_TRUE(panel->operation_running());
+        EXPECT_FALSE(find<QPushButton>("Command19")->isEnabled());
+        EXPECT_FALSE(window->command1->isEnabled());
+        panel->Command19_Click();
+        panel->Command1_Click();
+    });
+    dialogs.expect_message(Answer::Ok, QStringLiteral("نجح سحب الاسماء"));
+    panel->Command11_Click();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(students().size(), 3);
+    EXPECT_TRUE(rows(data_folder::tevos2_mdb(), "SELECT sn FROM tech").isEmpty());
+}
+
+// ---------------------------------------------------------------- without the
+// portal
+
+TEST_F(PortalPanelTest, RemoveAllAsksAndEmptiesOneTable) {
+    test::add_student("a", "n1", "1", "g", "1", 1);
+    test::add_student("b", "n2", "2", "g", "1", 2);
+    dialogs.expect_message(Answer::No, QStringLiteral("سوف يتم ازالة معلومات الطلاب"));
+    panel->Command12_Click();
+    EXPECT_EQ(rows(data_folder::tevos_mdb(), "SELECT number FROM student").size(), 2);
+
+    dialogs.expect_message(Answer::Yes, QStringLiteral("سوف يتم ازالة معلومات الطلاب"));
+    dialogs.expect_message(Answer::Ok, QStringLiteral("لقد تمت عملية ازالة المعلومات"));
+    panel->Command12_Click();
+    EXPECT_TRUE(rows(data_folder::tevos_mdb(), "SELECT number FROM student").isEmpty());
+    EXPECT_EQ(dialogs.messages()[1].buttons, Buttons::YesNo);
+    EXPECT_EQ(dialogs.messages()[1].title, QStringLiteral("رسالة تحذير"));
+
+    auto db = Database::open(data_folder::tevos2_mdb());
+    ASSERT_TRUE((*db)->exec("INSERT INTO tech (sn, school) VALUES ('t1', 'a'), ('t2', 'b')").ok());
+    dialogs.expect_message(Answer::Yes, QStringLiteral("سوف يتم ازالة معلومات المعلمين"));
+    dialogs.expect_message(Answer::Ok, QStringLiteral("لقد تمت عملية ازالة المعلومات"));
+    panel->Command25_Click();
+    EXPECT_TRUE(rows(data_folder::tevos2_mdb(), "SELECT sn FROM tech").isEmpty());
+}
+
+TEST_F(PortalPanelTest, TheChoosersListTheCurrentSchoolsNamesSorted) {
+    dialogs.expect_message(Answer::Ok, QStringLiteral("اسف لم تسحب اسماء الطلاب "));
+    panel->Command26_Click();
+    EXPECT_FALSE(find<QWidget>("Frame14")->isVisible());
+
+    test::add_student(kSchool.trimmed(), QStringLiteral("يوسف"), "1", "g", "1", 1);
+    test::add_student(kSchool.trimmed(), QStringLiteral("أحمد"), "2", "g", "1", 2);
+    test::add_student(QStringLiteral("أخرى"), QStringLiteral("باسم"), "3", "g", "1", 3);
+    find<QWidget>("Frame7")->show();
+    panel->Command26_Click();
+    EXPECT_TRUE(find<QWidget>("Frame14")->isVisible());
+    EXPECT_EQ(items(find<QListWidget>("List6")),
+              (QStringList{QStringLiteral("أحمد"), QStringLiteral("يوسف")}));
+    QWidget* close = find<QWidget>("Image19");
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(find<QWidget>("Frame14")->isVisible());
+
+    dialogs.expect_message(Answer::Ok, QStringLiteral("اسف لم تسحب اسماء المعلمين "));
+    panel->Command24_Click();
+    auto db = Database::open(data_folder::tevos2_mdb());
+    ASSERT_TRUE((*db)
+                    ->exec("INSERT INTO tech (sn, name, school) VALUES ('t1', 'سعد', ?), "
+                           "('t2', 'خالد', ?), ('t3', 'ماجد', 'أخرى')",
+                           {kSchool.trimmed(), kSchool.trimmed()})
+                    .ok());
+    panel->Command24_Click();
+    EXPECT_TRUE(find<QWidget>("Frame12")->isVisible());
+    EXPECT_EQ(items(find<QListWidget>("List5")),
+              (QStringList{QStringLiteral("خالد"), QStringLiteral("سعد")}));
+}
+
+TEST_F(PortalPanelTest, TheStopButtonSetsTheFlag) {
+    QPushButton* stop = find<QPushButton>("Command21");
+    stop->click();
+    EXPECT_EQ(panel->stop_flag(), 1);
+    EXPECT_EQ(stop->text(), QStringLiteral("لحظة من فضلك "));
+}
+
+}  // namespace
+}  // namespace tawlex
