@@ -8,6 +8,7 @@
 #include "platform/mixer/mixer.h"
 #include "platform/report/report_control.h"
 #include "platform/schema.h"
+#include "portal/portal_panel.h"
 #include "shell/form1.h"
 #include "shell/stages.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     int rc = 1;
     {
         tawlex::Form1 form;
+        tawlex::PortalPanel portal(form.parts());
         tawlex::connect_word_list_buttons(form.parts());
         if (form.Form_Load()) {
             // Closing the main window ends the program, whatever else is open.
