@@ -1,5 +1,6 @@
 #include "documents/form44.h"
 
+#include "platform/fit_text.h"
 #include "platform/twips.h"
 
 #include <QCloseEvent>
@@ -38,12 +39,7 @@ Form44::Form44() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     m_label->setFont(font);
     m_label->setAlignment(Qt::AlignCenter);
     twips::place(m_label, 480, 120, 5775, 495);
-    // Fonts wider than the one the window was drawn with would cut the text off.
-    while (font.pointSizeF() > 8 &&
-           QFontMetrics(font).horizontalAdvance(m_label->text()) > m_label->width()) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    m_label->setFont(font);
+    fit_font_to_width(m_label);
 
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("ProgressBar1"));

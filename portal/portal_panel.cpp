@@ -20,6 +20,7 @@
 #include "platform/ini_file.h"
 #include "platform/mixer/mixer.h"
 #include "platform/settings.h"
+#include "platform/fit_text.h"
 #include "platform/twips.h"
 #include "portal/names_grid.h"
 #include "portal/portal_waits.h"
@@ -271,6 +272,7 @@ QPushButton* PortalPanel::make_button(const QString& name, const QString& captio
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     twips::place(button, x, y, w, h);
+    fit_font_to_width(button);
     return button;
 }
 
@@ -396,6 +398,7 @@ void PortalPanel::build_overlay() {
     navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     label18->setPalette(navy);
     twips::place(label18, 1200, 5160, 3495, 495);
+    fit_font_to_width(label18);
 
     QFrame* frame17 = white_frame(QStringLiteral("Frame17"), window, 3600, 5760, 2775, 615);
     m_command28 =

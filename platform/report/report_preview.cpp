@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tawlex::report {
@@ -121,7 +122,10 @@ void ReportPreview::print() {
 
 void ReportPreview::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (m_zoom->currentData().toInt() <= 0) render();
+    // The scroll area takes its new size only once the layout has run.
+    if (m_zoom->currentData().toInt() <= 0) {
+        QTimer::singleShot(0, this, [this] { render(); });
+    }
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent* event) {
