@@ -1,13 +1,15 @@
 // Fills the data folder named by TAWLEX_DATA_DIR with a primary school, its
 // portal account and a few classes of made-up students and teachers, so a
 // newcomer sees a working main window. A folder that already has tevos.mdb is
-// left as it is.
+// left as it is. With --portal BASE the portal addresses point at the sample
+// portal serving at BASE (written at every run: its port changes).
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/schema.h"
 #include "platform/settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -31,6 +33,14 @@ int fail(const QString& message) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("TAWLEX_DATA_DIR")) return fail("TAWLEX_DATA_DIR is not set");
+    const QStringList args = app.arguments();
+    const int portal_arg = int(args.indexOf("--portal"));
+    if (portal_arg > 0 && portal_arg + 1 < args.size()) {
+        QDir().mkpath(data_folder::root());
+        const QString base = args[portal_arg + 1];
+        settings::write("useweb1", base + "Login.aspx");
+        settings::write("useweb2", base + "EduWavek12Portal/HomePage.aspx");
+    }
     if (QFileInfo::exists(data_folder::tevos_mdb())) return 0;
     QString error;
     if (!data_folder::ensure_seeded(&error)) return fail(error);
