@@ -1,10 +1,11 @@
 #include "documents/word_list_menu.h"
 
-#include "documents/list_window.h"
-
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+
+#include "documents/list_window.h"
+#include "platform/single_window.h"
 
 namespace tawlex {
 
@@ -12,17 +13,6 @@ namespace {
 
 QPointer<ExportWindow> g_export;
 QPointer<Export2Window> g_export2;
-
-template <class Window>
-void show_single(QPointer<Window>& slot, const ListWindowContext& context, QWidget* owner) {
-    if (!slot) {
-        slot = new Window(context, owner);
-        slot->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    slot->show();
-    slot->raise();
-    slot->activateWindow();
-}
 
 }  // namespace
 
@@ -33,12 +23,14 @@ void connect_word_list_buttons(const Form1Parts& parts) {
     QPointer<QWidget> owner = parts.Form1;
 
     if (parts.Command4) {
-        QObject::connect(parts.Command4, &QPushButton::clicked, parts.Command4,
-                         [context, owner] { show_single(g_export, context, owner.data()); });
+        QObject::connect(parts.Command4, &QPushButton::clicked, parts.Command4, [context, owner] {
+            show_single(g_export, [&] { return new ExportWindow(context, owner.data()); });
+        });
     }
     if (parts.Command22) {
-        QObject::connect(parts.Command22, &QPushButton::clicked, parts.Command22,
-                         [context, owner] { show_single(g_export2, context, owner.data()); });
+        QObject::connect(parts.Command22, &QPushButton::clicked, parts.Command22, [context, owner] {
+            show_single(g_export2, [&] { return new Export2Window(context, owner.data()); });
+        });
     }
 }
 

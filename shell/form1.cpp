@@ -2,6 +2,7 @@
 
 #include "installation.h"
 #include "picture_widgets.h"
+#include "shell/about.h"
 #include "platform/calendar_setting.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
@@ -218,6 +219,8 @@ void Form1::build_top_bar() {
         if (image->objectName() == QLatin1String("Image5")) m_image5 = image;
     }
     connect(m_image5, &ImageControl::clicked, this, [this] { Image5_Click(); });
+    auto* image9 = m_parts.Frame11->findChild<ImageControl*>(QStringLiteral("Image9"));
+    connect(image9, &ImageControl::clicked, this, [this] { show_about(this); });
 }
 
 void Form1::build_settings_panel() {
