@@ -1,0 +1,238 @@
+#include "printing/evaluation/skills_database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QUuid>
+#include <limits>
+
+#include "platform/data_folder.h"
+
+namespace tawlex::evaluation {
+
+namespace {
+
+Status create_tables(Database& db) {
+    static const char* const statements[] = {
+        "CREATE TABLE st_sofoof (alsaf INTEGER, fsolcount INTEGER, safname TEXT)",
+        "CREATE TABLE mw_mawaddata (alsaf INTEGER, madnum INTEGER, madname TEXT)",
+        "CREATE TABLE mad_mhar (alsaf INTEGER, madnum INTEGER, MahType INTEGER, mhname TEXT, "
+        "mhmust TEXT, mhnum INTEGER)",
+        "CREATE TABLE \"max\" (safname TEXT, madname TEXT, mhname TEXT, mhmust TEXT, mhnum "
+        "INTEGER, "
+        "mhtype_name TEXT)",
+    };
+    for (const char* sql : statements) {
+        if (Status s = db.exec(QString::fromUtf8(sql)); !s.ok()) return s;
+    }
+    return {};
+}
+
+// A few made-up grades, subjects and skills for a new installation; the school
+// replaces them with its own.
+Status add_samples(Database& db) {
+    static const char* const grades[] = {
+        "الأول الابتدائي",  "الثاني الابتدائي", "الثالث الابتدائي",
+        "الرابع الابتدائي", "الخامس الابتدائي", "السادس الابتدائي",
+        "الأول المتوسط",    "الثاني المتوسط",   "الثالث المتوسط",
+    };
+    struct SampleSubject {
+        const char* name;
+        std::initializer_list<const char*> skills;
+    };
+    static const SampleSubject subjects[] = {
+        {"القرآن الكريم",
+         {"يقرأ السورة المقررة قراءة صحيحة", "يحفظ السورة المقررة", "يطبق أحكام التجويد المقررة"}},
+        {"لغتي",
+         {"يقرأ النص قراءة جهرية سليمة", "يكتب الكلمات كتابة صحيحة", "يفهم المقروء ويجيب عن أسئلته",
+          "يعبر شفهياً عن فكرة بجمل تامة"}},
+        {"الرياضيات",
+         {"يقرأ الأعداد ويكتبها", "يجمع الأعداد ويطرحها", "يحل مسائل لفظية",
+          "يقيس الأطوال بوحدات مناسبة"}},
+        {"العلوم", {"يلاحظ الظواهر ويصفها", "يصنف الكائنات الحية", "ينفذ تجربة بسيطة بأمان"}},
+    };
+    int grade_no = 0;
+    for (const char* grade : grades) {
+        ++grade_no;
+        Status s = db.exec(QStringLiteral("INSERT INTO st_sofoof VALUES (?, ?, ?)"),
+                           {grade_no, 1, QString::fromUtf8(grade)});
+        if (!s.ok()) return s;
+        int subject_no = 0;
+        for (const SampleSubject& subject : subjects) {
+            ++subject_no;
+            s = db.exec(QStringLiteral("INSERT INTO mw_mawaddata VALUES (?, ?, ?)"),
+                        {grade_no, subject_no, QString::fromUtf8(subject.name)});
+            if (!s.ok()) return s;
+            int skill_no = 0;
+            for (const char* skill : subject.skills) {
+                ++skill_no;
+                const char* level = skill_no <= 2 ? "أساسية" : "متقدمة";
+                s = db.exec(QStringLiteral("INSERT INTO mad_mhar VALUES (?, ?, ?, ?, ?, ?)"),
+                            {grade_no, subject_no, 1, QString::fromUtf8(skill),
+                             QString::fromUtf8(level), skill_no});
+                if (!s.ok()) return s;
+            }
+        }
+    }
+    return {};
+}
+
+Status build_file(const QString& path) {
+    auto db = Database::open(path, /*create=*/true);
+    if (!db.ok()) return db.status();
+    Transaction t(**db);
+    if (!t.begin_status().ok()) return t.begin_status();
+    if (Status s = create_tables(**db); !s.ok()) return s;
+    if (Status s = add_samples(**db); !s.ok()) return s;
+    return t.commit();
+}
+
+}  // namespace
+
+QString mharah_path() { return data_folder::path(QStringLiteral("dox/mharah.mdb")); }
+QString report_path() { return data_folder::path(QStringLiteral("dox/123.rpt")); }
+
+Status ensure_mharah_database() {
+    const QString path = mharah_path();
+    if (QFileInfo::exists(path)) return {};
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) return Status::fail(QStringLiteral("تعذر إنشاء المجلد ") + folder);
+    // Built under a temporary name and then renamed, so that a failed build leaves
+    // no half-made file behind and a file that appeared meanwhile is kept.
+    const QString temp =
+        folder + QStringLiteral("/mharah-%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128));
+    Status built = build_file(temp);
+    if (built.ok() && !QFile::rename(temp, path) && !QFileInfo::exists(path))
+        built = Status::fail(QStringLiteral("تعذر إنشاء ") + path);
+    QFile::remove(temp);
+    return built;
+}
+
+Result<std::shared_ptr<Database>> open_mharah() {
+    const QString path = mharah_path();
+    if (!QFileInfo(path).isFile()) {
+        return Result<std::shared_ptr<Database>>::fail(QStringLiteral("ملف المهارات غير موجود\n") +
+                                                       QDir::toNativeSeparators(path));
+    }
+    return Database::open(path);
+}
+
+qint64 numeric_value(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return value.toLongLong();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return qint64(value.toDouble());
+        default:
+            break;
+    }
+    const QString text = value.toString().trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    qint64 n = 0;
+    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
+        if (n > (std::numeric_limits<qint64>::max() - 9) / 10) break;
+        n = n * 10 + (text[i].unicode() - '0');
+    }
+    return negative ? -n : n;
+}
+
+Result<GradeNames> read_grade_names(Database& db) {
+    auto rows =
+        db.query(QStringLiteral("SELECT alsaf, fsolcount, safname FROM st_sofoof "
+                                "ORDER BY rowid"));
+    if (!rows.ok()) return rows.status();
+    GradeNames names;
+    for (const QVariantList& row : *rows) {
+        const qint64 number = numeric_value(row.value(0));
+        if (number < 1 || number > kMaxGradeNumber) continue;
+        names[int(number)] =
+            numeric_value(row.value(1)) != 0 ? row.value(2).toString().trimmed() : QString();
+    }
+    return names;
+}
+
+QStringList offered_grades(const GradeNames& names) {
+    QStringList out;
+    for (const auto& [number, name] : names) {
+        if (!name.isEmpty()) out << name;
+    }
+    return out;
+}
+
+std::optional<int> grade_number(const GradeNames& names, const QString& text) {
+    const QString wanted = text.trimmed();
+    std::optional<int> found;
+    for (const auto& [number, name] : names) {
+        if (!name.isEmpty() && name == wanted) found = number;  // ascending: the last is highest
+    }
+    return found;
+}
+
+Result<QVector<Subject>> read_subjects(Database& db, int grade_no) {
+    // By position: 0 grade, 1 subject number, 2 subject name.
+    auto rows = db.query(QStringLiteral("SELECT * FROM mw_mawaddata ORDER BY rowid"));
+    if (!rows.ok()) return rows.status();
+    QVector<Subject> subjects;
+    for (const QVariantList& row : *rows) {
+        if (row.size() < 3 || numeric_value(row[0]) != grade_no) continue;
+        subjects.push_back({numeric_value(row[1]), row[2].toString()});
+    }
+    return subjects;
+}
+
+Result<int> fill_report_input(Database& db, int grade_no, qint64 subject_no,
+                              const QString& grade_text, const QString& subject_text) {
+    const QStringList columns = db.table_columns(QStringLiteral("max"));
+    if (columns.size() < 5)
+        return Result<int>::fail(QStringLiteral("الجدول max غير موجود في ملف المهارات"));
+    auto skills = db.query(QStringLiteral("SELECT mhname, mhmust, mhnum FROM mad_mhar "
+                                          "WHERE alsaf = ? AND madnum = ? ORDER BY rowid"),
+                           {grade_no, subject_no});
+    if (!skills.ok()) return skills.status();
+
+    QStringList targets;
+    for (int i = 0; i < 5; ++i) targets << Database::quote_identifier(columns[i]);
+    const QString insert = QStringLiteral("INSERT INTO \"max\" (%1) VALUES (?, ?, ?, ?, ?)")
+                               .arg(targets.join(QStringLiteral(", ")));
+
+    Transaction t(db);
+    if (!t.begin_status().ok()) return t.begin_status();
+    if (Status s = db.exec(QStringLiteral("DELETE FROM \"max\"")); !s.ok()) return s;
+    for (const QVariantList& skill : *skills) {
+        Status s = db.exec(insert, {grade_text, subject_text, skill[0], skill[1], skill[2]});
+        if (!s.ok()) return s;
+    }
+    if (Status s = t.commit(); !s.ok()) return s;
+    return int(skills->size());
+}
+
+void wait_elapsed(qint64 ms, const std::function<qint64()>& now_ms,
+                  const std::function<void()>& pump) {
+    const qint64 start = now_ms();
+    for (qint64 now = start; now >= start && now - start < ms; now = now_ms()) pump();
+}
+
+void wait_elapsed(qint64 ms) {
+    QElapsedTimer timer;
+    timer.start();
+    wait_elapsed(
+        ms, [&timer] { return timer.elapsed(); },
+        [] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        });
+}
+
+}  // namespace tawlex::evaluation
