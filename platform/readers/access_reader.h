@@ -1,0 +1,26 @@
+#pragma once
+// Reads one table of an Access database (.mdb) that another program made: its
+// column names and every row as texts, in stored order. The file is only read.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "platform/result.h"
+
+namespace tawlex::readers {
+
+struct AccessTable {
+    QStringList columns;
+    QVector<QStringList> rows;  // one text per column; a null value is empty text
+
+    // -1 when the table has no such column (letter case ignored).
+    int column_index(const QString& name) const;
+    // The text of a row's column; empty for an unknown column.
+    QString text(int row, const QString& column) const;
+};
+
+// Fails with a message when the file cannot be opened as an Access database, when
+// it has no table of that name, or when its pages cannot be read.
+Result<AccessTable> read_access_table(const QString& path, const QString& table);
+
+}  // namespace tawlex::readers
