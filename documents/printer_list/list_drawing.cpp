@@ -1,0 +1,221 @@
+#include "documents/printer_list/list_drawing.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+
+namespace tawlex::printer_list {
+
+namespace {
+
+const QString kKingdom = QStringLiteral("المملكة العربية السعودية");
+const QString kMinistry = QStringLiteral("وزارة التربية والتعليم");
+const QString kClassLine = QStringLiteral("طلاب الصف");
+
+// The printed page's texts and lines fall together on a surface this wide.
+constexpr int kPrintSurface = 16330;
+constexpr int kRowsFirst = 2200;
+constexpr int kRowStep = 300;
+constexpr int kBandTop = 2000;
+
+QFont list_font(const QString& family, int points) {
+    QFont font(family);
+    font.setBold(true);
+    font.setItalic(false);
+    font.setPixelSize(points * 20);  // painted in twips
+    return font;
+}
+
+int line_height(const QString& family, int points) {
+    return int(QFontMetricsF(list_font(family, points)).lineSpacing());
+}
+
+QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
+
+int caption_pad(int width, int caption_length) {
+    const int diff = std::abs(caption_length - width);
+    return width > 14 ? diff * 40 : diff + 100;
+}
+
+int preview_step(int w) { return w > 14 ? (w + 1) * 80 : (w + 1) * 120; }
+int print_step(int w) { return w > 14 ? (w + 1) * 95 : (w + 1) * 135; }
+
+QString cell_text(const ListContent& c, int k, const ListRow& row, int serial) {
+    const int source = c.source[k];
+    if (source == 0) return QString::number(serial);
+    if (source < 1 || source >= c.marker || !row || source >= row->size()) return {};
+    return row->at(source).toString();  // Null reads as nothing
+}
+
+int column_count(const ListContent& c) { return std::min<int>(c.captions.size(), kMaxColumns); }
+
+// Header lines, title and class line, as the preview or the print places them.
+void add_head(ListPage& page, const ListContent& c, bool print) {
+    const int points = page.points;
+    const int lh = line_height(c.font_family, points);
+    page.texts.push_back({0, lh, blanks(print ? 12 : 7) + kKingdom + blanks(5), points});
+    page.texts.push_back({0, 2 * lh, blanks(print ? 13 : 8) + kMinistry + blanks(6), points});
+    page.texts.push_back({0, 3 * lh, blanks(print ? 11 : 6) + c.school, points});
+    page.texts.push_back({(kPageWidth - 200 * int(c.title.size())) / 2, 800, c.title, 24});
+    if (c.students) {
+        const QString tail = kClassLine + QLatin1Char(' ') + c.grade.trimmed() + QLatin1Char('/') +
+                             c.fasel.trimmed();
+        if (print)
+            page.texts.push_back({6516, 1400, tail, points});
+        else
+            page.texts.push_back({6516, 1450, blanks(10) + tail, points});
+    }
+}
+
+void add_frame(ListPage& page, int right, int bottom) {
+    auto& l = page.lines;
+    l << QLine(right, kBandTop, 300, kBandTop) << QLine(right, bottom, 300, bottom)
+      << QLine(right, kBandTop, right, bottom) << QLine(300, kBandTop, 300, bottom);
+    l << QLine(right, 200, 300, 200) << QLine(right, 1800, 300, 1800)
+      << QLine(right, 200, right, 1800) << QLine(300, 200, 300, 1800);
+}
+
+}  // namespace
+
+QVector<QPair<int, int>> print_page_ranges(int entries) {
+    QVector<QPair<int, int>> pages;
+    int first = 0;
+    for (;;) {
+        int last = first - 1;
+        for (int r = first; r < entries; ++r) {
+            last = r;
+            if (r > 1 && r % 25 == 0) break;
+        }
+        pages.push_back({first, last});
+        if (last < 0 || last >= entries - 1) return pages;
+        first = last + 1;
+    }
+}
+
+ListPage compose_preview(const ListContent& c, const QVector<ListRow>& rows) {
+    ListPage page;
+    page.surface_width = kPageWidth;
+    page.points = 10;
+    add_head(page, c, false);
+    page.band = QRect(QPoint(300, kBandTop), QPoint(kPageWidth - 50, 2500));
+    page.band_colour = c.head_colour;
+
+    const int n = column_count(c);
+    page.col_x.resize(n + 1);
+    int a = 0;
+    for (int k = 0; k < n; ++k) {
+        const QString& caption = c.captions.at(k);
+        page.texts.push_back({a + 80 + caption_pad(c.width[k], int(caption.size())), kBandTop,
+                              caption.trimmed(), 10});
+        page.col_x[k] = a;
+        a += preview_step(c.width[k]);
+    }
+    page.col_x[n] = a;
+
+    int y = kRowsFirst;
+    int serial = 0;
+    for (const ListRow& row : rows) {
+        ++serial;
+        y += kRowStep;
+        for (int k = 0; k < n; ++k) {
+            const QString text = cell_text(c, k, row, serial);
+            if (!text.isEmpty()) page.texts.push_back({page.col_x[k] + 80, y, text, 10});
+        }
+        page.lines << QLine(kPageWidth - 50, y, 300, y);
+    }
+    y += kRowStep;
+    add_frame(page, kPageWidth - 50, y);
+    for (int k = 0; k <= n; ++k) {
+        const int x = kPageWidth - page.col_x[k];
+        if (x > 600) page.lines << QLine(x, kBandTop, x, y);
+    }
+    return page;
+}
+
+QVector<ListPage> compose_print(const ListContent& c, const QVector<ListRow>& rows, int offset) {
+    QVector<ListPage> pages;
+    const int n = column_count(c);
+    const int right = kPageWidth - 540;
+    for (const auto& [first, last] : print_page_ranges(int(rows.size()))) {
+        ListPage page;
+        page.surface_width = kPrintSurface;
+        page.points = 12;
+        add_head(page, c, true);
+        page.band = QRect(QPoint(300, kBandTop), QPoint(right, 2500));
+        page.band_colour = c.head_colour;
+        page.col_x.resize(n + 1);
+        int a = offset;
+        for (int k = 0; k < n; ++k) {
+            const QString& caption = c.captions.at(k);
+            page.texts.push_back({a - 540 + caption_pad(c.width[k], int(caption.size())), kBandTop,
+                                  caption.trimmed(), 12});
+            page.col_x[k] = a;
+            a += print_step(c.width[k]);
+        }
+        page.col_x[n] = a;
+
+        int y = kRowsFirst;
+        int serial = first;
+        for (int r = first; r <= last; ++r) {
+            const ListRow& row = rows.at(r);
+            if (row) ++serial;
+            y += kRowStep;
+            for (int k = 0; k < n; ++k) {
+                const QString text = cell_text(c, k, row, serial);
+                if (!text.isEmpty()) page.texts.push_back({page.col_x[k] - 560, y, text, 12});
+            }
+            page.lines << QLine(right, y, 300, y);
+        }
+        y += kRowStep;
+        add_frame(page, right, y);
+        for (int k = 1; k <= n; ++k) {
+            const int x = kPageWidth - page.col_x[k] + 600;
+            page.lines << QLine(x, kBandTop, x, y);
+        }
+        pages.push_back(std::move(page));
+    }
+    return pages;
+}
+
+void paint_list_page(QPainter& p, const ListPage& page, const QString& family) {
+    p.save();
+    p.setLayoutDirection(Qt::RightToLeft);
+    p.fillRect(page.band, page.band_colour);
+    p.setPen(QPen(Qt::black, 15));
+    for (const QLine& line : page.lines) p.drawLine(line);
+    for (const PlacedText& t : page.texts) {
+        const QFont font = list_font(family, t.points);
+        p.setFont(font);
+        const QFontMetricsF fm(font);
+        int lead = 0;
+        while (lead < t.text.size() && t.text.at(lead) == QLatin1Char(' ')) ++lead;
+        const double right = page.surface_width - t.distance - lead * fm.horizontalAdvance(' ');
+        // The text's right end lies on the place; it runs leftwards from there.
+        const QRectF box(right - 100000, t.y, 100000, fm.lineSpacing() * 2);
+        p.drawText(box, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextSingleLine,
+                   t.text.mid(lead));
+    }
+    p.restore();
+}
+
+bool paint_on_printer(QPrinter& printer, const ListPage& page, const QString& family) {
+    QPainter p;
+    if (!p.begin(&printer)) return false;
+    const double width = printer.width();
+    const double scale = std::min(printer.resolution() / 1440.0, width / page.surface_width);
+    p.translate(width - page.surface_width * scale, 0);
+    p.scale(scale, scale);
+    paint_list_page(p, page, family);
+    return p.end();
+}
+
+ListRow find_row(const DataTable& table, int column, const QString& key) {
+    const QString wanted = key.trimmed();
+    for (const QVariantList& row : table.rows) {
+        if (column < row.size() && row.at(column).toString().trimmed() == wanted) return row;
+    }
+    return std::nullopt;
+}
+
+}  // namespace tawlex::printer_list

@@ -1,0 +1,292 @@
+#include "documents/printer_list/list_design.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "documents/printer_list/list_drawing.h"
+#include "platform/codepage.h"
+#include "tests/support/test_env.h"
+
+namespace tawlex::printer_list {
+namespace {
+
+const int kTeachers = 50;
+
+// A small data table: column 0 is the serial source, then a name and an English name.
+DataTable table_of(const QVector<QVariantList>& rows) {
+    DataTable t;
+    t.columns = QStringList{"sn", "الاسم", "الاسم الانجليزي", "رقم الجوال"};
+    t.rows = rows;
+    return t;
+}
+
+DesignColumns columns_of(const QStringList& captions) {
+    DesignColumns d;
+    d.captions = captions;
+    return d;
+}
+
+TEST(PrinterListWidths, CapacityAndHalfSize) {
+    EXPECT_EQ(column_capacity(14), 1950);
+    EXPECT_EQ(column_capacity(15), 1520);
+    struct Case {
+        double size;
+        int half;
+    };
+    for (const Case c : {Case{10, 5}, Case{9, 4}, Case{7, 4}, Case{11, 6}, Case{2.5, 1},
+                         Case{1e9, 32767}, Case{-1e9, -32768}}) {
+        EXPECT_EQ(half_size(c.size), c.half) << c.size;
+    }
+}
+
+TEST(PrinterListWidths, SourcesAndWidthsFollowTheTable) {
+    const DataTable t = table_of({{"1234567", "علي", QString(20, 'a'), QVariant()},
+                                  {"12", " محمد احمد ", QString(15, 'b'), "0555"}});
+    DesignColumns d = columns_of({"تسلسل", "الاسم", "الاسم الانجليزي", "ملاحظات", "حقل اضافي"});
+    d.width[3] = half_size(10);
+    d.width[4] = 40;
+    const int total = compute_widths(d, t, kTeachers, [] { FAIL() << "page is not full"; });
+    // Serial: longest sn (7); name: trimmed longest value (9); English name 20 x 1.5.
+    EXPECT_EQ(d.source[0], 0);
+    EXPECT_EQ(d.width[0], 7);
+    EXPECT_EQ(d.source[1], 1);
+    EXPECT_EQ(d.width[1], 9);
+    EXPECT_EQ(d.source[2], 2);
+    EXPECT_EQ(d.width[2], 30);
+    // Extra columns keep their stored width, raised to the caption's length; the
+    // catalogue's own "حقل اضافي" never names a field.
+    EXPECT_EQ(d.source[3], kTeachers);
+    EXPECT_EQ(d.width[3], 7);
+    EXPECT_EQ(d.source[4], kTeachers);
+    EXPECT_EQ(d.width[4], 40);
+    EXPECT_EQ(total, 8 * 130 + 10 * 130 + 31 * 95 + 8 * 130 + 41 * 95);
+
+    // An English name of 15 characters gives 22 (22.5 to the even neighbour); an
+    // empty table leaves every column as wide as its caption, the serial at 5.
+    DesignColumns e = columns_of({"الاسم الانجليزي"});
+    compute_widths(e, table_of({{"1", "x", QString(15, 'c'), "y"}}), kTeachers, {});
+    EXPECT_EQ(e.width[0], 22);
+    DesignColumns empty = columns_of({"تسلسل", "رقم الجوال"});
+    compute_widths(empty, table_of({}), kTeachers, {});
+    EXPECT_EQ(empty.width[0], 5);
+    EXPECT_EQ(empty.width[1], 10);
+}
+
+TEST(PrinterListWidths, ExtraEnglishNameColumnDoesNotGrowAtEveryRun) {
+    DataTable t;
+    t.columns = QStringList{"sn", "الاسم"};
+    DesignColumns d = columns_of({"الاسم الانجليزي"});
+    d.width[0] = 5;
+    for (int run = 0; run < 5; ++run) compute_widths(d, t, kTeachers, {});
+    EXPECT_EQ(d.width[0], 15);
+}
+
+TEST(PrinterListWidths, FullPageDropsTheLastColumns) {
+    const DataTable t = table_of({});
+    // Nine extra columns of width 14 use 9 x 1950 = 17550; a tenth does not fit.
+    DesignColumns d;
+    for (int k = 0; k < 11; ++k) {
+        d.captions << QStringLiteral("ع%1").arg(k);
+        d.width[k] = 14;
+    }
+    int messages = 0;
+    const int total = compute_widths(d, t, kTeachers, [&] { ++messages; });
+    EXPECT_EQ(messages, 2);
+    EXPECT_EQ(d.captions.size(), 9);
+    EXPECT_EQ(total, 17550);
+
+    // Exactly 18000 fits: 4 x 130 + 184 x 95.
+    DesignColumns exact = columns_of({"x", "y"});
+    exact.width[0] = 3;
+    exact.width[1] = 183;
+    messages = 0;
+    EXPECT_EQ(compute_widths(exact, t, kTeachers, [&] { ++messages; }), 18000);
+    EXPECT_EQ(messages, 0);
+    exact.captions << "z";
+    EXPECT_EQ(compute_widths(exact, t, kTeachers, [&] { ++messages; }), 18000);
+    EXPECT_EQ(messages, 1);
+
+    // A 31st column is refused like a full page.
+    DesignColumns many;
+    for (int k = 0; k < 31; ++k) many.captions << "";
+    messages = 0;
+    EXPECT_EQ(compute_widths(many, t, kTeachers, [&] { ++messages; }), 30 * 130);
+    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(many.captions.size(), 30);
+}
+
+TEST(PrinterListWidths, RemovingKeepsWidthsAtTheirPositions) {
+    DataTable t;
+    t.columns = QStringList{"sn", "A", "B"};
+    t.rows = {{"1", "aaaaaaaa", "bbbbbbbbbbbb"}};
+    auto start = [&] {
+        DesignColumns d = columns_of({"A", "B", "X"});
+        d.width[2] = 20;
+        compute_widths(d, t, kTeachers, {});
+        return d;
+    };
+    DesignColumns d = start();
+    EXPECT_EQ(d.width[1], 12);
+    remove_column(d, 0);
+    compute_widths(d, t, kTeachers, {});
+    EXPECT_EQ(d.captions, QStringList({"B", "X"}));
+    EXPECT_EQ(d.width[0], 12);
+    EXPECT_EQ(d.width[1], 12);  // X finds B's width
+
+    DesignColumns e = start();
+    remove_column(e, 1);
+    compute_widths(e, t, kTeachers, {});
+    EXPECT_EQ(e.width[1], 1);  // X finds 0, raised to its caption's length
+}
+
+TEST(PrinterListDesignFile, WritesTheFormatOlderInstallationsRead) {
+    test::TempDataFolder folder(false);
+    const QString path = design_path(DesignerKind::Students, "  كشف الصف  ");
+    EXPECT_TRUE(path.endsWith("/كشف الصف.fat"));
+    ASSERT_TRUE(write_list_design(path, "  كشف الصف  ", {"تسلسل", "اختبار"}, {5, 12}).ok());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), codepage::encode_1256("كشف الصف\r\nتسلسل\r\n 5 \r\nاختبار\r\n 12 \r\n"));
+    // Saving again replaces the file.
+    ASSERT_TRUE(write_list_design(path, "كشف الصف", {"الاسم"}, {20}).ok());
+    auto read = read_list_design(path);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->title, "كشف الصف");
+    EXPECT_EQ(read->captions, QStringList({"الاسم"}));
+    EXPECT_EQ(read->widths, QVector<int>({20}));
+
+    EXPECT_EQ(design_files(DesignerKind::Students), QStringList({"كشف الصف.fat"}));
+    EXPECT_TRUE(design_files(DesignerKind::Teachers).isEmpty());
+}
+
+TEST(PrinterListDesignFile, ReadsDamagedFiles) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("d.bat");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(codepage::encode_1256("عنوان\r\nأ\r\nعشرة\r\nب\r\n 99999999 \r\nج"));
+    f.close();
+    auto read = read_list_design(path);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->captions, QStringList({"أ", "ب", "ج"}));
+    EXPECT_EQ(read->widths, QVector<int>({0, 32767, 0}));
+    EXPECT_FALSE(read_list_design(dir.filePath("missing.bat")).ok());
+}
+
+TEST(PrinterListDesignFile, TitlesThatCannotBeFileNames) {
+    for (const char* bad : {"", "   ", "..", "كشف/الصف", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b",
+                            "a>b", "a|b", "a\tb"}) {
+        EXPECT_FALSE(is_valid_design_name(QString::fromUtf8(bad))) << bad;
+    }
+    for (const char* good : {"كشف بيانات المعلمين", " كشف 1 ", "كشف.الصف"})
+        EXPECT_TRUE(is_valid_design_name(QString::fromUtf8(good))) << good;
+}
+
+TEST(PrinterListDrawing, PagesHold26Then25Rows) {
+    struct Case {
+        int entries;
+        QVector<QPair<int, int>> pages;
+    };
+    const Case cases[] = {
+        {0, {{0, -1}}},
+        {1, {{0, 0}}},
+        {26, {{0, 25}}},
+        {27, {{0, 25}, {26, 26}}},
+        {51, {{0, 25}, {26, 50}}},
+        {52, {{0, 25}, {26, 50}, {51, 51}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(print_page_ranges(c.entries), c.pages) << c.entries;
+}
+
+ListContent content_of(const QStringList& captions, const QVector<int>& widths,
+                       const QVector<int>& sources) {
+    ListContent c;
+    c.title = QString(19, QChar(0x0643));
+    c.school = "مدرسة";
+    c.captions = captions;
+    for (int k = 0; k < widths.size(); ++k) {
+        c.width[k] = widths[k];
+        c.source[k] = sources[k];
+    }
+    c.font_family = "DejaVu Sans";
+    return c;
+}
+
+bool has_text(const ListPage& page, int distance, int y, const QString& text) {
+    for (const PlacedText& t : page.texts) {
+        if (t.distance == distance && t.y == y && t.text == text) return true;
+    }
+    return false;
+}
+
+TEST(PrinterListDrawing, SerialContinuesAcrossPrintedPages) {
+    const ListContent c = content_of({"تسلسل", "الاسم"}, {5, 10}, {0, 1});
+    QVector<ListRow> rows;
+    for (int i = 0; i < 52; ++i) rows << QVariantList{"x", QStringLiteral("ن%1").arg(i)};
+    const auto pages = compose_print(c, rows, 1200);
+    ASSERT_EQ(pages.size(), 3);
+    // Columns from the printer offset: serial step (5 + 1) x 135.
+    EXPECT_EQ(pages[0].col_x, QVector<int>({1200, 2010, 3495}));
+    EXPECT_TRUE(has_text(pages[0], 1200 - 560, 2500, "1"));
+    EXPECT_TRUE(has_text(pages[0], 2010 - 560, 2500, "ن0"));
+    EXPECT_TRUE(has_text(pages[1], 1200 - 560, 2500, "27"));
+    EXPECT_TRUE(has_text(pages[2], 1200 - 560, 2500, "52"));
+    // Captions with their pad: |5 - 5| + 100 and |5 - 10| + 100.
+    EXPECT_TRUE(has_text(pages[0], 1200 - 540 + 100, 2000, "تسلسل"));
+    EXPECT_TRUE(has_text(pages[0], 2010 - 540 + 105, 2000, "الاسم"));
+    // Every boundary after the first gets a separator.
+    EXPECT_TRUE(pages[0].lines.contains(
+        QLine(16290 - 2010 + 600, 2000, 16290 - 2010 + 600, 2200 + 27 * 300)));
+    EXPECT_TRUE(pages[0].lines.contains(
+        QLine(16290 - 3495 + 600, 2000, 16290 - 3495 + 600, 2200 + 27 * 300)));
+    EXPECT_EQ(pages[0].band, QRect(QPoint(300, 2000), QPoint(15750, 2500)));
+}
+
+TEST(PrinterListDrawing, PreviewPlacesTitleColumnsAndSeparators) {
+    // 8 columns of width 30: step 31 x 80 = 2480; the last boundary 19840 lies
+    // beyond the picture's left edge, and 16290 - 14880 = 1410 still gets its line.
+    QStringList captions;
+    QVector<int> widths, sources;
+    for (int k = 0; k < 7; ++k) {
+        captions << "ع";
+        widths << 30;
+        sources << 1;
+    }
+    captions << "ملاحظات";
+    widths << 7;
+    sources << kTeachers;
+    ListContent c = content_of(captions, widths, sources);
+    c.marker = kTeachers;
+    c.head_colour = windows_colour(colour_box_value(1));
+    const ListPage page = compose_preview(c, {QVariantList{"1", "قيمة"}, std::nullopt});
+    EXPECT_TRUE(has_text(page, 6245, 800, c.title));
+    EXPECT_EQ(page.band, QRect(QPoint(300, 2000), QPoint(16240, 2500)));
+    EXPECT_EQ(page.band_colour, QColor(255, 192, 192));
+    EXPECT_EQ(page.col_x.back(), 7 * 2480 + 8 * 120);
+    const int bottom = 2200 + 3 * 300;
+    EXPECT_TRUE(page.lines.contains(QLine(16290, 2000, 16290, bottom)));
+    EXPECT_TRUE(page.lines.contains(QLine(16290 - 14880, 2000, 16290 - 14880, bottom)));
+    for (const QLine& line : page.lines) EXPECT_GT(line.x1(), 300 - 1);
+    // The extra column: its caption in the band, nothing in the rows; a row
+    // without data shows nothing.
+    EXPECT_TRUE(has_text(page, 17360 + 80 + 100, 2000, "ملاحظات"));
+    int row_texts = 0;
+    for (const PlacedText& t : page.texts) row_texts += t.y > 2000 ? 1 : 0;
+    EXPECT_EQ(row_texts, 7);
+}
+
+TEST(PrinterListDrawing, ClassLineOfStudents) {
+    ListContent c = content_of({}, {}, {});
+    c.students = true;
+    c.grade = " الأول ";
+    c.fasel = " 2 ";
+    const ListPage preview = compose_preview(c, {});
+    EXPECT_TRUE(has_text(preview, 6516, 1450, QString(10, ' ') + "طلاب الصف الأول/2"));
+    const ListPage print = compose_print(c, {}, 1200).front();
+    EXPECT_TRUE(has_text(print, 6516, 1400, "طلاب الصف الأول/2"));
+}
+
+}  // namespace
+}  // namespace tawlex::printer_list

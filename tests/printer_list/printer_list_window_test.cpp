@@ -1,0 +1,324 @@
+#include "documents/printer_list/printer_list_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "documents/printer_list/list_printer.h"
+#include "documents/printer_list/printer_list_menu.h"
+#include "platform/codepage.h"
+#include "platform/data_folder.h"
+#include "platform/schema.h"
+#include "platform/settings.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_env.h"
+
+namespace tawlex::printer_list {
+namespace {
+
+const QString kSchool = QStringLiteral("مدرسة النور");
+const QStringList kGrades{QStringLiteral("الأول الابتدائي"), QStringLiteral("الثاني الابتدائي")};
+
+// PDF text as a reader sees it: forms folded, direction marks and blanks gone.
+QString pdf_text(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    QString text =
+        QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    for (char16_t mark : {0x200E, 0x200F, 0x061C, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E})
+        text.remove(QChar(mark));
+    text.remove(QRegularExpression("\\s"));
+    return text;
+}
+
+class PrinterListWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings::write("MHARAH", "A");
+        m_tevos = *Database::open(data_folder::tevos_mdb());
+        m_tevos2 = *Database::open(data_folder::tevos2_mdb());
+        ASSERT_TRUE(
+            m_tevos->exec("INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES (?)", {kSchool}).ok());
+        set_list_font_family("DejaVu Sans");
+        set_list_printer(&m_printer);
+    }
+    void TearDown() override {
+        set_list_printer(nullptr);
+        set_list_font_family(QString());
+    }
+
+    ListWindowContext context() {
+        ListWindowContext c;
+        c.current_school = [] { return QStringLiteral(" ") + kSchool + QStringLiteral(" "); };
+        c.stage_grade_names = [](const QString& letter) {
+            return letter == "A" ? kGrades : QStringList();
+        };
+        return c;
+    }
+
+    void add_info(const QString& sn, const QString& name, const QString& job,
+                  const QString& mobile) {
+        ASSERT_TRUE(m_tevos2
+                        ->exec("INSERT INTO info (sn, \"الاسم\", \"مسمي الوظيفة\", \"رقم الجوال\") "
+                               "VALUES (?, ?, ?, ?)",
+                               {sn, name, job, mobile})
+                        .ok());
+    }
+    void add_tech(const QString& sn, const QString& name, const QString& job,
+                  const QString& speciality, const QString& school = kSchool) {
+        ASSERT_TRUE(m_tevos2
+                        ->exec("INSERT INTO tech (sn, name, \"العمل الحالي\", \"التخصص\", school) "
+                               "VALUES (?, ?, ?, ?, ?)",
+                               {sn, name, job, speciality, school})
+                        .ok());
+    }
+
+    template <class T>
+    T* child(QWidget* w, const QString& name) {
+        T* found = w->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    void choose(PrinterListWindow& w, const QStringList& picks) {
+        auto* catalogue = child<QListWidget>(&w, "List1");
+        for (const QString& pick : picks) {
+            const auto found = catalogue->findItems(pick, Qt::MatchExactly);
+            ASSERT_FALSE(found.isEmpty()) << pick.toStdString();
+            catalogue->setCurrentItem(found.first());
+            w.Command1_Click();
+        }
+    }
+
+    // The texts of one preview or print row.
+    static QStringList row_texts(const ListPage& page, int y) {
+        QStringList out;
+        for (const PlacedText& t : page.texts) {
+            if (t.y == y) out << t.text;
+        }
+        return out;
+    }
+
+    test::TempDataFolder folder;
+    std::shared_ptr<Database> m_tevos, m_tevos2;
+    QTemporaryDir m_jobs;
+    PdfListPrinter m_printer{m_jobs.path()};
+};
+
+TEST_F(PrinterListWindowTest, TeachersPreviewFallsBackToTech) {
+    add_info("t1", "خالد", "معلم", "0551");
+    add_tech("t1", "خالد", "x", "y");
+    add_tech("t2", "بدر", "وكيل", "رياضيات");             // no info row
+    add_tech("t3", "عمر", "معلم", "علوم", "مدرسة اخرى");  // another school
+
+    Mosmm1Window w(context());
+    EXPECT_EQ(w.objectName(), "MOSMM1");
+    EXPECT_EQ(w.windowTitle(), "مصمم التقارير المعلمين");
+    EXPECT_EQ(child<QLineEdit>(&w, "Text1")->text(), "كشف بيانات المعلمين");
+    EXPECT_EQ(child<QLineEdit>(&w, "Text3")->text(), "ملاحظات");
+    EXPECT_EQ(w.page_width(), 16290);
+    QStringList catalogue{"تسلسل"};
+    catalogue << m_tevos2->table_columns("info").mid(1) << "حقل اضافي";
+    auto* list1 = child<QListWidget>(&w, "List1");
+    ASSERT_EQ(list1->count(), catalogue.size());
+    for (int i = 0; i < list1->count(); ++i) EXPECT_EQ(list1->item(i)->text(), catalogue[i]);
+    EXPECT_EQ(list1->currentRow(), 0);
+    EXPECT_EQ(w.roster(), QStringList({"بدر", "خالد"}));
+
+    choose(w, {"تسلسل", "الاسم", "مسمي الوظيفة", "التخصص", "رقم الجوال"});
+    EXPECT_EQ(child<QListWidget>(&w, "List2")->count(), 5);
+    EXPECT_EQ(child<QProgressBar>(&w, "bbar")->value(), w.total_width());
+    w.Image5_Click();
+    // بدر: serial, tech's name, job and specialisation, no mobile.
+    EXPECT_EQ(row_texts(w.last_preview(), 2500), QStringList({"1", "بدر", "وكيل", "رياضيات"}));
+    EXPECT_EQ(row_texts(w.last_preview(), 2800), QStringList({"2", "خالد", "معلم", "0551"}));
+
+    // A colour box redraws the band at once, in the picture too.
+    w.co_Click(3);
+    EXPECT_EQ(w.head_colour(), 0x00C0FFFFu);
+    const QImage image = w.preview_image();
+    EXPECT_EQ(QColor(image.pixel(15000 / 15, 2250 / 15)), QColor(255, 255, 192));
+    EXPECT_EQ(child<QScrollBar>(&w, "HS")->value(), 0);
+    EXPECT_EQ(child<QWidget>(&w, "pic32")->x(), -4680 / 15);
+}
+
+TEST_F(PrinterListWindowTest, TeachersPrintReplacesTheRoster) {
+    add_info("t1", "خالد", "معلم", "0551");
+    add_info("t9", "سعد", "معلم", "0559");  // a teacher of another school
+    add_tech("t1", "خالد", "", "");
+    Mosmm1Window w(context());
+    choose(w, {"تسلسل", "الاسم"});
+    w.Image2_Click();
+    EXPECT_EQ(m_printer.files().size(), 1);
+    EXPECT_EQ(w.roster(), QStringList({"خالد", "سعد"}));
+    const QString text = pdf_text(m_printer.files().front());
+    EXPECT_TRUE(text.contains("كشفبياناتالمعلمين")) << text.toStdString();
+    EXPECT_TRUE(text.contains("سعد")) << text.toStdString();
+}
+
+TEST_F(PrinterListWindowTest, StudentsPreviewByNamePrintByNumber) {
+    // 27 students: names in one order, numbers in the other.
+    for (int i = 0; i < 27; ++i) {
+        test::add_student(kSchool, QStringLiteral("طالب %1").arg(10 + i),
+                          QStringLiteral("%1").arg(90 - i), kGrades[0], "1", 1000 + i);
+    }
+    test::add_student(kSchool, "غائب", "5", kGrades[0], "2", 2000);
+
+    Mosmm2Window w(context());
+    EXPECT_EQ(w.objectName(), "MOSMM2");
+    auto* grade = child<QComboBox>(&w, "Combo1");
+    auto* fasel = child<QComboBox>(&w, "Combo2");
+    EXPECT_EQ(grade->currentText(), kGrades[0]);
+    EXPECT_EQ(fasel->count(), 2);
+    EXPECT_EQ(fasel->currentText(), "1");
+    EXPECT_EQ(w.roster().size(), 27);
+
+    choose(w, {"تسلسل", "اسم الطالب", "رقم الطالب"});
+    // The working table is still empty: widths are the captions' lengths.
+    EXPECT_EQ(w.design().width[2], 10);
+    w.Image5_Click();
+    EXPECT_EQ(row_texts(w.last_preview(), 2500), QStringList({"1", w.roster().front(), "90"}));
+
+    w.Image2_Click();
+    ASSERT_EQ(m_printer.files().size(), 2);
+    const QString second = pdf_text(m_printer.files().at(1));
+    EXPECT_TRUE(second.contains("27")) << second.toStdString();
+    EXPECT_TRUE(second.contains("90")) << second.toStdString();  // the highest number last
+    EXPECT_TRUE(second.contains("طلابالصف")) << second.toStdString();
+    // The class roster stays; another class re-reads it.
+    EXPECT_EQ(w.roster().size(), 27);
+    fasel->setEditText("2");
+    EXPECT_EQ(w.roster(), QStringList({"غائب"}));
+}
+
+TEST_F(PrinterListWindowTest, ExtraColumnsRemovalAndFullPage) {
+    test::ScriptedDialogs dialogs;
+    Mosmm1Window w(context());
+    auto* frame5 = child<QGroupBox>(&w, "Frame5");
+    EXPECT_TRUE(frame5->isHidden());
+    choose(w, {"حقل اضافي"});
+    EXPECT_FALSE(frame5->isHidden());
+    EXPECT_TRUE(w.design().captions.isEmpty());
+    child<QLineEdit>(&w, "Text4")->setText("ten");
+    w.Command4_Click();
+    EXPECT_EQ(dialogs.beeps(), 1);
+    EXPECT_FALSE(frame5->isHidden());
+    child<QLineEdit>(&w, "Text4")->setText("10");
+    w.Command4_Click();
+    EXPECT_TRUE(frame5->isHidden());
+    EXPECT_EQ(w.design().captions, QStringList({"ملاحظات"}));
+    EXPECT_EQ(w.design().width[0], 7);
+    EXPECT_EQ(w.design().source[0], 50);
+    EXPECT_EQ(w.total_width(), 8 * 130);
+
+    // Nothing selected: removing does nothing.
+    child<QListWidget>(&w, "List2")->clearSelection();
+    w.Command2_Click();
+    EXPECT_EQ(w.design().captions.size(), 1);
+
+    // A column that does not fit is dropped with one message.
+    choose(w, {"حقل اضافي"});
+    child<QLineEdit>(&w, "Text3")->setText("كبير");
+    child<QLineEdit>(&w, "Text4")->setText("400");
+    dialogs.expect_message(Answer::Ok, "لايمكن اضافة حقول اكثر الصفحة مكتملة");
+    w.Command4_Click();
+    EXPECT_EQ(dialogs.messages().back().title, "رسالة الى المستخدم");
+    EXPECT_EQ(w.design().captions, QStringList({"ملاحظات"}));
+    EXPECT_EQ(child<QProgressBar>(&w, "bbar")->value(), 8 * 130);
+
+    child<QListWidget>(&w, "List2")->setCurrentRow(0);
+    w.List2_DblClick();
+    EXPECT_TRUE(w.design().captions.isEmpty());
+    EXPECT_EQ(w.design().width[0], 0);
+}
+
+TEST_F(PrinterListWindowTest, SaveAndOpenDesigns) {
+    test::ScriptedDialogs dialogs;
+    Mosmm1Window w(context());
+    auto* title = child<QLineEdit>(&w, "Text1");
+    choose(w, {"تسلسل", "الاسم"});
+
+    title->setText("  كشف تجريبي  ");
+    w.Image3_Click();
+    const QString saved = data_folder::root() + "/كشف تجريبي.bat";
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(codepage::split_lines(codepage::read_text_file(saved)),
+              QStringList({"كشف تجريبي", "تسلسل", " 5 ", "الاسم", " 5 "}));
+
+    // An empty title writes nothing; a title that is no file name is refused.
+    title->setText("   ");
+    w.Image3_Click();
+    title->setText("../كشف");
+    dialogs.expect_message(Answer::Ok, "اسم الكشف لا يصلح اسماً لملف");
+    w.Image3_Click();
+    EXPECT_FALSE(QFile::exists(data_folder::root() + "/../كشف.bat"));
+
+    // A design written elsewhere: an unknown caption becomes an extra column
+    // with the file's width; columns that no longer fit go, one message each.
+    ASSERT_TRUE(codepage::write_text_file(
+        data_folder::root() + "/قديم.bat",
+        {"قديم", "الاسم", " 3 ", "عمود قديم", " 12 ", "كبير", " 200 ", "اكبر", " 300 "}));
+    w.Image4_Click();
+    auto* frame3 = child<QGroupBox>(&w, "Frame3");
+    auto* files = child<QListWidget>(&w, "File1");
+    EXPECT_FALSE(frame3->isHidden());
+    ASSERT_EQ(files->count(), 2);
+    const int row = files->row(files->findItems("قديم.bat", Qt::MatchExactly).front());
+    dialogs.expect_message(Answer::Ok, "لايمكن اضافة حقول اكثر الصفحة مكتملة");
+    dialogs.expect_message(Answer::Ok, "لايمكن اضافة حقول اكثر الصفحة مكتملة");
+    w.File1_Click(row);
+    EXPECT_TRUE(frame3->isHidden());
+    EXPECT_EQ(title->text(), "قديم");
+    EXPECT_EQ(w.design().captions, QStringList({"الاسم", "عمود قديم"}));
+    EXPECT_EQ(w.design().source[0], 2);
+    EXPECT_EQ(w.design().width[0], 5);  // recomputed
+    EXPECT_EQ(w.design().source[1], 50);
+    EXPECT_EQ(w.design().width[1], 12);
+    EXPECT_EQ(w.last_preview().col_x.size(), 3);  // the preview followed
+
+    w.Image4_Click();
+    w.Command3_Click();
+    EXPECT_TRUE(frame3->isHidden());
+}
+
+TEST_F(PrinterListWindowTest, PrinterOffsetMustBeANumber) {
+    test::ScriptedDialogs dialogs;
+    Mosmm1Window w(context());
+    child<QLineEdit>(&w, "Text2")->setText("12a");
+    dialogs.expect_message(Answer::Ok, "اعداد الطابعة");
+    w.Image2_Click();
+    EXPECT_TRUE(m_printer.files().isEmpty());
+}
+
+TEST_F(PrinterListWindowTest, OpenersKeepOneWindowEach) {
+    QWidget main_window;
+    QLineEdit school(kSchool, &main_window);
+    Form1Parts parts;
+    parts.Form1 = &main_window;
+    parts.Text1 = &school;
+    PrinterListWindow* first = open_mosmm1(parts);
+    EXPECT_EQ(open_mosmm1(parts), first);
+    EXPECT_EQ(first->objectName(), "MOSMM1");
+    PrinterListWindow* students = open_mosmm2(parts);
+    EXPECT_EQ(students->objectName(), "MOSMM2");
+    EXPECT_EQ(open_mosmm2_window(), students);
+    first->Image1_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(open_mosmm1_window(), nullptr);
+    EXPECT_NE(open_mosmm1(parts), nullptr);
+}
+
+}  // namespace
+}  // namespace tawlex::printer_list
