@@ -1,0 +1,581 @@
+#include "printing/groups/groups_window.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+
+#include "platform/collation.h"
+#include "platform/data_control.h"
+#include "platform/data_folder.h"
+#include "platform/dialogs.h"
+#include "platform/docx/docx_output.h"
+#include "platform/fit_text.h"
+#include "platform/settings.h"
+#include "platform/twips.h"
+#include "printing/print_lists.h"
+#include "shell/stages.h"
+
+namespace tawlex {
+
+using groups::GroupKind;
+
+namespace {
+
+// The kind buttons' colours; the distribution title takes the colour of the kind.
+QColor kind_colour(GroupKind kind) {
+    switch (kind) {
+        case GroupKind::Exams:
+            return QColor(192, 192, 255);
+        case GroupKind::Guidance:
+            return QColor(192, 255, 192);
+        case GroupKind::Clubs:
+            return QColor(255, 255, 192);
+    }
+    return QColor(Qt::lightGray);
+}
+
+template <class W>
+W* make(QWidget* parent, const char* name, int x, int y, int w, int h) {
+    auto* widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    twips::place(widget, x, y, w, h);
+    return widget;
+}
+
+QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w, int h = 285) {
+    auto* label = new QLabel(text, parent);
+    twips::place(label, x, y, w, h);
+    return label;
+}
+
+QLabel* title_label(QWidget* parent, const char* name, int x, int y, int w, int h) {
+    auto* label = make<QLabel>(parent, name, x, y, w, h);
+    label->setAlignment(Qt::AlignCenter);
+    QFont f = label->font();
+    f.setPointSizeF(16);
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
+                    int h) {
+    auto* b = make<QPushButton>(parent, name, x, y, w, h);
+    b->setText(text);
+    return b;
+}
+
+QComboBox* combo(QWidget* parent, const char* name, int x, int y, int w) {
+    auto* c = make<QComboBox>(parent, name, x, y, w, 315);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+// A tab page whose children are placed in twips from its right edge.
+QWidget* page(QTabWidget* tabs, const QString& text) {
+    auto* p = new QWidget;
+    p->setLayoutDirection(Qt::RightToLeft);
+    twips::place(p, 0, 0, 9240, 6240);
+    tabs->addTab(p, text);
+    return p;
+}
+
+void fill_checked(QListWidget* list, QStringList names) {
+    sort_arabic(names);
+    list->clear();
+    for (const QString& name : names) {
+        auto* item = new QListWidgetItem(name, list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+QStringList ticked(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
+    }
+    return out;
+}
+
+QStringList entries(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+// Double-clicks anywhere on a list, also on its empty part.
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(QListWidget* list, std::function<void()> handler)
+        : QObject(list), m_handler(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_handler();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+}  // namespace
+
+Form6* Form6::create(GroupsContext context, QWidget* parent) {
+    if (Status s = groups::ensure_group_databases(); !s.ok()) {
+        msgbox(s.error(), Buttons::Ok, Icon::Critical, QStringLiteral("رسالة تحذير"));
+        return nullptr;
+    }
+    auto* window = new Form6(std::move(context), parent);
+    window->Form_Load();
+    return window;
+}
+
+Form6::Form6(GroupsContext context, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(std::move(context)) {
+    setObjectName(QStringLiteral("Form6"));
+    setLayoutDirection(Qt::RightToLeft);
+    build_widgets();
+}
+
+Form6::~Form6() = default;
+
+void Form6::build_widgets() {
+    setWindowTitle(QStringLiteral("جمعيات وارشاد"));
+    twips::set_client_size(this, 9600, 7560);
+
+    m_Command14 =
+        button(this, "Command14", groups::kind_info(GroupKind::Exams).caption, 120, 120, 1800, 450);
+    m_Command15 = button(this, "Command15", groups::kind_info(GroupKind::Guidance).caption, 2040,
+                         120, 1800, 450);
+    m_Command13 = button(this, "Command13", groups::kind_info(GroupKind::Clubs).caption, 3960, 120,
+                         1800, 450);
+    for (GroupKind k : {GroupKind::Exams, GroupKind::Guidance, GroupKind::Clubs}) {
+        QPushButton* b = findChild<QPushButton*>(groups::kind_info(k).button);
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::Button, kind_colour(k));
+        b->setPalette(pal);
+        b->setAutoFillBackground(true);
+        connect(b, &QPushButton::clicked, this, [this, k] { kind_Click(k); });
+    }
+    m_Command9 = button(this, "Command9", QString(), 8760, 60, 720, 600);
+    m_Command9->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    m_Command9->setIconSize(QSize(32, 32));
+    connect(m_Command9, &QPushButton::clicked, this, &QWidget::close);
+
+    m_Text4 = make<QLineEdit>(this, "Text4", 6000, 120, 1500, 315);
+    m_Text4->setVisible(false);
+
+    m_SSTab1 = make<QTabWidget>(this, "SSTab1", 120, 720, 9360, 6720);
+
+    // Printing.
+    QWidget* printing = page(m_SSTab1, QStringLiteral("الطباعة"));
+    m_Frame5 = make<QGroupBox>(printing, "Frame5", 120, 60, 9000, 6000);
+    m_Label7 = title_label(m_Frame5, "Label7", 120, 240, 8760, 495);
+    m_Option3 = make<QRadioButton>(m_Frame5, "Option3", 120, 960, 5040, 315);
+    m_Option3->setText(QStringLiteral("طباعة كشوف اسماء طلاب المجموعة وفصولهم"));
+    m_Combo6 = combo(m_Frame5, "Combo6", 5280, 960, 3480);
+    m_Option4 = make<QRadioButton>(m_Frame5, "Option4", 120, 1560, 5040, 315);
+    m_Option4->setText(QStringLiteral("طباعة كشوف اسماء طلاب الفصول و مجموعتهم"));
+    m_Combo5 = combo(m_Frame5, "Combo5", 5280, 1560, 2160);
+    m_Combo4 = combo(m_Frame5, "Combo4", 7560, 1560, 1200);
+    m_Option5 = make<QRadioButton>(m_Frame5, "Option5", 120, 2160, 5040, 315);
+    m_Option5->setText(QStringLiteral("طباعة بطاقات او ملصقات"));
+    auto* what = new QButtonGroup(m_Frame5);
+    what->addButton(m_Option3);
+    what->addButton(m_Option4);
+    what->addButton(m_Option5);
+    m_Option3->setChecked(true);
+    m_Option1 = make<QRadioButton>(m_Frame5, "Option1", 120, 3000, 2040, 315);
+    m_Option1->setText(QStringLiteral("على الشاشة"));
+    m_Option2 = make<QRadioButton>(m_Frame5, "Option2", 2280, 3000, 2040, 315);
+    m_Option2->setText(QStringLiteral("على الطابعة"));
+    auto* where = new QButtonGroup(m_Frame5);
+    where->addButton(m_Option1);
+    where->addButton(m_Option2);
+    m_Option1->setChecked(true);
+    m_Command12 = button(m_Frame5, "Command12", QStringLiteral("طباعة"), 120, 3720, 2040, 495);
+    m_Command7 =
+        button(m_Frame5, "Command7", QStringLiteral("تصدير للوارد"), 2280, 3720, 2040, 495);
+    m_Command7->setToolTip(QStringLiteral("  wordتصدير الى"));
+    connect(m_Combo5, &QComboBox::activated, this, [this] { Combo5_Change(); });
+    connect(m_Combo5, &QComboBox::editTextChanged, this, [this] { Combo5_Change(); });
+    connect(m_Command12, &QPushButton::clicked, this, &Form6::Command12_Click);
+    connect(m_Command7, &QPushButton::clicked, this, &Form6::Command7_Click);
+
+    // Distribution.
+    QWidget* distribution = page(m_SSTab1, QStringLiteral("توزيع الطلاب"));
+    m_Label4 = title_label(distribution, "Label4", 120, 60, 9000, 450);
+    m_Label4->setAutoFillBackground(true);
+    caption(distribution, QStringLiteral("الصف"), 120, 600, 2400);
+    m_Combo1 = combo(distribution, "Combo1", 120, 900, 2400);
+    caption(distribution, QStringLiteral("الفصل"), 2640, 600, 1200);
+    m_Combo2 = combo(distribution, "Combo2", 2640, 900, 1200);
+    m_List1 = make<QListWidget>(distribution, "List1", 120, 1320, 3720, 3960);
+    m_Command2 = button(distribution, "Command2", QStringLiteral(">"), 3960, 2400, 600, 450);
+    m_Command1 = button(distribution, "Command1", QStringLiteral("<"), 3960, 3000, 600, 450);
+    m_Command1->setToolTip(QStringLiteral("سيتم حذف الطلاب المختارين من الجماعة"));
+    caption(distribution, QStringLiteral("المجموعة"), 4680, 600, 4440);
+    m_Combo3 = combo(distribution, "Combo3", 4680, 900, 4440);
+    m_List2 = make<QListWidget>(distribution, "List2", 4680, 1320, 4440, 3960);
+    m_Check1 = make<QCheckBox>(distribution, "Check1", 120, 5400, 3720, 315);
+    m_Check1->setText(QStringLiteral("انضمام الطالب لاكثر من مجموعة"));
+    m_Label5 = make<QLabel>(distribution, "Label5", 4680, 5340, 4440, 285);
+    m_Command5 = button(distribution, "Command5", QStringLiteral("حذف طلاب المجموعة"), 4680, 5700,
+                        1800, 405);
+    m_Command6 = button(distribution, "Command6", QStringLiteral("تفريغ كل المجموعات من الطلاب"),
+                        6600, 5700, 2520, 405);
+    connect(m_Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(m_Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
+    connect(m_Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    connect(m_Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
+    connect(m_Combo3, &QComboBox::editTextChanged, this, [this] { Combo3_Change(); });
+    connect(m_Command2, &QPushButton::clicked, this, &Form6::Command2_Click);
+    connect(m_Command1, &QPushButton::clicked, this, &Form6::Command1_Click);
+    connect(m_Command5, &QPushButton::clicked, this, &Form6::Command5_Click);
+    connect(m_Command6, &QPushButton::clicked, this, &Form6::Command6_Click);
+    for (QListWidget* list : {m_List1, m_List2}) {
+        list->viewport()->installEventFilter(
+            new DoubleClickFilter(list, [this, list] { List_DblClick(list); }));
+    }
+
+    // Founding.
+    QWidget* founding = page(m_SSTab1, QStringLiteral("التاسيس"));
+    m_Label6 = title_label(founding, "Label6", 120, 60, 9000, 450);
+    m_List3 = make<QListWidget>(founding, "List3", 120, 720, 3600, 4800);
+    caption(founding, QStringLiteral("اسم المجموعة"), 3960, 720, 5160);
+    m_Text1 = make<QLineEdit>(founding, "Text1", 3960, 1020, 5160, 345);
+    caption(founding, QStringLiteral("مقر المجموعة"), 3960, 1500, 5160);
+    m_Text2 = make<QLineEdit>(founding, "Text2", 3960, 1800, 5160, 345);
+    caption(founding, QStringLiteral("المشرف على المجموعة"), 3960, 2280, 5160);
+    m_Text3 = make<QLineEdit>(founding, "Text3", 3960, 2580, 5160, 345);
+    m_Command3 =
+        button(founding, "Command3", QStringLiteral("افراغ قائمة الادخال"), 3960, 3300, 1560, 450);
+    m_Command8 =
+        button(founding, "Command8", QStringLiteral("حفظ المجموعة"), 5640, 3300, 1560, 450);
+    m_Command4 = button(founding, "Command4", QStringLiteral("حذف المجموعة المختاره"), 7320, 3300,
+                        1800, 450);
+    connect(m_List3, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { List3_Click(m_List3->row(item)); });
+    connect(m_Command3, &QPushButton::clicked, this, &Form6::Command3_Click);
+    connect(m_Command8, &QPushButton::clicked, this, &Form6::Command8_Click);
+    connect(m_Command4, &QPushButton::clicked, this, &Form6::Command4_Click);
+
+    m_SSTab1->setCurrentIndex(2);
+    for (QWidget* w : findChildren<QPushButton*>()) fit_font_to_width(w);
+    for (QWidget* w : findChildren<QRadioButton*>()) fit_font_to_width(w);
+    fit_font_to_width(m_Check1);
+}
+
+QString Form6::school() const {
+    return m_context.current_school ? m_context.current_school().trimmed() : QString();
+}
+
+void Form6::report_error(const QString& message) {
+    msgbox(message, Buttons::Ok, Icon::Exclamation, QStringLiteral("رسالة تحذير"));
+}
+
+std::optional<groups::GroupStore> Form6::store() {
+    auto s = groups::GroupStore::open(groups::kind_database_path(m_kind));
+    if (!s.ok()) {
+        report_error(s.error());
+        return std::nullopt;
+    }
+    return std::move(*s);
+}
+
+void Form6::Form_Load() {
+    m_header = std::make_unique<DataControl>();
+    m_header->set_source(data_folder::tevos_mdb(), QStringLiteral("تنسيق"));
+    m_header->bind(m_Text4, QStringLiteral("اسم المدرسة"));
+    (void)m_header->refresh();  // no header row: the Word export has no school name
+
+    const QStringList grades = stage_grade_names(settings::read(QStringLiteral("MHARAH")));
+    m_Combo1->addItems(grades);
+    m_Combo1->setCurrentIndex(grades.isEmpty() ? -1 : 0);
+    m_Combo5->addItems(grades);
+    m_Combo5->setCurrentIndex(grades.isEmpty() ? -1 : 0);
+    Combo5_Change();
+
+    m_List1->clear();
+    fill_classes(m_Combo1, m_Combo2);
+
+    const groups::KindInfo& info = groups::kind_info(GroupKind::Exams);
+    m_kind = info.kind;
+    for (QLabel* title : {m_Label4, m_Label6, m_Label7}) title->setText(info.title);
+    m_group_list_report = groups::report_path(info.group_report);
+    m_class_list_report = groups::report_path(info.class_report);
+    show_count();
+
+    st();
+}
+
+void Form6::fill_classes(QComboBox* grade, QComboBox* classes) {
+    const QStringList list = printing::classes_of_grade(school(), grade->currentText());
+    const QSignalBlocker block(classes);
+    classes->clear();
+    classes->addItems(list);
+    classes->setCurrentIndex(list.isEmpty() ? -1 : 0);
+    if (list.isEmpty()) classes->setEditText(QString());
+}
+
+void Form6::show_count() {
+    m_Label5->setText(QStringLiteral("عدد الطلاب فى المجموعة   ") +
+                      QString::number(m_List2->count()));
+}
+
+void Form6::kind_Click(GroupKind kind) {
+    const groups::KindInfo& info = groups::kind_info(kind);
+    m_kind = kind;
+    for (QLabel* title : {m_Label4, m_Label6, m_Label7}) title->setText(info.title);
+    QPalette pal = m_Label4->palette();
+    pal.setColor(QPalette::Window, kind_colour(kind));
+    m_Label4->setPalette(pal);
+    m_group_list_report = groups::report_path(info.group_report);
+    m_class_list_report = groups::report_path(info.class_report);
+    gm_name();
+    show_count();
+}
+
+void Form6::gm_name() {
+    auto s = store();
+    m_groups.clear();
+    if (s) {
+        auto list = s->groups(school());
+        if (list.ok()) {
+            m_groups = std::move(*list);
+        } else {
+            report_error(list.error());
+        }
+    }
+    QStringList names;
+    for (const groups::Group& g : m_groups) names << g.name;
+    for (QComboBox* c : {m_Combo3, m_Combo6}) {
+        const QSignalBlocker block(c);
+        c->clear();
+        c->addItems(names);
+        c->setCurrentIndex(names.isEmpty() ? -1 : 0);
+        if (names.isEmpty()) c->setEditText(QString());
+    }
+    m_List3->clear();
+    m_List3->addItems(names);
+    fox();
+}
+
+void Form6::fox() {
+    QStringList names;
+    if (auto s = store()) {
+        auto members = s->members(school(), m_Combo3->currentText());
+        if (members.ok()) {
+            names = *members;
+        } else {
+            report_error(members.error());
+        }
+    }
+    fill_checked(m_List2, names);
+}
+
+void Form6::st() {
+    QStringList names =
+        groups::students_for(school(), m_Combo1->currentText(), m_Combo2->currentText());
+    m_List1->clear();
+    if (!m_Check1->isChecked()) {
+        auto s = store();
+        if (!s) return;
+        auto taken = s->names_in_any_group();
+        if (!taken.ok()) {
+            report_error(taken.error());
+            return;
+        }
+        names.removeIf([&](const QString& name) { return taken->contains(name); });
+    }
+    fill_checked(m_List1, names);
+}
+
+void Form6::comboz() {
+    st();
+    fox();
+}
+
+void Form6::Combo1_Click() {
+    m_List1->clear();
+    fill_classes(m_Combo1, m_Combo2);
+}
+
+void Form6::Combo2_Click() { st(); }
+void Form6::Check1_Click() { st(); }
+
+void Form6::Combo3_Click() {
+    fox();
+    show_count();
+    m_Combo6->setEditText(m_Combo3->currentText());
+}
+
+void Form6::Combo3_Change() { fox(); }
+
+void Form6::Combo5_Change() { fill_classes(m_Combo5, m_Combo4); }
+
+void Form6::Command2_Click() {
+    const QStringList names = ticked(m_List1);
+    if (names.isEmpty()) return;
+    // A membership without a group would belong to no list and never print.
+    if (m_Combo3->currentText().trimmed().isEmpty()) {
+        beep();
+        return;
+    }
+    if (auto s = store()) {
+        const Status added = s->add_members(
+            names, groups::class_text(m_Combo1->currentText(), m_Combo2->currentText()),
+            m_Combo3->currentText(), school());
+        if (!added.ok()) report_error(added.error());
+    }
+    comboz();
+    show_count();
+}
+
+void Form6::Command1_Click() {
+    const QStringList names = ticked(m_List2);
+    if (!names.isEmpty()) {
+        if (auto s = store()) {
+            const Status removed = s->remove_members(names, m_Combo3->currentText(), school());
+            if (!removed.ok()) report_error(removed.error());
+        }
+        comboz();
+    }
+    show_count();
+}
+
+void Form6::Command5_Click() {
+    if (auto s = store()) {
+        const Status removed = s->remove_group_members(m_Combo3->currentText(), school());
+        if (!removed.ok()) report_error(removed.error());
+    }
+    m_List2->clear();
+    comboz();
+    show_count();
+}
+
+void Form6::Command6_Click() {
+    if (auto s = store()) {
+        const Status removed = s->remove_all_members(school());
+        if (!removed.ok()) report_error(removed.error());
+    }
+    m_List2->clear();
+    comboz();
+    show_count();
+}
+
+void Form6::List_DblClick(QListWidget* list) {
+    if (list->count() == 0) return;
+    const Qt::CheckState state =
+        list->item(0)->checkState() == Qt::Checked ? Qt::Checked : Qt::Unchecked;
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(state);
+    list->scrollToItem(list->item(list->count() - 1));
+    list->scrollToItem(list->item(0));
+}
+
+void Form6::List3_Click(int row) {
+    if (row < 0 || row >= int(m_groups.size())) return;
+    m_Text1->setText(m_groups[size_t(row)].name);
+    m_Text2->setText(m_groups[size_t(row)].place);
+    m_Text3->setText(m_groups[size_t(row)].supervisor);
+}
+
+void Form6::Command3_Click() {
+    m_Text1->clear();
+    m_Text2->clear();
+    m_Text3->clear();
+}
+
+void Form6::Command8_Click() {
+    auto s = store();
+    if (!s) return;
+    auto saved = s->save_group({m_Text1->text(), m_Text2->text(), m_Text3->text()}, school());
+    if (!saved.ok()) {
+        report_error(saved.error());
+        return;
+    }
+    gm_name();
+    show_count();
+}
+
+void Form6::Command4_Click() {
+    const QList<QListWidgetItem*> selected = m_List3->selectedItems();
+    const QString name = selected.isEmpty() ? QString() : selected.first()->text().trimmed();
+    if (name.isEmpty()) {
+        msgbox(QStringLiteral("اسف لم تختار اي مجموعة للحذف"), Buttons::Ok, Icon::None,
+               QStringLiteral("رسالة تحذير"));
+        return;
+    }
+    if (msgbox(QStringLiteral("سوف يتم حذف المجموعة وأعادة طلاب المجموعة الي فصولهم"),
+               Buttons::YesNo, Icon::None, QStringLiteral("حذف ") + name) != Answer::Yes) {
+        return;
+    }
+    if (auto s = store()) {
+        const Status deleted = s->delete_group(name, school());
+        if (!deleted.ok()) report_error(deleted.error());
+    }
+    comboz();
+    gm_name();
+    Command3_Click();
+    show_count();
+}
+
+void Form6::Command12_Click() {
+    if (m_Option2->isChecked()) {
+        m_cr.set_destination(report::Destination::Printer);
+    } else {
+        m_cr.set_destination(report::Destination::Window);
+    }
+    auto s = store();
+    if (!s) return;
+    Result<std::vector<groups::GroupStore::PrintRow>> rows =
+        m_Option4->isChecked()
+            ? s->rows_by_class(school(),
+                               groups::class_text(m_Combo5->currentText(), m_Combo4->currentText()))
+            : s->rows_by_group(school(), m_Combo6->currentText());
+    if (!rows.ok()) {
+        report_error(rows.error());
+        return;
+    }
+    // A buffer that could not be refilled would print the last lists again.
+    if (Status filled = groups::refill_print_buffer(*rows); !filled.ok()) {
+        report_error(filled.error());
+        return;
+    }
+    if (m_Option3->isChecked()) {
+        m_cr.set_report_file_name(m_group_list_report);
+    } else if (m_Option4->isChecked()) {
+        m_cr.set_report_file_name(m_class_list_report);
+    } else {
+        m_cr.set_report_file_name(groups::cards_report_path());
+    }
+    m_cr.set_data_files(0, groups::print_buffer_path());
+    m_cr.set_data_files(1, data_folder::tevos_mdb());
+    m_cr.set_window_state(report::WindowState::Maximized);
+    (void)m_cr.run();
+}
+
+void Form6::Command7_Click() {
+    (void)m_header->refresh();
+    const QString group = m_Combo3->currentText();
+    const docx::Document document =
+        groups::build_member_document(m_Text4->text(), group, entries(m_List2));
+    (void)docx::hand_over(document, group.trimmed());
+}
+
+}  // namespace tawlex

@@ -1,0 +1,134 @@
+#pragma once
+// The groups window Form6: founding groups of the current kind (exam committees,
+// guidance groups, clubs), distributing a class's students into them, and
+// printing the lists or exporting a group's members to Word.
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/report/report_control.h"
+#include "printing/groups/group_store.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace tawlex {
+
+class DataControl;
+
+// What the window needs from the main window.
+struct GroupsContext {
+    // The main window's Text1; trimmed wherever it filters or is written.
+    std::function<QString()> current_school;
+};
+
+class Form6 : public QWidget {
+    Q_OBJECT
+public:
+    // Upgrades the group databases and builds the window; when a database cannot
+    // be opened or upgraded the user is told and there is no window.
+    static Form6* create(GroupsContext context, QWidget* parent = nullptr);
+    ~Form6() override;
+
+    groups::GroupKind kind() const { return m_kind; }
+    QString group_list_report() const { return m_group_list_report; }
+    QString class_list_report() const { return m_class_list_report; }
+    report::ReportControl& cr() { return m_cr; }
+
+    // Handlers, named after their controls.
+    void kind_Click(groups::GroupKind kind);  // Command14, Command15, Command13
+    void Combo1_Click();
+    void Combo2_Click();
+    void Check1_Click();
+    void Combo3_Click();
+    void Combo3_Change();
+    void Combo5_Change();
+    void Command2_Click();
+    void Command1_Click();
+    void Command5_Click();
+    void Command6_Click();
+    void List_DblClick(QListWidget* list);
+    void List3_Click(int row);
+    void Command3_Click();
+    void Command8_Click();
+    void Command4_Click();
+    void Command12_Click();
+    void Command7_Click();
+
+    // Named operations the handlers share.
+    void gm_name();
+    void fox();
+    void st();
+    void comboz();
+
+private:
+    explicit Form6(GroupsContext context, QWidget* parent);
+    void build_widgets();
+    void Form_Load();
+    void show_count();
+    void fill_classes(QComboBox* grade, QComboBox* classes);
+    QString school() const;
+    std::optional<groups::GroupStore> store();
+    void report_error(const QString& message);
+
+    GroupsContext m_context;
+    groups::GroupKind m_kind = groups::GroupKind::Exams;
+    QString m_group_list_report;
+    QString m_class_list_report;
+    std::vector<groups::Group> m_groups;  // as listed in List3
+    report::ReportControl m_cr;
+    std::unique_ptr<DataControl> m_header;
+
+    QTabWidget* m_SSTab1 = nullptr;
+    // Printing tab.
+    QGroupBox* m_Frame5 = nullptr;
+    QLabel* m_Label7 = nullptr;
+    QRadioButton* m_Option3 = nullptr;
+    QRadioButton* m_Option4 = nullptr;
+    QRadioButton* m_Option5 = nullptr;
+    QRadioButton* m_Option1 = nullptr;
+    QRadioButton* m_Option2 = nullptr;
+    QComboBox* m_Combo6 = nullptr;
+    QComboBox* m_Combo5 = nullptr;
+    QComboBox* m_Combo4 = nullptr;
+    QPushButton* m_Command12 = nullptr;
+    QPushButton* m_Command7 = nullptr;
+    // Distribution tab.
+    QLabel* m_Label4 = nullptr;
+    QComboBox* m_Combo1 = nullptr;
+    QComboBox* m_Combo2 = nullptr;
+    QListWidget* m_List1 = nullptr;
+    QComboBox* m_Combo3 = nullptr;
+    QListWidget* m_List2 = nullptr;
+    QPushButton* m_Command2 = nullptr;
+    QPushButton* m_Command1 = nullptr;
+    QCheckBox* m_Check1 = nullptr;
+    QPushButton* m_Command5 = nullptr;
+    QPushButton* m_Command6 = nullptr;
+    QLabel* m_Label5 = nullptr;
+    // Founding tab.
+    QLabel* m_Label6 = nullptr;
+    QListWidget* m_List3 = nullptr;
+    QLineEdit* m_Text1 = nullptr;
+    QLineEdit* m_Text2 = nullptr;
+    QLineEdit* m_Text3 = nullptr;
+    QPushButton* m_Command3 = nullptr;
+    QPushButton* m_Command8 = nullptr;
+    QPushButton* m_Command4 = nullptr;
+    // Outside the tabs.
+    QPushButton* m_Command14 = nullptr;
+    QPushButton* m_Command15 = nullptr;
+    QPushButton* m_Command13 = nullptr;
+    QPushButton* m_Command9 = nullptr;
+    QLineEdit* m_Text4 = nullptr;  // hidden: the school header's name
+};
+
+}  // namespace tawlex
