@@ -22,6 +22,8 @@
 #include "platform/settings.h"
 #include "platform/fit_text.h"
 #include "platform/twips.h"
+#include "portal/details/detail_import.h"
+#include "portal/details/phone_export.h"
 #include "portal/names_grid.h"
 #include "portal/portal_waits.h"
 #include "portal/profile_list.h"
@@ -262,6 +264,7 @@ PortalPanel::PortalPanel(const Form1Parts& parts, QObject* parent)
     if (m_parts.Command1) {
         connect(m_parts.Command1, &QPushButton::clicked, this, &PortalPanel::Command1_Click);
     }
+    build_details();
     update_enabled();
 }
 
@@ -838,6 +841,60 @@ Status PortalPanel::pull(PullKind kind) {
     m_frame33->hide();
     return Status();
 }
+
+// ------------------------------------------------------------ detail imports
+
+void PortalPanel::build_details() {
+    PortalContext c;
+    c.browser = m_browser;
+    c.taker1 = [this] { return m_waits->taker1(); };
+    c.taker2 = [this] { return m_waits->taker2(); };
+    c.settle_busy = [this] { return m_waits->settle_busy(); };
+    c.Delay = [this](double seconds) { return m_waits->Delay(seconds); };
+    c.set_loaded = [this](bool loaded) { m_waits->set_loaded(loaded); };
+    c.run_operation = [this](const std::function<void()>& body) { return run_operation(body); };
+    c.set_wave_out_muted = [this](bool muted) { set_wave_out_muted(muted); };
+    c.stop_flag = [this] { return m_stop_flag; };
+    c.set_stop_flag = [this](int value) { m_stop_flag = value; };
+    c.comboz = [this] {
+        if (m_comboz) m_comboz();
+    };
+    c.Text1 = m_parts.Text1;
+    c.Frame33 = m_frame33;
+    c.Label10 = m_label10;
+    c.Pb = m_pb;
+    c.Bar33 = m_bar33;
+    c.Command21 = m_command21;
+    c.Bar66 = m_bar66;
+    c.Label66 = m_frame14->findChild<QLabel*>(QStringLiteral("Label66"));
+    c.Bar99 = m_bar99;
+    c.Label99 = m_frame12->findChild<QLabel*>(QStringLiteral("Label99"));
+    c.List22 = m_list22;
+    // The choosers' bars count the steps of one pull.
+    m_bar66->setRange(0, 7);
+    m_bar99->setRange(0, 11);
+
+    m_details = new DetailImport(c, this);
+    m_export = new PhoneExport(c, this);
+    const auto button = [this](const char* name) {
+        return m_frame7->findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    connect(button("Command13"), &QPushButton::clicked, m_details, &DetailImport::Command13_Click);
+    connect(button("Command20"), &QPushButton::clicked, m_details, &DetailImport::Command20_Click);
+    connect(this, &PortalPanel::student_chosen, m_details, &DetailImport::List6_Click);
+    connect(this, &PortalPanel::teacher_chosen, m_details, &DetailImport::List5_Click);
+    connect(m_command17, &QPushButton::clicked, this, &PortalPanel::Command17_Click);
+}
+
+bool PortalPanel::run_operation(const std::function<void()>& body) {
+    Operation op(*this);
+    if (!op) return false;
+    set_wave_out_muted(true);
+    body();
+    return true;
+}
+
+void PortalPanel::Command17_Click() { m_export->Command17_Click(); }
 
 void PortalPanel::Command21_Click() {
     m_stop_flag = 1;

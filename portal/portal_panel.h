@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "platform/result.h"
@@ -30,6 +31,8 @@ class QWidget;
 namespace tawlex {
 
 class Database;
+class DetailImport;
+class PhoneExport;
 class PictureControl;
 class PortalWaits;
 class WebBrowser;
@@ -56,6 +59,14 @@ public:
     void Command26_Click();                   // student chooser
     void Command24_Click();                   // teacher chooser
     void Command21_Click();                   // stop the bulk detail import
+    void Command17_Click();                   // export the phones window's edits
+
+    // The detail imports and the export (owned by the panel).
+    DetailImport& details() const { return *m_details; }
+    PhoneExport& phone_export() const { return *m_export; }
+    // The print area's class list rebuild, run after a complete all-students
+    // import.
+    void set_comboz(std::function<void()> comboz) { m_comboz = std::move(comboz); }
 
     WebBrowser* browser() const { return m_browser; }
     PortalWaits& waits() const { return *m_waits; }
@@ -108,6 +119,9 @@ private:
     void report_stop(const Status& status);
     void remove_all(const QString& table, const QString& question);
     void open_chooser(bool students);
+    void build_details();
+    // Runs `body` as the one portal operation; false when another runs.
+    bool run_operation(const std::function<void()>& body);
 
     Form1Parts m_parts;
     WebBrowser* m_browser = nullptr;
@@ -150,6 +164,10 @@ private:
     QString m_profile_num;
     bool m_portal_buttons_enabled = true;
     bool m_running = false;
+
+    DetailImport* m_details = nullptr;
+    PhoneExport* m_export = nullptr;
+    std::function<void()> m_comboz;
 };
 
 }  // namespace tawlex

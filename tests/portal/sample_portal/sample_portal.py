@@ -19,6 +19,25 @@ this script unless --fixture says otherwise). Pages, all under /Portal/:
                                       display form
   SchoolAdmin/ManageTeachers.aspx     the same for teachers (ddlProfileStatus only)
 
+The detail pages: a search with the user-id box (students: tbUserID, the civil
+number; teachers: tbUsername, the user name) finds that one entry, and the link
+gvUserInfo$ctl02$lbtnUserName of the first result row opens its information page.
+
+  SchoolAdmin/StudentInformation.aspx  ibtnModify opens the edit page
+  SchoolAdmin/EditStudent.aspx         nationality, residence and birth dates, telephones,
+                                       mobile; the save button ibtnSave stores the values
+  SchoolAdmin/TeacherInformation.aspx  the label cells "رقم الهوية", ":", the number;
+                                       ibtnModify, lbtnTeacherAdditionalInformation,
+                                       lbtnAcademicQualifications
+  SchoolAdmin/EditTeacher.aspx         the teacher's edit page, with the button
+                                       ibtnBackToUserSearchFromUserInformation
+  SchoolAdmin/TeacherAdditionalInformation.aspx   drop-downs, dates and radio lists,
+                                       with the button oTeacherAdditionalInformationUC$ibtnBack
+  SchoolAdmin/AcademicQualifications.aspx   the qualifications grid; lbtnClickHere switches
+                                       it to one table of the titles cell, 16 cells per
+                                       qualification and "عدد السجلات الكلي : n", or the one
+                                       cell "لايوجد بيانات" for a teacher without any
+
 Every page but the login page has one form "aspnetForm" whose __doPostBack posts
 __EVENTTARGET and __EVENTARGUMENT, the label ctl00_lblUserInfo (the active
 profile's label) and the postbacks MenuItemRedirect (argument: a page path above)
@@ -30,7 +49,8 @@ titles run together, then one cell per value, row by row, then the cell
 "عدد السجلات : n". Index 1 of the drop-downs keeps active (students: also
 continuing) entries only; index 0 keeps all.
 
-Fixture keys besides the data: "empty_searches": n makes the first n searches find
+Fixture keys besides the data: "save_log": a file to which every save of a
+student's edit page appends one JSON line of the saved values; "empty_searches": n makes the first n searches find
 nobody (a portal that did not answer with its list); "slow_pages": {path below
 /Portal/: seconds} delays the answer to that page.
 
@@ -60,6 +80,40 @@ TEACHER_MENU = ROOT + "EduWaveMenu/SchoolAdminTeacherAffairsMenu.aspx"
 STUDENTS = ROOT + "SchoolAdmin/ManageStudents.aspx"
 TEACHERS = ROOT + "SchoolAdmin/ManageTeachers.aspx"
 MENU_PAGES = (HOME, STUDENT_MENU, TEACHER_MENU)
+STUDENT_INFO = ROOT + "SchoolAdmin/StudentInformation.aspx"
+STUDENT_EDIT = ROOT + "SchoolAdmin/EditStudent.aspx"
+TEACHER_INFO = ROOT + "SchoolAdmin/TeacherInformation.aspx"
+TEACHER_EDIT = ROOT + "SchoolAdmin/EditTeacher.aspx"
+TEACHER_ADDITIONAL = ROOT + "SchoolAdmin/TeacherAdditionalInformation.aspx"
+QUALIFICATIONS = ROOT + "SchoolAdmin/AcademicQualifications.aspx"
+
+PM = "ctl00$PlaceHolderMain$"
+UC = PM + "TabContainerMain$tabUserAuthentication$oUserAuthenticationUC$"
+ADDRESS = UC + "oAddressUC$"
+AI = PM + "oTeacherAdditionalInformationUC$"
+USER_ID = {"students": PM + "tbUserID", "teachers": PM + "tbUsername"}
+USER_KEY = {"students": "number", "teachers": "user_name"}
+FIRST_RESULT = PM + "gvUserInfo$ctl02$lbtnUserName"
+SAVE = PM + "ibtnSave"
+BACK_FROM_EDIT = PM + "ibtnBackToUserSearchFromUserInformation"
+BACK_FROM_ADDITIONAL = AI + "ibtnBack"
+QUALIFICATIONS_FOOTER = "عدد السجلات الكلي"
+NO_DATA = "لايوجد بيانات"
+
+NATIONALITIES = [("-99", "-- اختر --"), ("1", "السعودية"), ("2", "مصر"), ("3", "اليمن"),
+                 ("4", "باكستان")]
+UNSET = "-- غير محدد --"
+TEACHER_MAJORS = [("-99", "-- اختر --"), ("10", "الرياضيات"), ("11", "اللغة العربية"),
+                  ("12", "العلوم")]
+EMPLOYEE_LEVEL_MARKS = [("-99", UNSET)] + [("10%d" % i, str(i)) for i in range(1, 11)]
+TEACHER_LEVELS = [("-99", UNSET), ("1", "معلم"), ("2", "معلم ممارس"), ("3", "معلم متقدم"),
+                  ("4", "معلم خبير")]
+JOB_TYPES = [("-99", UNSET), ("1", "رسمي"), ("2", "متعاقد")]
+JOB_TITLES = [("1", "معلم"), ("2", "وكيل"), ("3", "مدير")]
+TEACHER_STATUSES = [("1", "على رأس العمل"), ("2", "متقاعد")]
+QUALIFICATION_TITLES = ["التخصص ", "المؤهل", "الجامعة/الكلية/المعهد", "الدولة", "التقدير العام",
+                        "عام التخرج", "فصل التخرج", "المعدل التراكمي", "التخصص الأصلي",
+                        "المعدل (رقماً)", "النسبة المئوية للنجاح", "الوزن", "خيارات"]
 
 USER_SWITCH = "ctl00$MenuUserExtraProfiles"
 USER_SWITCH_PREFIX = "تحويل المستخدم\\"
@@ -111,6 +165,7 @@ class ListState:
         self.student_status = "-99"
         self.results = None  # the entries found by the last search
         self.switched = False
+        self.user_id = ""
 
 
 class Session:
@@ -118,6 +173,9 @@ class Session:
         self.logged_in = False
         self.profile = None
         self.lists = {"students": ListState(), "teachers": ListState()}
+        self.student = None  # the entry whose pages are open
+        self.teacher = None
+        self.qualifications_switched = False
 
 
 class Portal:
@@ -128,6 +186,7 @@ class Portal:
         self.last_request = time.monotonic()
         self.empty_searches = int(fixture.get("empty_searches", 0))
         self.slow_pages = {ROOT + p: float(t) for p, t in fixture.get("slow_pages", {}).items()}
+        self.save_log = fixture.get("save_log")
 
     def session(self, sid):
         with self.lock:
@@ -157,8 +216,15 @@ class Portal:
                     continue
                 if state.student_status == "2" and entry.get("continuing", True):
                     continue
+            if state.user_id and entry.get(USER_KEY[kind], "") != state.user_id:
+                continue
             found.append(entry)
         return found
+
+    def log_save(self, values):
+        if self.save_log:
+            with self.lock, open(self.save_log, "a", encoding="utf-8") as f:
+                f.write(json.dumps(values, ensure_ascii=False) + "\n")
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -255,6 +321,18 @@ class Handler(BaseHTTPRequestHandler):
             return self._list_page(path, "students")
         if path == TEACHERS:
             return self._list_page(path, "teachers")
+        if path == STUDENT_INFO and self.state.student is not None:
+            return self._student_info()
+        if path == STUDENT_EDIT and self.state.student is not None:
+            return self._student_edit()
+        if path == TEACHER_INFO and self.state.teacher is not None:
+            return self._teacher_info()
+        if path == TEACHER_EDIT and self.state.teacher is not None:
+            return self._teacher_edit()
+        if path == TEACHER_ADDITIONAL and self.state.teacher is not None:
+            return self._teacher_additional()
+        if path == QUALIFICATIONS and self.state.teacher is not None:
+            return self._qualifications()
         return self._not_found()
 
     def do_POST(self):
@@ -286,6 +364,15 @@ class Handler(BaseHTTPRequestHandler):
         if path in (STUDENTS, TEACHERS):
             kind = "students" if path == STUDENTS else "teachers"
             state = self.state.lists[kind]
+            state.user_id = fields.get(USER_ID[kind], state.user_id).strip()
+            if target == FIRST_RESULT:
+                if not state.results:
+                    return self._not_found()
+                if kind == "students":
+                    self.state.student = state.results[0]
+                    return self._redirect(STUDENT_INFO)
+                self.state.teacher = state.results[0]
+                return self._redirect(TEACHER_INFO)
             state.profile_status = fields.get(PROFILE_STATUS, state.profile_status)
             if kind == "students":
                 state.student_status = fields.get(STUDENT_STATUS, state.student_status)
@@ -294,7 +381,178 @@ class Handler(BaseHTTPRequestHandler):
                 state.switched = False
             elif target == "ctl00$PlaceHolderMain$lbtnClickHere" and state.results is not None:
                 state.switched = not state.switched
+        if path == STUDENT_INFO and target == PM + "ibtnModify":
+            return self._redirect(STUDENT_EDIT)
+        if path == STUDENT_EDIT and SAVE in fields:
+            return self._save_student(fields)
+        if path == TEACHER_INFO and target == PM + "ibtnModify":
+            return self._redirect(TEACHER_EDIT)
+        if path == TEACHER_INFO and target == PM + "lbtnTeacherAdditionalInformation":
+            return self._redirect(TEACHER_ADDITIONAL)
+        if path == TEACHER_INFO and target == PM + "lbtnAcademicQualifications":
+            self.state.qualifications_switched = False
+            return self._redirect(QUALIFICATIONS)
+        if path == TEACHER_EDIT and BACK_FROM_EDIT in fields:
+            return self._redirect(TEACHER_INFO)
+        if path == TEACHER_ADDITIONAL and BACK_FROM_ADDITIONAL in fields:
+            return self._redirect(TEACHER_INFO)
+        if path == QUALIFICATIONS and target == PM + "lbtnClickHere":
+            self.state.qualifications_switched = not self.state.qualifications_switched
         return self._redirect(path)
+
+    # --- detail pages ---------------------------------------------------
+    @staticmethod
+    def _input(name, value, element_id=None):
+        return '<input type="text" name="%s" id="%s" value="%s">' % (
+            e(name), e(element_id or name.replace("$", "_")), e(value or ""))
+
+    @staticmethod
+    def _hijri(name, value):
+        """A Hijri date input: its id ends in inputHijriDate."""
+        full = name + "$inputHijriDate"
+        return Handler._input(full, value, full.replace("$", "_"))
+
+    @staticmethod
+    def _select(name, options, selected_text):
+        """Options chosen by shown text; None gives a drop-down without options."""
+        if selected_text is None:
+            options = []
+        items = "".join('<option value="%s"%s>%s</option>'
+                        % (e(v), ' selected="selected"' if t == selected_text else "", e(t))
+                        for v, t in options)
+        return '<select name="%s" id="%s">%s</select>' % (e(name), e(name.replace("$", "_")), items)
+
+    @staticmethod
+    def _radio(name, first_checked):
+        """Two items; None checks neither."""
+        items = []
+        for i, text in enumerate(("نعم", "لا")):
+            checked = first_checked is not None and (i == 0) == bool(first_checked)
+            items.append('<input type="radio" name="%s" id="%s_%d" value="%d"%s>%s'
+                         % (e(name), e(name.replace("$", "_")), i, i,
+                            " checked" if checked else "", e(text)))
+        return "<span>%s</span>" % "".join(items)
+
+    @staticmethod
+    def _button(name, text):
+        return '<input type="submit" name="%s" id="%s" value="%s">' % (
+            e(name), e(name.replace("$", "_")), e(text))
+
+    def _student_info(self):
+        entry = self.state.student
+        content = "<div><h3>%s</h3>%s</div>" % (
+            e(entry.get("name", "")), self._link(PM + "ibtnModify", "تعديل"))
+        self._page(STUDENT_INFO, "معلومات الطالب", content)
+
+    def _student_edit(self):
+        d = self.state.student
+        rows = [
+            ("الجنسية", self._select(UC + "ddlNationality", NATIONALITIES, d.get("nationality", ""))),
+            ("تاريخ انتهاء الاقامة", self._input(UC + "clrResidenceDate",
+                                                 d.get("residence_gregorian", ""))
+             + self._hijri(UC + "clrResidenceDate", d.get("residence_date", ""))),
+            ("تاريخ الميلاد", self._hijri(UC + "clrBirthDate", d.get("birth_date", ""))),
+            ("الهاتف 1", self._input(ADDRESS + "tbTelephoneNo1", d.get("telephone1", ""))),
+            ("الهاتف 2", self._input(ADDRESS + "tbTelephoneNo2", d.get("telephone2", ""))),
+            ("الجوال", self._input(ADDRESS + "tbAdmissionMobileNo", d.get("mobile", ""))),
+        ]
+        content = "".join("<div>%s %s</div>" % (e(label), field) for label, field in rows)
+        self._page(STUDENT_EDIT, "تعديل الطالب", content + self._button(SAVE, "حفظ"))
+
+    def _save_student(self, fields):
+        entry = self.state.student
+        values = {
+            "number": entry.get("number", ""),
+            "telephone1": fields.get(ADDRESS + "tbTelephoneNo1", ""),
+            "telephone2": fields.get(ADDRESS + "tbTelephoneNo2", ""),
+            "mobile": fields.get(ADDRESS + "tbAdmissionMobileNo", ""),
+            "residence_gregorian": fields.get(UC + "clrResidenceDate", ""),
+            "residence_date": fields.get(UC + "clrResidenceDate$inputHijriDate", ""),
+        }
+        entry.update({k: v for k, v in values.items() if k != "number"})
+        self.portal.log_save(values)
+        return self._redirect(STUDENT_EDIT)
+
+    def _teacher_info(self):
+        d = self.state.teacher
+        cells = [("الاسم", d.get("name", "")), ("رقم الهوية", d.get("id_number", ""))]
+        table = "<table>%s</table>" % "".join(
+            "<tr><td>%s</td><td>:</td><td>%s</td></tr>" % (e(a), e(b)) for a, b in cells)
+        links = "".join("<div>%s</div>" % self._link(PM + t, text) for t, text in (
+            ("ibtnModify", "تعديل"), ("lbtnTeacherAdditionalInformation", "معلومات اضافية"),
+            ("lbtnAcademicQualifications", "المؤهلات العلمية")))
+        self._page(TEACHER_INFO, "معلومات المعلم", table + links)
+
+    def _teacher_edit(self):
+        d = self.state.teacher
+        rows = [
+            self._select(UC + "ddlNationality", NATIONALITIES, d.get("nationality", "")),
+            self._hijri(UC + "clrIdentificationDate", d.get("identification_date", "")),
+            self._input(UC + "clrResidenceDate", ""),
+            self._hijri(UC + "clrResidenceDate", d.get("residence_date", "")),
+            self._hijri(UC + "clrBirthDate", d.get("birth_date", "")),
+            self._input(ADDRESS + "tbAdmissionMobileNo", d.get("mobile", "")),
+            self._input(ADDRESS + "tbTelephoneNo1", d.get("telephone1", "")),
+            self._input(ADDRESS + "tbTelephoneNo2", d.get("telephone2", "")),
+            self._input(ADDRESS + "tbEmailAddress", d.get("email", "")),
+            self._select(PM + "TabContainerMain$tabUserProfile$ddlTeacherMajor", TEACHER_MAJORS,
+                         d.get("teacher_major")),
+        ]
+        content = "".join("<div>%s</div>" % r for r in rows)
+        self._page(TEACHER_EDIT, "تعديل المعلم", content + self._button(BACK_FROM_EDIT, "رجوع"))
+
+    def _teacher_additional(self):
+        d = self.state.teacher
+        rows = [
+            self._input(AI + "tbTeacherProfileYear", d.get("profile_year", "")),
+            self._input(AI + "tbExperienceYears", d.get("experience_years", "")),
+            self._input(AI + "tbEmploymentNumber", d.get("employment_number", "")),
+            self._select(AI + "ddlEmployeeLevelMark", EMPLOYEE_LEVEL_MARKS,
+                         d.get("employee_level_mark", UNSET)),
+            self._select(AI + "ddlTeacherLevel", TEACHER_LEVELS, d.get("teacher_level", UNSET)),
+            self._hijri(AI + "clrStartIngdatesInMinistry", d.get("start_ministry", "")),
+            self._hijri(AI + "clrStartIngdatesInGoverment", d.get("start_government", "")),
+            self._hijri(AI + "clrStartIngdatesInRegion", d.get("start_region", "")),
+            self._hijri(AI + "clrStartingDatesInSchool", d.get("start_school", "")),
+            self._select(AI + "ddlJobTitle", JOB_TITLES, d.get("job_title", "معلم")),
+            self._select(AI + "ddlJobType", JOB_TYPES, d.get("job_type", UNSET)),
+            self._select(AI + "ddlTeacherProfileStatus", TEACHER_STATUSES,
+                         d.get("profile_status", "على رأس العمل")),
+            self._radio(AI + "rblEducational", d.get("educational")),
+            self._radio(AI + "rblOnSchoolExpense", d.get("on_school_expense")),
+            self._radio(AI + "rblTeaching", d.get("teaching")),
+            self._radio(AI + "rblNewInSchool", d.get("new_in_school")),
+        ]
+        content = "".join("<div>%s</div>" % r for r in rows)
+        self._page(TEACHER_ADDITIONAL, "معلومات اضافية",
+                   content + self._button(BACK_FROM_ADDITIONAL, "رجوع"))
+
+    def _qualifications(self):
+        entries = self.state.teacher.get("qualifications", [])
+        switched = self.state.qualifications_switched
+        rows = []
+        if not entries:
+            rows.append("<tr><td>%s</td></tr>" % e(NO_DATA))
+        else:
+            if switched:
+                rows.append('<tr><td colspan="13">%s</td></tr>' % "".join(
+                    "<span>%s</span>" % e(t) for t in QUALIFICATION_TITLES))
+            else:
+                rows.append("<tr>%s</tr>" % "".join(
+                    "<th>%s</th>" % e(t) for t in QUALIFICATION_TITLES))
+            for values in entries:
+                values = (list(values) + [""] * 12)[:12]
+                # The options cell holds a small table of its own: 12 + 1 + 3 cells.
+                options = ("<table><tr><td>تعديل</td><td>حذف</td><td>عرض</td></tr></table>")
+                rows.append("<tr>%s<td>%s</td></tr>" % (
+                    "".join("<td>%s</td>" % e(v) for v in values), options))
+            if switched:
+                rows.append('<tr><td colspan="13">%s : %d</td></tr>'
+                            % (QUALIFICATIONS_FOOTER, len(entries)))
+        grid = '<table id="ctl00_PlaceHolderMain_gvQualifications" border="1">%s</table>' % "".join(
+            rows)
+        self._page(QUALIFICATIONS, "المؤهلات العلمية",
+                   grid + "<div>" + self._link(PM + "lbtnClickHere", "اضغط هنا") + "</div>")
 
     # --- pages ----------------------------------------------------------
     def _link(self, target, text):
@@ -344,6 +602,7 @@ class Handler(BaseHTTPRequestHandler):
         parts = ["<div>", select(PROFILE_STATUS, PROFILE_OPTIONS, state.profile_status)]
         if kind == "students":
             parts.append(select(STUDENT_STATUS, STUDENT_OPTIONS, state.student_status))
+        parts.append(self._input(USER_ID[kind], state.user_id))
         parts.append(self._link("ctl00$PlaceHolderMain$ibtnSearch", "بحث"))
         parts.append("</div>")
         if state.results is not None:
@@ -361,9 +620,14 @@ class Handler(BaseHTTPRequestHandler):
             rows.append('<tr><td colspan="%d">%s</td></tr>' % (len(columns), titles))
         else:
             rows.append("<tr>%s</tr>" % "".join("<th>%s</th>" % e(t) for _, t in columns))
-        for entry in entries:
-            cells = "".join("<td>%s</td>" % e(entry.get(k, "")) for k, _ in columns)
-            rows.append("<tr>%s</tr>" % cells)
+        for i, entry in enumerate(entries):
+            values = [e(entry.get(k, "")) for k, _ in columns]
+            if not switched:
+                # The user name links to the entry's information page.
+                values[0] = '<a href="%s">%s</a>' % (
+                    postback_href("ctl00$PlaceHolderMain$gvUserInfo$ctl%02d$lbtnUserName" % (i + 2)),
+                    values[0])
+            rows.append("<tr>%s</tr>" % "".join("<td>%s</td>" % v for v in values))
         if switched:
             rows.append('<tr><td colspan="%d">%s : %d</td></tr>'
                         % (len(columns), FOOTER, len(entries)))

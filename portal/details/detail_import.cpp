@@ -1,0 +1,476 @@
+#include "detail_import.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "platform/browser/web_browser.h"
+#include "platform/data_folder.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "portal/details/qualifications.h"
+#include "portal/details/student_details.h"
+#include "portal/details/teacher_details.h"
+#include "portal/names_grid.h"
+
+namespace tawlex {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kTitleWarning = QStringLiteral("رسالة تحذير");
+const QString kTitleCaution = QStringLiteral("تحذير");
+const QString kRunning = QStringLiteral("يجري الان");
+const QString kPulling = QStringLiteral("يجري الان سحب بيانات ");
+const QString kOpeningHome = QStringLiteral("فتح الصفحة الاساسية والانتظار حتي يكتمل التحميل");
+const QString kSure = QStringLiteral(" هل انت متأكد من ذلك");
+
+const QString kHomePage =
+    QStringLiteral("__doPostBack('MenuItemRedirect','EduWavek12Portal/HomePage.aspx');");
+const QString kSearch = QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$ibtnSearch','')");
+const QString kFirstResult =
+    QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$gvUserInfo$ctl02$lbtnUserName','')");
+const QString kModify = QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$ibtnModify','')");
+
+void show_message(const QString& text, const QString& title = kTitleWarning) {
+    msgbox(text, Buttons::Ok, Icon::None, title);
+}
+
+}  // namespace
+
+QString bulk_progress_text(int done, int total, bool students) {
+    const QString unit = students ? QStringLiteral("طلاب") : QStringLiteral("معلم");
+    return QStringLiteral("اكتمل سحب   ") + QString::number(done) + QLatin1Char(' ') + unit +
+           QStringLiteral(" من ") + QString::number(total) + QStringLiteral("  ويتبقى  ") +
+           QString::number(total - done) + QStringLiteral("  ") + unit + QStringLiteral("  ");
+}
+
+DetailImport::DetailImport(PortalContext context, QObject* parent)
+    : QObject(parent),
+      m(std::move(context)),
+      m_student(std::make_unique<StudentStaging>()),
+      m_teacher(std::make_unique<TeacherStaging>()) {}
+
+DetailImport::~DetailImport() = default;
+
+const StudentStaging& DetailImport::student_staging() const { return *m_student; }
+const TeacherStaging& DetailImport::teacher_staging() const { return *m_teacher; }
+
+void DetailImport::step(QProgressBar* bar) {
+    if (bar) bar->setValue(qMin(bar->value() + 1, bar->maximum()));
+}
+
+Status DetailImport::postback(const QString& script_text, Walk walk) {
+    if (Status s = m.browser->run_postback_script(script_text); !s) return s;
+    return waits(walk);
+}
+
+Status DetailImport::waits(Walk walk) {
+    if (Status s = m.taker1(); !s) return s;
+    return walk == Walk::All ? m.taker2() : Status();
+}
+
+void DetailImport::report_failure(const QString& who, const Status& status) {
+    msgbox(QStringLiteral("توقف سحب المعلومات عند ") + who + kCrLf + status.error(), Buttons::Ok,
+           Icon::Exclamation, kTitleCaution);
+}
+
+bool DetailImport::stop_requested(const QString& question) {
+    if (m.stop_flag() != 1) return false;
+    m.Command21->setText(QStringLiteral("توقف السحب "));
+    if (msgbox(question + kCrLf, Buttons::YesNo, Icon::None, kTitleWarning) == Answer::Yes)
+        return true;
+    m.set_stop_flag(0);
+    return false;
+}
+
+void DetailImport::end_bulk_run() {
+    m.set_wave_out_muted(false);
+    beep();
+    m.Frame33->hide();
+}
+
+// ------------------------------------------------------------------ students
+
+Status DetailImport::student_walk(const QString& number, Walk walk,
+                                  const std::function<void()>& step_done) {
+    if (walk == Walk::All) {
+        if (Status s = postback(kHomePage, walk); !s) return s;
+    }
+    if (Status s = postback(QStringLiteral("__doPostBack('MenuItemRedirect','EduWaveMenu/"
+                                           "SchoolAdminStudentAffairsMenu.aspx');"),
+                            walk);
+        !s)
+        return s;
+    step_done();
+    if (Status s =
+            postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnStudents','')"), walk);
+        !s)
+        return s;
+    step_done();
+    if (Status s =
+            m.browser->set_field_value(QStringLiteral("ctl00$PlaceHolderMain$tbUserID"), number);
+        !s)
+        return s;
+    if (Status s = postback(kSearch, walk); !s) return s;
+    step_done();
+    if (Status s = m.browser->run_postback_script(kFirstResult); !s) return s;
+    if (Status s = m.taker1(); !s) return s;
+    if (Status s = m.taker2(); !s) return s;
+    step_done();
+    if (Status s = m.browser->run_postback_script(kModify); !s) return s;
+    if (Status s = m.taker1(); !s) return s;
+    if (Status s = walk == Walk::All ? m.taker2() : m.Delay(1); !s) return s;
+    step_done();
+    return Status();
+}
+
+void DetailImport::List6_Click(const QString& entry) {
+    m.run_operation([&] {
+        if (Status s = one_student(entry); !s) report_failure(entry.trimmed(), s);
+        m.Label66->clear();
+        m.Bar66->setValue(0);
+        // The run's own page loads were all waited for: no load is left to wait on.
+        m.set_loaded(false);
+    });
+}
+
+Status DetailImport::one_student(const QString& entry) {
+    const QString name = entry.trimmed();
+    if (msgbox(QStringLiteral("سوف يتم سحب معلومات الطالب ") + kCrLf + name + kCrLf + kSure,
+               Buttons::YesNo, Icon::None, kTitleWarning) != Answer::Yes)
+        return Status();
+    m.Bar66->setValue(0);
+    auto db = Database::open(data_folder::tevos_mdb());
+    if (!db) return db.status();
+    auto student = find_student_by_name(**db, name);
+    if (!student) return student.status();
+    if (!student->has_value()) return Status::fail(QStringLiteral("لا يوجد طالب بهذا الاسم"));
+    const StudentRow row = **student;
+    m.Label66->setText(kPulling + QStringLiteral(" الطالب ") + QStringLiteral(" - ") + kCrLf +
+                       row.arbic_name);
+    step(m.Bar66);
+    m.set_loaded(false);
+    if (Status s = student_walk(row.number, Walk::One, [this] { step(m.Bar66); }); !s) return s;
+    if (Status s = read_student_edit_page(*m.browser, *m_student); !s) return s;
+    if (Status s = replace_phone_row(**db, row.number, *m_student); !s) return s;
+    step(m.Bar66);
+    show_message(QStringLiteral("لقد نجحت في نقل معلومات الطالب ") + kCrLf);
+    return Status();
+}
+
+void DetailImport::Command13_Click() {
+    m.run_operation([&] {
+        if (Status s = all_students(); !s) {
+            report_failure(QString(), s);
+            end_bulk_run();
+        }
+    });
+}
+
+Status DetailImport::all_students() {
+    m.set_stop_flag(0);
+    const QString school = m.Text1 ? m.Text1->text() : QString();
+    auto db = Database::open(data_folder::tevos_mdb());
+    if (!db) return db.status();
+    auto students = school_students(**db, trimmed_school(school));
+    if (!students) return students.status();
+    if (students->isEmpty()) {
+        show_message(QStringLiteral("يجب عليك سحب الاسماء اولا") + kCrLf);
+        return Status();
+    }
+    m.set_wave_out_muted(true);
+    m.Pb->setValue(0);
+    m.Bar33->setMaximum(5);
+    m.Frame33->setTitle(kRunning);
+    m.Frame33->show();
+    m.Frame33->raise();
+    m.Label10->setText(kOpeningHome);
+
+    auto not_pulled = students_without_phone(**db, trimmed_school(school));
+    if (!not_pulled) return not_pulled.status();
+    Answer answer;
+    if (!not_pulled->isEmpty()) {
+        const QStringList lines{
+            QStringLiteral(" اضغط ((نعم)) اذا اردت سحب جميع الطلاب او اضغط   (( لا))  اذا "),
+            QStringLiteral("اردت سحب معلومات الطلاب الذين لم تسحب معلوماتهم بعد  "),
+            QString(),
+            QStringLiteral("علما انه اذا ضغط ((نعم)) سوف يتم ازالة ارقام هواتف الطلاب"),
+            QStringLiteral(" وتواريخ انتهاء اقاماتهم واستبدالها بالموجود في نور"),
+        };
+        answer = msgbox(lines.join(kCrLf) + kCrLf, Buttons::YesNoCancel, Icon::None, kTitleCaution);
+    } else {
+        answer = msgbox(QStringLiteral("ان جميع الطلاب قد تم سحب بياناتهم من قبل هل تريد اعادة "
+                                       "سحب البيانات  مرة اخري علما انك سوف تفقد ارقام الجولات "
+                                       "والهواتف وكذلك التعديلات التي اجريتها علي تاريخ انتهاء "
+                                       "الاقامات في Tawlex"),
+                        Buttons::OkCancel, Icon::None, kTitleWarning);
+    }
+    QVector<StudentRow> run_set;
+    if (answer == Answer::Yes || answer == Answer::Ok) {
+        run_set = *students;
+        if (Status s = delete_phone_rows(**db, run_set); !s) return s;
+    } else if (answer == Answer::No) {
+        auto rows = students_without_phone(**db, school);
+        if (!rows) return rows.status();
+        run_set = *rows;
+    } else {
+        end_bulk_run();
+        return Status();
+    }
+
+    if (run_set.isEmpty()) {
+        show_message(QStringLiteral("لقد تم سحب جميع بيانات الطلاب من قبل") + kCrLf);
+        end_bulk_run();
+        return Status();
+    }
+    const int total = int(run_set.size());
+    m.Pb->setMaximum(total);
+    m.Frame33->setTitle(kPulling + QString::number(total) + QStringLiteral("طالب"));
+    m.Label10->setText(kOpeningHome);
+    m.Pb->setValue(0);
+    int done = 0;
+    for (const StudentRow& student : run_set) {
+        if (stop_requested(QStringLiteral("هل تريد من البرنامج التوقف عن  سحب معلومات الطلاب"))) {
+            end_bulk_run();
+            return Status();
+        }
+        m.Bar33->setValue(0);
+        m.Frame33->setTitle(kPulling + QStringLiteral("الطالب") + QStringLiteral(" - ") +
+                            student.arbic_name);
+        Status s = student_walk(student.number, Walk::All, [this] { step(m.Bar33); });
+        if (s) s = read_student_edit_page(*m.browser, *m_student);
+        if (s) s = m.Delay(1);
+        if (s) s = replace_phone_row(**db, student.number, *m_student);
+        if (s) s = m.Delay(1);
+        if (s) s = m.taker2();
+        if (!s) {
+            report_failure(student.arbic_name, s);
+            end_bulk_run();
+            return Status();
+        }
+        ++done;
+        step(m.Pb);
+        m.Label10->setText(bulk_progress_text(done, total, true));
+    }
+    show_message(QStringLiteral("تم سحب بيانات جميع الطلاب"));
+    if (m.comboz) m.comboz();
+    end_bulk_run();
+    return Status();
+}
+
+// ------------------------------------------------------------------ teachers
+
+Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
+                                  QStringList* qualification_cells,
+                                  const std::function<void()>& step_done) {
+    if (walk == Walk::All) {
+        if (Status s = postback(kHomePage, walk); !s) return s;
+    }
+    if (Status s = postback(QStringLiteral("__doPostBack('MenuItemRedirect','EduWaveMenu/"
+                                           "SchoolAdminTeacherAffairsMenu.aspx');"),
+                            walk);
+        !s)
+        return s;
+    step_done();
+    if (Status s =
+            postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnTeachers','')"), walk);
+        !s)
+        return s;
+    step_done();
+    if (Status s = m.browser->set_field_value(QStringLiteral("ctl00$PlaceHolderMain$tbUsername"),
+                                              teacher.sn);
+        !s)
+        return s;
+    if (Status s = postback(kSearch, walk); !s) return s;
+    step_done();
+
+    // The user information page: the identity number and the local values.
+    if (Status s = postback(kFirstResult, walk); !s) return s;
+    auto page = m.browser->scan_page();
+    if (!page) return page.status();
+    if (auto id = scan_label_value(*page)) m_teacher->Text66[0] = *id;
+    stage_tech_values(teacher, *m_teacher);
+    step_done();
+
+    if (Status s = postback(kModify, walk); !s) return s;
+    if (Status s = read_teacher_edit_page(*m.browser, *m_teacher); !s) return s;
+    step_done();
+    if (Status s = m.browser->click_element(
+            QStringLiteral("ctl00$PlaceHolderMain$ibtnBackToUserSearchFromUserInformation"));
+        !s)
+        return s;
+    if (Status s = waits(walk); !s) return s;
+    step_done();
+
+    if (Status s = postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$"
+                                           "lbtnTeacherAdditionalInformation','')"),
+                            walk);
+        !s)
+        return s;
+    if (Status s = read_teacher_additional_page(*m.browser, *m_teacher); !s) return s;
+    step_done();
+    if (Status s = m.browser->click_element(
+            QStringLiteral("ctl00$PlaceHolderMain$oTeacherAdditionalInformationUC$ibtnBack"));
+        !s)
+        return s;
+    if (Status s = waits(walk); !s) return s;
+    step_done();
+
+    if (Status s = postback(
+            QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnAcademicQualifications','')"),
+            walk);
+        !s)
+        return s;
+    step_done();
+    if (Status s = postback(
+            QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnClickHere','')"), walk);
+        !s)
+        return s;
+
+    // The qualifications grid; a bulk run also traces every cell it visits.
+    auto grid_page = m.browser->scan_page();
+    if (!grid_page) return grid_page.status();
+    const QString trace = data_folder::trace_file();
+    int traced = 0;
+    std::function<void(const QString&)> cell_trace;
+    if (walk == Walk::All) {
+        cell_trace = [&](const QString& cell) {
+            write_ini_key(trace, QStringLiteral("mac"), QStringLiteral("[%1]").arg(++traced), cell);
+        };
+    }
+    const QualificationsScan scan = scan_qualifications_grid(*grid_page, cell_trace);
+    if (scan.header_found) {
+        write_ini_key(trace, QStringLiteral("mac"), QStringLiteral("[dos]"),
+                      qualifications_header());
+    }
+    if (m.List22) {
+        m.List22->clear();
+        m.List22->addItems(scan.cells);
+    }
+    *qualification_cells = scan.cells;
+    step_done();
+    return Status();
+}
+
+void DetailImport::List5_Click(const QString& entry) {
+    m.run_operation([&] {
+        if (Status s = one_teacher(entry); !s) {
+            report_failure(entry.trimmed(), s);
+            m.Label99->clear();
+            m.Bar99->setValue(0);
+        }
+        m.set_loaded(false);
+    });
+}
+
+Status DetailImport::one_teacher(const QString& entry) {
+    const QString name = entry.trimmed();
+    if (msgbox(QStringLiteral("سوف يتم سحب معلومات المعلم ") + kCrLf + name + kCrLf + kSure,
+               Buttons::YesNo, Icon::None, kTitleWarning) != Answer::Yes)
+        return Status();
+    m.Bar99->setValue(0);
+    auto db = Database::open(data_folder::tevos2_mdb());
+    if (!db) return db.status();
+    auto teacher = find_teacher_by_name(**db, name);
+    if (!teacher) return teacher.status();
+    if (!teacher->has_value()) return Status::fail(QStringLiteral("لا يوجد معلم بهذا الاسم"));
+    const TeacherRow row = **teacher;
+    m_teacher->clear();
+    m.Label99->setText(kPulling + QStringLiteral(" المعلم") + QStringLiteral(" - ") + kCrLf +
+                       row.name);
+    m.set_loaded(false);
+    QStringList cells;
+    if (Status s = teacher_walk(row, Walk::One, &cells, [this] { step(m.Bar99); }); !s) return s;
+    if (Status s = replace_teacher_rows(**db, row.sn, *m_teacher, cells); !s) return s;
+    step(m.Bar99);
+    show_message(QStringLiteral("لقد نجحت في نقل معلومات المعلم ") + kCrLf);
+    m.Label99->clear();
+    m.Bar99->setValue(0);
+    return Status();
+}
+
+void DetailImport::Command20_Click() {
+    m.run_operation([&] {
+        if (Status s = all_teachers(); !s) {
+            report_failure(QString(), s);
+            end_bulk_run();
+        }
+    });
+}
+
+Status DetailImport::all_teachers() {
+    m.set_stop_flag(0);
+    const QString school = m.Text1 ? m.Text1->text() : QString();
+    auto db = Database::open(data_folder::tevos2_mdb());
+    if (!db) return db.status();
+    auto teachers = school_teachers(**db, trimmed_school(school));
+    if (!teachers) return teachers.status();
+    if (teachers->isEmpty()) {
+        show_message(QStringLiteral("يجب عليك سحب الاسماء اولا") + kCrLf);
+        end_bulk_run();
+        return Status();
+    }
+    const Answer answer =
+        msgbox(QStringLiteral("اضغط (( نعم)) لتسحب المعلومات من جديد او ((لا)) للاستكمال ") + kCrLf,
+               Buttons::YesNoCancel, Icon::None, kTitleWarning);
+    QVector<TeacherRow> run_set;
+    if (answer == Answer::Yes) {
+        run_set = *teachers;
+        if (Status s = delete_teacher_rows(**db, run_set, true); !s) return s;
+    } else if (answer == Answer::No) {
+        auto rows = teachers_without_qualifications(**db, school);
+        if (!rows) return rows.status();
+        run_set = *rows;
+        if (Status s = delete_teacher_rows(**db, run_set, false); !s) return s;
+    } else {
+        end_bulk_run();
+        return Status();
+    }
+    if (run_set.isEmpty()) {
+        show_message(QStringLiteral("لقد تم سحب جميع البيانات مسبقا") + kCrLf);
+        return Status();
+    }
+
+    m.set_wave_out_muted(true);
+    const int total = int(run_set.size());
+    m.Pb->setMaximum(total);
+    m.Bar33->setMaximum(10);
+    m.Frame33->show();
+    m.Frame33->raise();
+    m.Pb->setValue(0);
+    m.Frame33->setTitle(kRunning);
+    m.Label10->setText(kOpeningHome);
+    int done = 0;
+    for (const TeacherRow& teacher : run_set) {
+        if (stop_requested(QStringLiteral("هل تريد من البرنامج التوقف عن  سحب معلومات المعلمين"))) {
+            end_bulk_run();
+            return Status();
+        }
+        m_teacher->clear();
+        m.Frame33->setTitle(kPulling + QStringLiteral(" المعلم") + QStringLiteral(" - ") +
+                            teacher.name);
+        m.Bar33->setValue(0);
+        m.set_loaded(false);
+        QStringList cells;
+        Status s = teacher_walk(teacher, Walk::All, &cells, [this] { step(m.Bar33); });
+        if (s) s = replace_teacher_rows(**db, teacher.sn, *m_teacher, cells);
+        if (!s) {
+            report_failure(teacher.name, s);
+            end_bulk_run();
+            return Status();
+        }
+        ++done;
+        step(m.Pb);
+        m.Label10->setText(bulk_progress_text(done, total, false));
+    }
+    end_bulk_run();
+    return Status();
+}
+
+}  // namespace tawlex

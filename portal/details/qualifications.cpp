@@ -1,0 +1,84 @@
+#include "qualifications.h"
+
+#include "platform/database.h"
+
+namespace tawlex {
+
+QString qualifications_header() {
+    return QStringLiteral(
+        "التخصص المؤهلالجامعة/الكلية/المعهدالدولةالتقدير العامعام التخرجفصل التخرجالمعدل "
+        "التراكميالتخصص الأصليالمعدل (رقماً)النسبة المئوية للنجاحالوزنخيارات");
+}
+
+QString qualifications_footer() { return QStringLiteral("عدد السجلات الكلي"); }
+
+QString qualifications_no_data() { return QStringLiteral("لايوجد بيانات"); }
+
+QString salary_key_unset() { return QStringLiteral("-99"); }
+
+QString salary_grade_unset() { return QStringLiteral("-- غير محدد --"); }
+
+QualificationsScan scan_qualifications_grid(const PageScan& page,
+                                            const std::function<void(const QString&)>& cell_trace) {
+    QualificationsScan scan;
+    const QString header = qualifications_header();
+    for (const ScannedTable& table : page.tables) {
+        bool collecting = false;
+        for (QString t : table.cells) {
+            if (cell_trace) cell_trace(t);
+            if (t == qualifications_no_data()) return scan;
+            if (t.startsWith(qualifications_footer())) return scan;
+            if (collecting) {
+                scan.cells.append(t);
+            } else {
+                t = t.trimmed();
+                t.remove(QStringLiteral("\r\n"));
+            }
+            if (t.startsWith(header)) {
+                collecting = true;
+                scan.header_found = true;
+            }
+        }
+    }
+    return scan;
+}
+
+QVector<QStringList> qualification_rows(const QStringList& cells) {
+    QVector<QStringList> rows;
+    for (int g = 0; g < cells.size(); g += kQualificationCells) {
+        QStringList row;
+        for (int i = 0; i < kQualificationStored; ++i) row.append(cells.value(g + i));
+        rows.append(row);
+    }
+    return rows;
+}
+
+namespace {
+
+std::optional<double> key_number(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+}  // namespace
+
+Result<std::optional<SalaryFigures>> lookup_salary_scale(Database& db, const QString& sefah,
+                                                         const QString& martaba,
+                                                         const QString& daragah) {
+    if (sefah == salary_key_unset() || martaba == salary_key_unset() ||
+        daragah == salary_grade_unset())
+        return std::optional<SalaryFigures>();
+    const auto s = key_number(sefah), m = key_number(martaba), d = key_number(daragah);
+    if (!s || !m || !d) return std::optional<SalaryFigures>();
+    auto rows = db.query(QStringLiteral("SELECT rateb, nagel, magm1, tgaod, safi FROM SOLLAM "
+                                        "WHERE sefah = ? AND martaba = ? AND daragah = ? "
+                                        "ORDER BY rowid LIMIT 1"),
+                         {*s, *m, *d});
+    if (!rows) return rows.status();
+    if (rows->isEmpty()) return std::optional<SalaryFigures>();
+    const QVariantList& r = rows->first();
+    return std::optional<SalaryFigures>(SalaryFigures{r[0], r[1], r[2], r[3], r[4]});
+}
+
+}  // namespace tawlex
