@@ -1,5 +1,5 @@
 // Tawlex: the data folder is made ready, then the main window starts the program.
-#include "documents/word_list_menu.h"
+#include "app/main_menu.h"
 #include "hijri/conversion.h"
 #include "hijri/date_functions.h"
 #include "hijri/date_text.h"
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     {
         tawlex::Form1 form;
         tawlex::PortalPanel portal(form.parts());
-        tawlex::connect_word_list_buttons(form.parts());
+        tawlex::connect_main_menu(form, portal);
         if (form.Form_Load()) {
             // Closing the main window ends the program, whatever else is open.
             QObject::connect(&form, &tawlex::Form1::closed, &app, &QApplication::quit);

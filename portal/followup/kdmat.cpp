@@ -18,6 +18,7 @@
 #include "hijri/date_box.h"
 #include "hijri/date_functions.h"
 #include "hijri/date_text.h"
+#include "platform/mixer/keyboard_layout.h"
 #include "platform/calendar_setting.h"
 #include "platform/data_control.h"
 #include "platform/data_folder.h"
@@ -235,6 +236,7 @@ void Kdmat::build_widgets() {
 }
 
 void Kdmat::load() {
+    keyboard::activate_arabic_saudi();
     auto db = Database::open(data_folder::tevos_mdb());
     if (db) {
         m_db = *db;
