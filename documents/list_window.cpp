@@ -1,4 +1,5 @@
 #include "documents/list_window.h"
+#include "platform/clickable_label.h"
 
 #include "documents/form44.h"
 #include "documents/list_template.h"
@@ -27,15 +28,9 @@
 namespace tawlex {
 
 // A picture the user clicks to choose (the orientation pictures).
-class ClickablePicture : public QLabel {
+class ClickablePicture : public ClickableLabel {
 public:
-    using QLabel::QLabel;
-    std::function<void()> on_click;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && on_click) on_click();
-    }
+    using ClickableLabel::ClickableLabel;
 };
 
 namespace {

@@ -199,34 +199,25 @@ QChar* put_digits(QChar* p, int n, int width) {
 }
 
 bool fits(int n, int width) { return n >= 0 && n < (width == 2 ? 100 : 10000); }
+
+// "a/b/c" with each part zero-padded to its width. Built character by character:
+// these texts are made for every date converted.
+QString slash_text(int a, int wa, int b, int wb, int c, int wc) {
+    if (!fits(a, wa) || !fits(b, wb) || !fits(c, wc))
+        return padded(a, wa) + QLatin1Char('/') + padded(b, wb) + QLatin1Char('/') + padded(c, wc);
+    QString s(wa + wb + wc + 2, Qt::Uninitialized);
+    QChar* p = put_digits(s.data(), a, wa);
+    *p++ = QLatin1Char('/');
+    p = put_digits(p, b, wb);
+    *p++ = QLatin1Char('/');
+    put_digits(p, c, wc);
+    return s;
+}
 }  // namespace
 
-// Built character by character: these texts are made for every date converted.
-QString dmy_text(int day, int month, int year) {
-    if (!fits(day, 2) || !fits(month, 2) || !fits(year, 4))
-        return padded(day, 2) + QLatin1Char('/') + padded(month, 2) + QLatin1Char('/') +
-               padded(year, 4);
-    QString s(10, Qt::Uninitialized);
-    QChar* p = put_digits(s.data(), day, 2);
-    *p++ = QLatin1Char('/');
-    p = put_digits(p, month, 2);
-    *p++ = QLatin1Char('/');
-    put_digits(p, year, 4);
-    return s;
-}
+QString dmy_text(int day, int month, int year) { return slash_text(day, 2, month, 2, year, 4); }
 
-QString ymd_text(int day, int month, int year) {
-    if (!fits(day, 2) || !fits(month, 2) || !fits(year, 4))
-        return padded(year, 4) + QLatin1Char('/') + padded(month, 2) + QLatin1Char('/') +
-               padded(day, 2);
-    QString s(10, Qt::Uninitialized);
-    QChar* p = put_digits(s.data(), year, 4);
-    *p++ = QLatin1Char('/');
-    p = put_digits(p, month, 2);
-    *p++ = QLatin1Char('/');
-    put_digits(p, day, 2);
-    return s;
-}
+QString ymd_text(int day, int month, int year) { return slash_text(year, 4, month, 2, day, 2); }
 
 DateTriple date_triple(const QString& dmy) {
     return {mid(dmy, 1, 2), mid(dmy, 4, 2), mid(dmy, 7, 4)};

@@ -1,4 +1,5 @@
 #include "portal_panel.h"
+#include "portal/portal_texts.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -68,14 +69,11 @@ private:
 
 namespace {
 
-const QString kTitleWarning = QStringLiteral("رسالة تحذير");
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kRunning = QStringLiteral("يجري الان");
+using namespace portal_texts;
+
 const QString kCaptchaReload = QStringLiteral("اضغط هنا اذا لم يظهر رمز التحقق في الاعلي");
 const QString kPageLoading = QStringLiteral(" انتظر يقوم البرنامج بتحميل الصفحة");
 const QString kProfileLabel = QStringLiteral("ctl00_lblUserInfo");
-const QString kHomePage =
-    QStringLiteral("__doPostBack('MenuItemRedirect','EduWavek12Portal/HomePage.aspx');");
 
 // Browser placements (twips): top 0 and height 9015 always.
 constexpr int kBrowserTop = 0;

@@ -1,4 +1,5 @@
 #include "documents/certificates/sh_window.h"
+#include "platform/clickable_label.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,15 +43,9 @@ protected:
 };
 
 // One element of the gallery strip.
-class Thumbnail : public QLabel {
+class Thumbnail : public ClickableLabel {
 public:
-    using QLabel::QLabel;
-    std::function<void()> on_click;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && on_click) on_click();
-    }
+    using ClickableLabel::ClickableLabel;
 };
 
 }  // namespace certificates

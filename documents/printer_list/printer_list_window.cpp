@@ -1,4 +1,5 @@
 #include "documents/printer_list/printer_list_window.h"
+#include "platform/clickable_label.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -50,15 +51,9 @@ private:
 };
 
 // The icons of Frame2: a picture with the operation as its tool tip.
-class IconLabel : public QLabel {
+class IconLabel : public ClickableLabel {
 public:
-    using QLabel::QLabel;
-    std::function<void()> on_click;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && on_click) on_click();
-    }
+    using ClickableLabel::ClickableLabel;
 };
 
 namespace {

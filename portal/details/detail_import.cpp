@@ -1,4 +1,5 @@
 #include "detail_import.h"
+#include "portal/portal_texts.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -22,16 +23,13 @@ namespace tawlex {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kTitleWarning = QStringLiteral("رسالة تحذير");
+using namespace portal_texts;
+
 const QString kTitleCaution = QStringLiteral("تحذير");
-const QString kRunning = QStringLiteral("يجري الان");
 const QString kPulling = QStringLiteral("يجري الان سحب بيانات ");
 const QString kOpeningHome = QStringLiteral("فتح الصفحة الاساسية والانتظار حتي يكتمل التحميل");
 const QString kSure = QStringLiteral(" هل انت متأكد من ذلك");
 
-const QString kHomePage =
-    QStringLiteral("__doPostBack('MenuItemRedirect','EduWavek12Portal/HomePage.aspx');");
 const QString kSearch = QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$ibtnSearch','')");
 const QString kFirstResult =
     QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$gvUserInfo$ctl02$lbtnUserName','')");

@@ -1,4 +1,5 @@
 #include "phone_export.h"
+#include "portal/portal_texts.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -18,7 +19,8 @@ namespace tawlex {
 
 namespace {
 
-const QString kTitleWarning = QStringLiteral("رسالة تحذير");
+using namespace portal_texts;
+
 
 }  // namespace
 
