@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 #include <iconv.h>
 
@@ -60,19 +61,12 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in, bool*
 }
 
 bool is_valid_utf8(const QByteArray& bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char c = p[i];
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2
-                  : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || (extra == 1 && c < 0xC2)) return false;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= n || (p[i + k] & 0xC0) != 0x80) return false;
-        }
-        i += extra + 1;
-    }
-    return true;
+    // Strict UTF-8, as editors write it: Qt's decoder also refuses overlong forms,
+    // surrogates and code points past U+10FFFF. Windows-1256 Arabic can form such
+    // sequences ("ي»؟" is ED BB BF), and taking them as UTF-8 would lose the text.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
 }
 
 }  // namespace
@@ -128,7 +122,9 @@ bool write_text_file(const QString& path, const QStringList& lines) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     const QByteArray bytes = encode_lines(lines);
-    if (f.write(bytes) != bytes.size()) {
+    // The bytes sit in QSaveFile's buffer until flushed, and commit() does not look at
+    // a failed final flush: a full disk would put a cut file in place of the old one.
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
         f.cancelWriting();
         return false;
     }

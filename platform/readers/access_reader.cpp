@@ -21,6 +21,25 @@ struct TableFree {
     void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
 };
 
+// mdbtools walks a table's data pages through its usage map without checking that
+// the map could be read: a damaged definition leaves it null, and the first row
+// fetched (also inside mdb_read_catalog) would crash the program.
+bool usage_map_missing(const MdbTableDef* table) {
+    return table->usage_map == nullptr || table->map_sz < 1;
+}
+
+// The catalog MSysObjects lies on page 2. The definition keeps a pointer to the
+// entry, which must outlive it.
+std::unique_ptr<MdbTableDef, TableFree> read_catalog_table(MdbHandle* mdb,
+                                                           MdbCatalogEntry& entry) {
+    entry = {};
+    entry.mdb = mdb;
+    entry.object_type = MDB_TABLE;
+    entry.table_pg = 2;
+    std::snprintf(entry.object_name, sizeof entry.object_name, "MSysObjects");
+    return std::unique_ptr<MdbTableDef, TableFree>(mdb_read_table(&entry));
+}
+
 // True when a table gives fewer rows than its definition counts: its data
 // pages were cut off.
 bool rows_missing(MdbTableDef* table) {
@@ -31,16 +50,11 @@ bool rows_missing(MdbTableDef* table) {
     return rows < table->num_rows;
 }
 
-// The catalog MSysObjects lies on page 2; a catalog cut short may lack the
-// entry of a table that the whole file holds.
+// A catalog cut short may lack the entry of a table that the whole file holds.
 bool catalog_damaged(MdbHandle* mdb) {
-    MdbCatalogEntry entry = {};
-    entry.mdb = mdb;
-    entry.object_type = MDB_TABLE;
-    entry.table_pg = 2;
-    std::snprintf(entry.object_name, sizeof entry.object_name, "MSysObjects");
-    std::unique_ptr<MdbTableDef, TableFree> catalog(mdb_read_table(&entry));
-    return !catalog || rows_missing(catalog.get());
+    MdbCatalogEntry entry;
+    const auto catalog = read_catalog_table(mdb, entry);
+    return !catalog || usage_map_missing(catalog.get()) || rows_missing(catalog.get());
 }
 
 // Jet pages are 2 KB (Jet 3) or 4 KB (Jet 4); smaller files cannot be a database.
@@ -80,6 +94,11 @@ Result<AccessTable> read_access_table(const QString& path, const QString& table_
         return Result<AccessTable>::fail(damaged);
     }
     const QString no_table = QStringLiteral("لا يوجد في قاعدة البيانات جدول باسم ") + table_name;
+    {
+        MdbCatalogEntry entry;
+        const auto objects = read_catalog_table(mdb.get(), entry);
+        if (objects && usage_map_missing(objects.get())) return Result<AccessTable>::fail(damaged);
+    }
     GPtrArray* catalog = mdb_read_catalog(mdb.get(), MDB_TABLE);
     if (!catalog) return Result<AccessTable>::fail(damaged);
     bool listed = false;
@@ -97,6 +116,7 @@ Result<AccessTable> read_access_table(const QString& path, const QString& table_
         const bool damaged_file = listed || catalog_damaged(mdb.get());
         return Result<AccessTable>::fail(damaged_file ? damaged : no_table);
     }
+    if (usage_map_missing(table.get())) return Result<AccessTable>::fail(damaged);
     if (!mdb_read_columns(table.get())) {
         return Result<AccessTable>::fail(QStringLiteral("تعذرت قراءة اعمدة الجدول ") + table_name);
     }

@@ -177,9 +177,24 @@ private:
         return node;
     }
 
+    // Parentheses and "not" nest by recursion; a hand-edited file must not be able
+    // to run the parser (or the evaluation after it) out of stack.
+    static constexpr int kMaxNesting = 100;
+    struct Nesting {
+        explicit Nesting(int& depth) : m_depth(depth) { ++m_depth; }
+        ~Nesting() { --m_depth; }
+        bool too_deep() const { return m_depth > kMaxNesting; }
+        int& m_depth;
+    };
+    static Result<NodePtr> too_deep(int pos) {
+        return fail(pos, QStringLiteral("أقواس أو not متداخلة أكثر من %1 مستوى").arg(kMaxNesting));
+    }
+
     Result<NodePtr> parse_not() {
         if (peek().kind == Token::Kind::Not) {
             const int pos = take().pos;
+            const Nesting nesting(m_depth);
+            if (nesting.too_deep()) return too_deep(pos);
             auto inner = parse_not();
             if (!inner.ok()) return inner;
             if (!(*inner)->is_condition()) return fail(pos, QStringLiteral("not تسبق شرطاً"));
@@ -235,6 +250,8 @@ private:
                 return NodePtr(n);
             }
             case Token::Kind::LParen: {
+                const Nesting nesting(m_depth);
+                if (nesting.too_deep()) return too_deep(t.pos);
                 auto inner = parse_or();
                 if (!inner.ok()) return inner;
                 if (peek().kind != Token::Kind::RParen)
@@ -252,6 +269,7 @@ private:
     const QVector<Token>& m_t;
     QVector<FieldRef>& m_fields;
     int m_i = 0;
+    int m_depth = 0;
 };
 
 QString text_of(const Node& n, const std::function<QString(int)>& value) {

@@ -121,3 +121,32 @@ TEST(BrokenFilesTest, TruncatedOrForeignFilesFail) {
 
 }  // namespace
 }  // namespace tawlex::readers
+
+namespace tawlex::readers {
+namespace {
+
+// One byte of a table definition damaged: the usage map it points to (the list of
+// the table's data pages) cannot be found. mdbtools itself would crash on the first
+// row; the reader says the file is damaged. In the fixture, page 2 holds the catalog's
+// definition and page 24 that of st_student; byte 55 is the map's row number.
+TEST(BrokenFilesTest, DamagedTableDefinitionsFail) {
+    QFile in(kMaaref);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray whole = in.readAll();
+    QTemporaryDir dir;
+    for (int page : {2, 24}) {
+        QByteArray bytes = whole;
+        bytes[page * 4096 + 55] = char(100);  // a row the map's page does not have
+        const QString path = dir.filePath(QString("page%1.mdb").arg(page));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        auto table = read_access_table(path, "st_student");
+        ASSERT_FALSE(table.ok()) << page;
+        EXPECT_TRUE(table.error().contains(QStringLiteral("تالفة"))) << page;
+    }
+}
+
+}  // namespace
+}  // namespace tawlex::readers

@@ -126,3 +126,16 @@ TEST(ProtectedValues, StoredFormIsNotClearTextAndOldClearTextIsRead) {
     QFile::remove(protected_value::key_file_path());
     EXPECT_EQ(settings::read("password"), "");
 }
+
+// Windows-1256 bytes that only a lax reading takes for UTF-8 (a surrogate, an overlong
+// form, a code point past U+10FFFF) are read as Windows-1256, not turned into U+FFFD.
+TEST(ProfileFile, Windows1256ThatIsNotStrictUtf8ReadsAs1256) {
+    test::TempDataFolder folder(false);
+    const QString file = folder.path("tevos.dll");
+    for (const QString value : {QString("ي»؟"), QString("à€€"), QString("ôگ€€")}) {
+        write_bytes(file, "[zuzodur]\r\nname=" + codepage::encode_1256(value) + "\r\n");
+        EXPECT_EQ(read_ini_key(file, "zuzodur", "name"), value);
+        ASSERT_TRUE(write_ini_key(file, "zuzodur", "master1", "3"));
+        EXPECT_EQ(read_ini_key(file, "zuzodur", "name"), value);
+    }
+}

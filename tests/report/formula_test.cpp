@@ -153,3 +153,28 @@ TEST(Formula, FieldsAreListedOnce) {
     ASSERT_EQ(f->fields().size(), 2);
     EXPECT_EQ(f->fields()[1].column, "fasel");
 }
+
+// Report files are edited by hand: nesting deep enough to exhaust the stack is refused
+// with a message, while any sensible depth still parses and evaluates.
+TEST(Formula, DeepNestingIsRefusedNotACrash) {
+    const QString condition = "{a.b} = 'x'";
+    struct Case { QString text; bool ok; };
+    const Case cases[] = {
+        {QString(100, '(') + condition + QString(100, ')'), true},
+        {QString("not ").repeated(100) + condition, true},
+        {QString(101, '(') + condition + QString(101, ')'), false},
+        {QString("not (").repeated(60) + condition + QString(60, ')'), false},
+        {QString(200000, '(') + condition + QString(200000, ')'), false},
+        {QString("not ").repeated(200000) + condition, false},
+    };
+    for (const Case& c : cases) {
+        auto f = Formula::parse(c.text);
+        ASSERT_EQ(f.ok(), c.ok) << c.text.left(40).toStdString() << " " << f.error().toStdString();
+        if (!c.ok) {
+            EXPECT_TRUE(f.error().contains("صيغة الاختيار")) << f.error().toStdString();
+        }
+    }
+    auto deep = Formula::parse(QString("not ").repeated(100) + condition);
+    ASSERT_TRUE(deep.ok());
+    EXPECT_TRUE(deep->evaluate([](int) { return QString("x"); }));  // an even number of nots
+}

@@ -1,0 +1,30 @@
+// Report files are JSON a school may edit by hand: any bytes must load or fail with a
+// message, and a loaded report must answer its own questions without harm.
+#include <cstdint>
+
+#include "fuzz/fuzz_support.h"
+#include "platform/report/report_definition.h"
+
+using namespace tawlex;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    auto report = report::parse_report(bytes);
+    if (!report.ok()) {
+        if (report.error().isEmpty()) fuzz::fail("report refused without a message");
+    } else {
+        if (report->tables().empty()) fuzz::fail("report without its main table");
+        (void)report->fields();
+        // The loader checked the selection; the evaluator must agree.
+        auto selection = report::Formula::parse(report->selection);
+        if (!selection.ok()) fuzz::fail("loaded report has a bad selection", selection.error());
+        (void)selection->evaluate([](int) { return QString(); });
+    }
+    // The small parsers the loader uses, on the raw text.
+    const QString text = QString::fromUtf8(bytes);
+    auto tmpl = report::TextTemplate::parse(text, QStringLiteral("fuzz"));
+    if (!tmpl.ok() && tmpl.error().isEmpty()) fuzz::fail("template refused without a message");
+    auto sort = report::parse_sort_field(text);
+    if (!sort.ok() && sort.error().isEmpty()) fuzz::fail("sort field refused without a message");
+    return 0;
+}

@@ -1,0 +1,205 @@
+// Databases another program holds, or that lack a table or half their pages: every
+// operation ends with a message, and no row is half written.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "platform/data_folder.h"
+#include "platform/database.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_env.h"
+#include "utilities/purgel/purge.h"
+#include "utilities/purgel/purgel_form.h"
+
+using namespace tawlex;
+
+namespace {
+
+const QString kSchool = "مدرسة النور";
+const QString kOther = "مدرسة الفجر";
+
+// A second connection to a file, as another copy of the program or a backup tool
+// would hold it: a shared lock (reading), a reserved one (about to write) or an
+// exclusive one (writing).
+class OtherConnection {
+public:
+    enum class Lock { Shared, Reserved, Exclusive };
+    OtherConnection(const QString& path, Lock lock) {
+        auto db = Database::open(path);
+        EXPECT_TRUE(db.ok()) << db.error().toStdString();
+        m_db = *db;
+        switch (lock) {
+            case Lock::Shared:
+                EXPECT_TRUE(m_db->exec("BEGIN DEFERRED").ok());
+                EXPECT_TRUE(m_db->query("SELECT count(*) FROM student").ok());
+                break;
+            case Lock::Reserved:
+                EXPECT_TRUE(m_db->exec("BEGIN IMMEDIATE").ok());
+                break;
+            case Lock::Exclusive:
+                EXPECT_TRUE(m_db->exec("BEGIN EXCLUSIVE").ok());
+                break;
+        }
+    }
+    ~OtherConnection() { release(); }
+    void release() {
+        if (m_db) m_db->exec("ROLLBACK");
+        m_db.reset();
+    }
+
+private:
+    std::shared_ptr<Database> m_db;
+};
+
+QVector<QVariantList> all_students() {
+    auto db = Database::open(data_folder::tevos_mdb());
+    EXPECT_TRUE(db.ok()) << db.error().toStdString();
+    auto rows = (*db)->query("SELECT rowid, * FROM student ORDER BY rowid");
+    EXPECT_TRUE(rows.ok()) << rows.error().toStdString();
+    return rows.ok() ? *rows : QVector<QVariantList>();
+}
+
+class DatabaseFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ensure_app();
+        for (int i = 0; i < 6; ++i) {
+            test::add_student(i < 4 ? kSchool : kOther, QString("طالب %1").arg(i),
+                              QString::number(1001 + i), "الأول المتوسط", "1", 1001 + i);
+        }
+        m_before = all_students();
+        ASSERT_EQ(m_before.size(), 6);
+    }
+
+    test::TempDataFolder m_folder;
+    QVector<QVariantList> m_before;
+};
+
+// Whatever lock the other connection holds, the school's rows are all deleted or all
+// kept, and the caller gets the engine's reason. With a shared lock the deletions are
+// made and only the commit is refused, the hardest case to undo.
+TEST_F(DatabaseFaults, DeletionUnderAnotherConnectionsLockKeepsEveryRow) {
+    using Lock = OtherConnection::Lock;
+    for (Lock lock : {Lock::Shared, Lock::Reserved, Lock::Exclusive}) {
+        SCOPED_TRACE(int(lock));
+        OtherConnection other(data_folder::tevos_mdb(), lock);
+        const auto deleted = purgel::delete_school_rows(purgel::Roster::Students, kSchool);
+        ASSERT_FALSE(deleted.ok());
+        EXPECT_TRUE(deleted.error().contains("locked")) << deleted.error().toStdString();
+        other.release();
+        EXPECT_EQ(all_students(), m_before);
+    }
+    // Once the other program lets go, the same call works.
+    const auto deleted = purgel::delete_school_rows(purgel::Roster::Students, kSchool);
+    ASSERT_TRUE(deleted.ok()) << deleted.error().toStdString();
+    EXPECT_EQ(*deleted, 4);
+}
+
+// Rows written one by one through a record set inside a transaction: a lock that
+// refuses the commit leaves none of them.
+TEST_F(DatabaseFaults, RecordSetRowsOfARefusedCommitAreNotKept) {
+    auto db = Database::open(data_folder::tevos_mdb());
+    ASSERT_TRUE(db.ok());
+    OtherConnection other(data_folder::tevos_mdb(), OtherConnection::Lock::Shared);
+    {
+        Transaction transaction(**db);
+        ASSERT_TRUE(transaction.begin_status().ok())
+            << transaction.begin_status().error().toStdString();
+        auto set = RecordSet::open(*db, "student");
+        ASSERT_TRUE(set.ok()) << set.error().toStdString();
+        for (int i = 0; i < 3; ++i) {
+            set->add_new();
+            set->set("arbic_name", QString("جديد %1").arg(i));
+            set->set("school", kSchool);
+            ASSERT_TRUE(set->update().ok());
+        }
+        const Status committed = transaction.commit();
+        EXPECT_FALSE(committed.ok());
+        EXPECT_FALSE(committed.error().isEmpty());
+    }
+    other.release();
+    EXPECT_EQ(all_students(), m_before);
+}
+
+// A database without the table the program reads: every step says which table, and
+// the window shows it instead of failing.
+TEST_F(DatabaseFaults, MissingTableIsAMessage) {
+    {
+        auto db = Database::open(data_folder::tevos_mdb());
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE((*db)->exec("DROP TABLE student").ok());
+        auto set = RecordSet::open(*db, "student");
+        ASSERT_FALSE(set.ok());
+        EXPECT_TRUE(set.error().contains("student")) << set.error().toStdString();
+        EXPECT_TRUE((*db)->table_columns("student").isEmpty());
+    }
+    for (const QString& error :
+         {purgel::school_names(purgel::Roster::Students).error(),
+          purgel::count_school_rows(purgel::Roster::Students, kSchool).error(),
+          purgel::delete_school_rows(purgel::Roster::Students, kSchool).error()}) {
+        EXPECT_TRUE(error.contains("student")) << error.toStdString();
+    }
+
+    test::ScriptedDialogs dialogs;
+    dialogs.expect_message(Answer::Ok, "student");
+    purgel::PurgelForm form;
+    EXPECT_EQ(form.List1()->count(), 0);
+    EXPECT_FALSE(form.Command1()->isEnabled());
+}
+
+// The window under a lock: the user is asked, the refusal is shown, the list and the
+// rows stay.
+TEST_F(DatabaseFaults, PurgelWindowShowsALockAndKeepsTheSchool) {
+    test::ScriptedDialogs dialogs;
+    purgel::PurgelForm form;
+    const auto items = form.List1()->findItems(kSchool, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    form.List1()->setCurrentItem(items[0]);
+
+    OtherConnection other(data_folder::tevos_mdb(), OtherConnection::Lock::Reserved);
+    dialogs.expect_message(Answer::Yes, kSchool);
+    dialogs.expect_message(Answer::Ok, "locked");
+    form.Command1()->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    other.release();
+    EXPECT_EQ(all_students(), m_before);
+    EXPECT_EQ(form.List1()->count(), 2);
+}
+
+// A database file cut short (a copy interrupted, a full flash drive): opening or
+// reading it is refused with a message, never a crash, at any length.
+TEST_F(DatabaseFaults, TruncatedDatabaseFileIsRefused) {
+    // Enough rows that the table spans pages beyond the first.
+    for (int i = 0; i < 300; ++i) {
+        test::add_student(kOther, QString("طالب إضافي %1 ").arg(i).repeated(4),
+                          QString::number(5000 + i), "الثاني المتوسط", "2", 5000 + i);
+    }
+    QFile file(data_folder::tevos_mdb());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    ASSERT_GT(whole.size(), 8 * 4096);
+
+    for (const qsizetype length : {qsizetype(0), qsizetype(50), qsizetype(100), qsizetype(4096),
+                                   qsizetype(4096 + 1000), whole.size() / 2, whole.size() - 4096}) {
+        SCOPED_TRACE(length);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(whole.left(length));
+        file.close();
+        auto db = Database::open(data_folder::tevos_mdb());
+        if (!db.ok()) {
+            EXPECT_FALSE(db.error().isEmpty());
+            continue;
+        }
+        // A file cut to nothing opens as an empty database; one cut mid-table fails on
+        // the pages that are gone.
+        auto rows = (*db)->query("SELECT * FROM student");
+        if (!rows.ok()) EXPECT_FALSE(rows.error().isEmpty());
+        const auto names = purgel::school_names(purgel::Roster::Students);
+        if (!names.ok()) EXPECT_FALSE(names.error().isEmpty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Documents and printouts whose target cannot be written: a message, a failure, and
+// no half-written file left behind to be taken for the real one.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/data_folder.h"
+#include "platform/database.h"
+#include "platform/docx/docx_document.h"
+#include "platform/docx/docx_output.h"
+#include "platform/report/report_control.h"
+#include "tests/faults/file_limit.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_env.h"
+
+using namespace tawlex;
+
+namespace {
+
+class RecordingOpener : public docx::DocumentOpener {
+public:
+    RecordingOpener() { docx::set_document_opener(this); }
+    ~RecordingOpener() override { docx::set_document_opener(nullptr); }
+    bool open(const QString& path) override {
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+
+class EnvAt {
+public:
+    EnvAt(const char* name, const QString& value) : m_name(name), m_old(qgetenv(name)) {
+        qputenv(name, value.toLocal8Bit());
+    }
+    ~EnvAt() { qputenv(m_name, m_old); }
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+};
+
+docx::Document letter() {
+    docx::Document doc;
+    for (int i = 0; i < 40; ++i) {
+        doc.insert_text(QString("سطر رقم %1 من الخطاب").arg(i));
+        doc.insert_paragraph();
+    }
+    return doc;
+}
+
+class OutputFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ensure_app();
+        ASSERT_TRUE(m_out.isValid());
+        m_blocker = m_out.filePath("a-file");
+        QFile f(m_blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QStringList files_in(const QString& folder) const {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    QTemporaryDir m_out;
+    QString m_blocker;  // a regular file: nothing can be made under it, even by root
+};
+
+}  // namespace
+
+TEST_F(OutputFaults, DocxToAFolderThatCannotBeMade) {
+    const auto saved = docx::save_new(letter(), m_blocker + "/Tawlex", "خطاب");
+    ASSERT_FALSE(saved.ok());
+    EXPECT_TRUE(saved.error().contains(m_blocker)) << saved.error().toStdString();
+
+    // Through the hand-over the user sees it, and nothing is opened.
+    EnvAt documents("TAWLEX_DOCUMENTS_DIR", m_blocker);
+    RecordingOpener opener;
+    test::ScriptedDialogs dialogs;
+    dialogs.expect_message(Answer::Ok, m_blocker);
+    EXPECT_FALSE(docx::hand_over(letter(), "خطاب").ok());
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_EQ(files_in(m_out.path()), QStringList{"a-file"});
+}
+
+TEST_F(OutputFaults, DocxOnAFullDiskLeavesNoFile) {
+    const QString folder = m_out.filePath("Tawlex");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        test::FileSizeLimit full(1000);
+        ASSERT_TRUE(full.ok());
+        const auto saved = docx::save_new(letter(), folder, "خطاب");
+        ASSERT_FALSE(saved.ok());
+        EXPECT_TRUE(saved.error().contains("خطاب.docx")) << saved.error().toStdString();
+    }
+    EXPECT_TRUE(files_in(folder).isEmpty()) << files_in(folder).join(", ").toStdString();
+    // With room again the same name is free.
+    const auto saved = docx::save_new(letter(), folder, "خطاب");
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+    EXPECT_TRUE(saved->endsWith("/خطاب.docx"));
+}
+
+// The class list printed to a PDF file whose folder cannot exist: the report control
+// shows the failure and returns it.
+TEST_F(OutputFaults, PdfToAFolderThatCannotBeMade) {
+    test::TempDataFolder folder;
+    test::add_student("مدرسة النور", "بدر علي", "1001", "الأول المتوسط", "1", 1);
+    const QString report =
+        QDir(qEnvironmentVariable("TAWLEX_SEED_DIR")).filePath("REPORT/كشف اسماء الطلاب.rpt");
+    ASSERT_TRUE(QFile::exists(report));
+
+    const QString target = m_blocker + "/list.pdf";
+    report::PdfPrinter pdf(target);
+    report::set_printer(&pdf);
+    test::ScriptedDialogs dialogs;
+    dialogs.expect_message(Answer::Ok, target);
+    report::ReportControl cr;
+    cr.set_destination(report::Destination::Printer);
+    cr.set_report_file_name(report);
+    const Status st = cr.run();
+    report::set_printer(nullptr);
+    EXPECT_FALSE(st.ok());
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(files_in(m_out.path()), QStringList{"a-file"});
+}
