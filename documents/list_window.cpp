@@ -1,4 +1,5 @@
 #include "documents/list_window.h"
+#include "platform/controls.h"
 #include "platform/clickable_label.h"
 
 #include "documents/form44.h"
@@ -35,6 +36,8 @@ public:
 
 namespace {
 
+using controls::add_button;
+
 constexpr int kLandscapeCount = 28;
 
 QPixmap page_picture(bool upright) {
@@ -54,14 +57,6 @@ QLabel* add_label(QWidget* parent, const QString& text, int x, int y, int w, int
     auto* label = new QLabel(text, parent);
     twips::place(label, x, y, w, h);
     return label;
-}
-
-QPushButton* add_button(QWidget* parent, const QString& name, const QString& text, int x, int y,
-                        int w, int h) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    twips::place(button, x, y, w, h);
-    return button;
 }
 
 void report(const QString& message) {

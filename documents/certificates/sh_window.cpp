@@ -1,4 +1,5 @@
 #include "documents/certificates/sh_window.h"
+#include "platform/controls.h"
 #include "platform/clickable_label.h"
 
 #include <QApplication>
@@ -54,6 +55,9 @@ using certificates::Library;
 
 namespace {
 
+using controls::add;
+using controls::add_label;
+
 // Canvas size in twips.
 constexpr int kCanvasWidth = 9300;
 constexpr int kCanvasHeight = 6000;
@@ -70,21 +74,6 @@ Library gallery_of_tab(int tab) {
         default:
             return Library::Frame;
     }
-}
-
-template <class W>
-W* add(QWidget* parent, const QString& name, int x, int y, int w, int h) {
-    auto* widget = new W(parent);
-    widget->setObjectName(name);
-    twips::place(widget, x, y, w, h);
-    return widget;
-}
-
-QLabel* add_label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
-                  int h) {
-    auto* label = add<QLabel>(parent, name, x, y, w, h);
-    label->setText(text);
-    return label;
 }
 
 void fill_list(QListWidget* list, const QStringList& names) {

@@ -1,4 +1,5 @@
 #include "documents/printer_list/printer_list_window.h"
+#include "platform/controls.h"
 #include "platform/clickable_label.h"
 
 #include <QComboBox>
@@ -58,27 +59,14 @@ public:
 
 namespace {
 
+using controls::add_label;
+using controls::add_button;
+
 constexpr int kPictureRest = -4680;
 const QString kBadOffset = QStringLiteral("اعداد الطابعة يجب ان يكون رقماً صحيحاً");
 const QString kBadName = QStringLiteral("اسم الكشف لا يصلح اسماً لملف");
 
 void tell(const QString& text) { msgbox(text, Buttons::Ok, Icon::Critical, kUserTitle); }
-
-QLabel* add_label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
-                  int h) {
-    auto* label = new QLabel(text, parent);
-    if (!name.isEmpty()) label->setObjectName(name);
-    twips::place(label, x, y, w, h);
-    return label;
-}
-
-QPushButton* add_button(QWidget* parent, const QString& name, const QString& text, int x, int y,
-                        int w, int h) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    twips::place(button, x, y, w, h);
-    return button;
-}
 
 QListWidget* add_list(QWidget* parent, const QString& name, int x, int y, int w, int h) {
     auto* list = new QListWidget(parent);

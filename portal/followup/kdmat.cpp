@@ -18,6 +18,7 @@
 #include "hijri/date_box.h"
 #include "hijri/date_functions.h"
 #include "hijri/date_text.h"
+#include "platform/controls.h"
 #include "platform/mixer/keyboard_layout.h"
 #include "platform/calendar_setting.h"
 #include "platform/data_control.h"
@@ -32,6 +33,8 @@
 namespace tawlex {
 
 namespace {
+
+using controls::add_button;
 
 using followup::kAllClasses;
 using followup::kWholeSchool;
@@ -56,15 +59,6 @@ QLineEdit* add_box(QWidget* parent, const QString& name, int x, int y, int w, in
     box->setAlignment(Qt::AlignCenter);
     twips::place(box, x, y, w, h);
     return box;
-}
-
-QPushButton* add_button(QWidget* parent, const QString& name, const QString& text, int x, int y,
-                        int w, int h) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    twips::place(button, x, y, w, h);
-    fit_font_to_width(button);
-    return button;
 }
 
 }  // namespace
