@@ -27,7 +27,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setLayoutDirection(Qt::RightToLeft);
     QString error;
-    if (!tawlex::data_folder::ensure_seeded(&error)) return end_with(error);
+    QStringList not_copied;
+    if (!tawlex::data_folder::ensure_seeded(&error, &not_copied)) return end_with(error);
+    if (!not_copied.isEmpty()) {
+        // The program works without them; the user should know which are missing.
+        tawlex::msgbox(QStringLiteral("تعذر نسخ الملفات التالية الى مجلد البيانات %1\n%2")
+                           .arg(tawlex::data_folder::root(), not_copied.join(QLatin1Char('\n'))),
+                       tawlex::Buttons::Ok, tawlex::Icon::Exclamation, QStringLiteral("تنبيه"));
+    }
     if (auto s = tawlex::schema::ensure_databases(); !s.ok()) {
         return end_with(QStringLiteral("لا يمكن تشغيل البرنامج: تعذر انشاء قاعدتي البيانات %1 و %2\n%3")
                             .arg(tawlex::data_folder::tevos_mdb(),

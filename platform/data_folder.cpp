@@ -62,7 +62,7 @@ QString seed_dir() {
 #endif
 }
 
-bool ensure_seeded(QString* error) {
+bool ensure_seeded(QString* error, QStringList* not_copied) {
     const QString target = root();
     if (!QDir().mkpath(target)) {
         if (error) *error = QStringLiteral("تعذر انشاء مجلد البيانات ") + target;
@@ -76,8 +76,10 @@ bool ensure_seeded(QString* error) {
         const QString rel = QDir(seed).relativeFilePath(source);
         const QString dest = path(rel);
         if (QFileInfo::exists(dest)) continue;  // a user's file is never replaced
-        QDir().mkpath(QFileInfo(dest).absolutePath());
-        QFile::copy(source, dest);
+        if (!QDir().mkpath(QFileInfo(dest).absolutePath()) || !QFile::copy(source, dest)) {
+            if (not_copied) *not_copied << rel;
+            continue;
+        }
         QFile(dest).setPermissions(QFile(dest).permissions() | QFileDevice::WriteOwner);
     }
     return true;

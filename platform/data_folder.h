@@ -3,6 +3,7 @@
 // Every path into it is built here, so the names the program uses for one file
 // (Sh.gif / sh.gif, GMA.mdb / gma.mdb, PIC / pic) resolve in one place.
 #include <QString>
+#include <QStringList>
 
 namespace tawlex::data_folder {
 
@@ -26,7 +27,8 @@ QString seed_dir();
 
 // Creates the data folder when missing and copies every seed file that is not
 // there yet. Never overwrites a file that exists. Returns false with a message
-// when the folder cannot be created.
-bool ensure_seeded(QString* error = nullptr);
+// when the folder cannot be created; seed files that could not be copied are
+// listed in not_copied (relative paths) and the rest are still copied.
+bool ensure_seeded(QString* error = nullptr, QStringList* not_copied = nullptr);
 
 }  // namespace tawlex::data_folder

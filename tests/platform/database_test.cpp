@@ -3,7 +3,10 @@
 #include "platform/schema.h"
 #include "tests/support/test_env.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tawlex;
@@ -164,4 +167,38 @@ TEST(Transaction, RollsBackUnlessCommitted) {
         ASSERT_TRUE(t.commit().ok());
     }
     EXPECT_TRUE(RecordSet::open(db, "student")->empty());
+}
+
+TEST(DataFolder, SeedingNeverOverwritesAndNamesWhatItCouldNotCopy) {
+    test::TempDataFolder folder(false);
+    QTemporaryDir seed;
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(seed.path() + "/REPORT/a.rpt", "shipped report");
+    write(seed.path() + "/one/report.ini", "shipped names");
+    write(seed.path() + "/Sh.gif", "shipped logo");
+    // The user's own logo (other letter case) stays; a regular file named like a
+    // report folder keeps that folder's files from being copied.
+    write(folder.path("sh.gif"), "user logo");
+    write(folder.root() + "/REPORT", "not a folder");
+
+    const QByteArray old_seed = qgetenv("TAWLEX_SEED_DIR");
+    qputenv("TAWLEX_SEED_DIR", seed.path().toLocal8Bit());
+    QString error;
+    QStringList not_copied;
+    EXPECT_TRUE(data_folder::ensure_seeded(&error, &not_copied));
+    qputenv("TAWLEX_SEED_DIR", old_seed);
+
+    EXPECT_EQ(not_copied, QStringList({"REPORT/a.rpt"}));
+    QFile logo(data_folder::logo_file());
+    ASSERT_TRUE(logo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(logo.readAll(), QByteArray("user logo"));
+    EXPECT_TRUE(data_folder::logo_file().endsWith("/sh.gif"));
+    QFile names(folder.path("ONE/Report.ini"));
+    ASSERT_TRUE(names.open(QIODevice::ReadOnly));
+    EXPECT_EQ(names.readAll(), QByteArray("shipped names"));
 }
