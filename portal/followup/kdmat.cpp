@@ -324,7 +324,9 @@ void Kdmat::st() {
     for (QWidget* w : std::initializer_list<QWidget*>{m_Command1, m_HS, m_Label14, m_Text18}) {
         w->setEnabled(any);
     }
-    const bool compare = any && m_Ck->isChecked();
+    // While the date test is on, its boxes stay usable even when the test leaves no
+    // name: otherwise a half-typed date would empty the list for good.
+    const bool compare = m_Ck->isChecked() && (any || m_ck2->isChecked());
     for (QWidget* w : std::initializer_list<QWidget*>{m_ck2, m_Text11, m_Text12, m_Text13}) {
         w->setEnabled(compare);
     }

@@ -179,6 +179,28 @@ TEST_F(KdmatTest, ComparisonDateNarrowsTheNonSaudiList) {
     EXPECT_EQ(list1(), QStringList({"أحمد", "بدر", "خالد"}));
 }
 
+TEST_F(KdmatTest, DateThatLeavesNoNameCanStillBeCorrected) {
+    add_class_students();
+    add_phone("20", {"0556", "", "", "", "", "1", "1", "1430", "1", "1", "1440"}, "مصري");
+    add_phone("2100", {"0557", "", "", "", "", "1", "1", "1430", "1", "1", "1441"}, "مصري");
+    open();
+    find<QComboBox>("Combo1")->setCurrentText("كل المدرسة");
+    find<QCheckBox>("Ck")->click();
+    find<QCheckBox>("ck2")->click();
+    find<QLineEdit>("Text13")->setText("1");  // a year half typed: nobody expired before it
+    EXPECT_TRUE(list1().isEmpty());
+    for (const char* name : {"ck2", "Text11", "Text12", "Text13"}) {
+        EXPECT_TRUE(find<QWidget>(name)->isEnabled()) << name;
+    }
+    find<QLineEdit>("Text13")->setText("1446");
+    EXPECT_EQ(list1(), QStringList({"أحمد", "بدر", "خالد"}));
+    // Switching the test off gives back the whole list.
+    find<QLineEdit>("Text13")->setText("1");
+    EXPECT_TRUE(list1().isEmpty());
+    find<QCheckBox>("ck2")->click();
+    EXPECT_EQ(list1(), QStringList({"أحمد", "بدر", "خالد"}));
+}
+
 TEST_F(KdmatTest, RecordDisplayAndSave) {
     add_class_students();
     open();
