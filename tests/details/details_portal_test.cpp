@@ -28,6 +28,7 @@
 #include "portal/details/phone_export.h"
 #include "portal/details/qualifications.h"
 #include "portal/portal_panel.h"
+#include "tests/portal/portal_panel_fixture.h"
 #include "tests/portal/sample_portal_process.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
@@ -117,56 +118,21 @@ QJsonObject resident_teacher() {
                        {"qualifications", QJsonArray{}}};
 }
 
-struct FakeMainWindow {
-    FakeMainWindow() {
-        twips::set_client_size(&form1, 9570, 9195);
-        frame2 = new QWidget(&form1);
-        twips::place(frame2, 0, 0, 9570, 9195);
-        frame5 = new QWidget(frame2);
-        twips::place(frame5, 3720, 7920, 5775, 1095);
-        command1 = new QPushButton(frame2);
-        text1 = new QLineEdit(frame2);
-        text1->setText(kSchool);
-        parts.Form1 = &form1;
-        parts.Frame2 = frame2;
-        parts.Frame5 = frame5;
-        parts.Command1 = command1;
-        parts.Text1 = text1;
-        form1.show();
-    }
-    QWidget form1;
-    QWidget* frame2;
-    QWidget* frame5;
-    QPushButton* command1;
-    QLineEdit* text1;
-    Form1Parts parts;
-};
-
-class DetailsPortalTest : public ::testing::Test {
+class DetailsPortalTest : public test::PortalPanelFixture {
 protected:
+    DetailsPortalTest() : PortalPanelFixture(kSchool, kPassword) {}
+
     void SetUp() override {
-        mixer_state = mixer::full_fake_state();
-        mixer::set_backend(mixer::make_fake_backend(mixer_state));
-        ASSERT_TRUE(mixer::open_mixer(0));
-        settings::write("name", "1054321987");
-        settings::write("password", kPassword);
-        settings::write("MHARAH", "A");
+        PortalPanelFixture::SetUp();
         settings::write("master1", "0");
-        window = std::make_unique<FakeMainWindow>();
-        panel = std::make_unique<PortalPanel>(window->parts);
         panel->set_comboz([this] { ++comboz_calls; });
-        panel->browser()->set_wait_bound(std::chrono::seconds(20));
         save_log = fixture_dir.filePath("saves.jsonl");
     }
-    void TearDown() override {
-        panel.reset();
-        window.reset();
-        mixer::set_backend(nullptr);
-    }
 
+    // Starts the portal with these people and logs in.
     void start_portal(const QJsonArray& students, const QJsonArray& teachers = {}) {
         const QJsonObject fixture{
-            {"account", QJsonObject{{"name", "1054321987"}, {"password", kPassword}}},
+            {"account", QJsonObject{{"name", test::kPortalUser}, {"password", kPassword}}},
             {"captcha", kCaptcha},
             {"default_profile", "0"},
             {"profiles", QJsonObject{{"0", QStringLiteral("مدير المدرسة ابتدائية الفيصلية .")}}},
@@ -174,37 +140,14 @@ protected:
             {"teachers", teachers},
             {"save_log", save_log},
         };
-        QFile file(fixture_dir.filePath("fixture.json"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(fixture).toJson());
-        file.close();
-        portal = std::make_unique<SamplePortalProcess>(file.fileName(), 120);
-        const Status s = portal->start();
-        ASSERT_TRUE(s.ok()) << s.error().toStdString();
-        settings::write("useweb1", portal->login_url());
-        settings::write("useweb2", portal->program_url());
+        PortalPanelFixture::start_portal(fixture);
+        if (HasFatalFailure()) return;
         panel->Command1_Click();
         window->form1.findChild<QLineEdit*>("Text11")->setText(kCaptcha);
         panel->Command14_Click();
         ASSERT_EQ(panel->browser()->location_url(), portal->program_url());
     }
 
-    template <class T>
-    T* find(const char* name) {
-        T* w = window->form1.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    bool muted() const {
-        return mixer_state->control(mixer::LineType::WaveOut, mixer::ControlType::Mute).value != 0;
-    }
-    QVector<QVariantList> rows(const QString& file, const QString& sql) {
-        auto db = Database::open(file);
-        EXPECT_TRUE(db.ok());
-        auto r = (*db)->query(sql);
-        EXPECT_TRUE(r.ok()) << r.error().toStdString();
-        return r.ok() ? *r : QVector<QVariantList>();
-    }
     void exec(const QString& file, const QString& sql) {
         auto db = Database::open(file);
         ASSERT_TRUE(db.ok());
@@ -229,14 +172,7 @@ protected:
         return lines;
     }
 
-    test::TempDataFolder folder;
-    test::ScriptedDialogs dialogs;
-    QTemporaryDir fixture_dir;
     QString save_log;
-    std::shared_ptr<mixer::FakeMixerState> mixer_state;
-    std::unique_ptr<FakeMainWindow> window;
-    std::unique_ptr<PortalPanel> panel;
-    std::unique_ptr<SamplePortalProcess> portal;
     int comboz_calls = 0;
 };
 
