@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "platform/schema.h"
 #include "portal/names_grid.h"
+#include "tests/portal/page_scan_builder.h"
 
 using namespace tawlex;
 
@@ -18,14 +19,9 @@ namespace {
 // Raw scans: tables separated by U+001E, cells by U+001F. Cheaper to reach deep
 // cases than JSON, which the other half of the inputs go through.
 PageScan direct_scan(const QString& text) {
-    PageScan scan;
-    for (const QString& t : text.split(QChar(0x1E))) {
-        ScannedTable table;
-        table.cells = t.split(QChar(0x1F));
-        scan.all_cells += table.cells;
-        scan.tables.push_back(std::move(table));
-    }
-    return scan;
+    std::vector<QStringList> tables;
+    for (const QString& t : text.split(QChar(0x1E))) tables.push_back(t.split(QChar(0x1F)));
+    return test::page(std::move(tables));
 }
 
 int non_empty_groups(const QStringList& cells, int width) {

@@ -11,21 +11,13 @@
 #include "portal/details/student_details.h"
 #include "portal/details/teacher_details.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/portal/page_scan_builder.h"
 #include "tests/support/test_env.h"
 
 namespace tawlex {
 namespace {
 
-PageScan page(std::vector<QStringList> tables) {
-    PageScan scan;
-    for (QStringList& cells : tables) {
-        ScannedTable table;
-        table.cells = std::move(cells);
-        scan.all_cells += table.cells;
-        scan.tables.push_back(std::move(table));
-    }
-    return scan;
-}
+using test::page;
 
 // Sixteen cells of one qualification, the first ten marked with `tag`.
 QStringList qualification(const QString& tag) {

@@ -8,21 +8,13 @@
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "portal/profile_list.h"
+#include "tests/portal/page_scan_builder.h"
 #include "tests/support/test_env.h"
 
 namespace tawlex {
 namespace {
 
-PageScan page(std::vector<QStringList> tables) {
-    PageScan scan;
-    for (QStringList& cells : tables) {
-        ScannedTable table;
-        table.cells = std::move(cells);
-        scan.all_cells += table.cells;
-        scan.tables.push_back(std::move(table));
-    }
-    return scan;
-}
+using test::page;
 
 const QString kTitles = teacher_grid_titles();
 const QString kFooter = QStringLiteral("عدد السجلات : 2");
