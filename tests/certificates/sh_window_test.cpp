@@ -23,6 +23,7 @@
 #include "platform/settings.h"
 #include "platform/twips.h"
 #include "tests/docx/docx_reader.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
@@ -35,16 +36,7 @@ namespace {
 const QString kSchool = "مدرسة النور";
 const QString kGrade = "الأول الابتدائي";
 
-class RecordingOpener : public docx::DocumentOpener {
-public:
-    RecordingOpener() { docx::set_document_opener(this); }
-    ~RecordingOpener() override { docx::set_document_opener(nullptr); }
-    bool open(const QString& path) override {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using test::RecordingOpener;
 
 void save_picture(const QString& relative, QColor colour) {
     QImage image(30, 20, QImage::Format_RGB32);

@@ -6,6 +6,7 @@
 #include "platform/docx/docx_output.h"
 #include "platform/settings.h"
 #include "tests/docx/docx_reader.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
@@ -29,14 +30,7 @@ namespace {
 const QString kSchool = QStringLiteral("مدرسة النور");
 const QStringList kGrades{QStringLiteral("الأول الابتدائي"), QStringLiteral("الثاني الابتدائي")};
 
-class RecordingOpener : public docx::DocumentOpener {
-public:
-    bool open(const QString& path) override {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using test::RecordingOpener;
 
 class ListWindowTest : public ::testing::Test {
 protected:
@@ -44,14 +38,12 @@ protected:
         ASSERT_TRUE(data_folder::ensure_seeded());
         settings::write("MHARAH", "A");
         qputenv("TAWLEX_DOCUMENTS_DIR", m_documents.path().toLocal8Bit());
-        docx::set_document_opener(&m_opener);
         auto db = Database::open(data_folder::tevos_mdb());
         ASSERT_TRUE(db.ok());
         ASSERT_TRUE(
             (*db)->exec("INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES (?)", {kSchool}).ok());
     }
     void TearDown() override {
-        docx::set_document_opener(nullptr);
         qunsetenv("TAWLEX_DOCUMENTS_DIR");
     }
 

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "tests/docx/docx_reader.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/scripted_dialogs.h"
 
 using namespace tawlex;
@@ -30,21 +31,7 @@ QString first_text(const QString& path) {
     return body.paragraphs.empty() ? QString() : body.paragraphs[0].text();
 }
 
-class RecordingOpener : public DocumentOpener {
-public:
-    explicit RecordingOpener(bool succeed = true) : m_succeed(succeed) {
-        set_document_opener(this);
-    }
-    ~RecordingOpener() override { set_document_opener(nullptr); }
-    bool open(const QString& path) override {
-        opened << path;
-        return m_succeed;
-    }
-    QStringList opened;
-
-private:
-    bool m_succeed;
-};
+using test::RecordingOpener;
 
 // Points the documents folder at a temporary one for the life of the object.
 class TempDocuments {

@@ -18,22 +18,14 @@
 #include "platform/report/report_control.h"
 #include "printing/evaluation/evaluation_menu.h"
 #include "printing/evaluation/skills_database.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
 namespace tawlex {
 namespace {
 
-class RecordingLauncher : public report::DesignerLauncher {
-public:
-    RecordingLauncher() { report::set_designer_launcher(this); }
-    ~RecordingLauncher() override { report::set_designer_launcher(nullptr); }
-    bool open(const QString& path) override {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using test::RecordingLauncher;
 
 QStringList texts(const QComboBox* combo) {
     QStringList out;

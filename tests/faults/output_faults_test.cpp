@@ -12,6 +12,7 @@
 #include "platform/docx/docx_output.h"
 #include "platform/report/report_control.h"
 #include "tests/faults/file_limit.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
@@ -19,16 +20,7 @@ using namespace tawlex;
 
 namespace {
 
-class RecordingOpener : public docx::DocumentOpener {
-public:
-    RecordingOpener() { docx::set_document_opener(this); }
-    ~RecordingOpener() override { docx::set_document_opener(nullptr); }
-    bool open(const QString& path) override {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using test::RecordingOpener;
 
 class EnvAt {
 public:

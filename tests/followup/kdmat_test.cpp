@@ -20,6 +20,7 @@
 #include "platform/docx/docx_output.h"
 #include "portal/followup/followup_menu.h"
 #include "tests/docx/docx_reader.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
@@ -30,27 +31,18 @@ using test::add_student;
 
 const QString kSchool = "مدرسة الفجر";
 
-class RecordingOpener : public docx::DocumentOpener {
-public:
-    bool open(const QString& path) override {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using test::RecordingOpener;
 
 class KdmatTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qputenv("TAWLEX_DOCUMENTS_DIR", m_documents.path().toLocal8Bit());
-        docx::set_document_opener(&opener);
         auto opened = Database::open(data_folder::tevos_mdb());
         ASSERT_TRUE(opened.ok());
         db = *opened;
     }
     void TearDown() override {
         window.reset();
-        docx::set_document_opener(nullptr);
         qunsetenv("TAWLEX_DOCUMENTS_DIR");
     }
 

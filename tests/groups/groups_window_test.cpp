@@ -29,6 +29,7 @@
 #include "printing/groups/groups_menu.h"
 #include "shell/form1_parts.h"
 #include "tests/docx/docx_reader.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
@@ -42,14 +43,7 @@ const QString kOther = QStringLiteral("متوسطة الفجر");
 const QString kGrade1 = QStringLiteral("الأول الابتدائي");
 const QString kGrade2 = QStringLiteral("الثاني الابتدائي");
 
-class RecordingOpener : public docx::DocumentOpener {
-public:
-    bool open(const QString& path) override {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using test::RecordingOpener;
 
 QStringList texts(const QListWidget* list) {
     QStringList out;
@@ -92,11 +86,9 @@ protected:
         test::add_student(kSchool, "هاني", "5", kGrade2, "1", 5);
         test::add_student(kOther, "وليد", "6", kGrade1, "1", 6);
         qputenv("TAWLEX_DOCUMENTS_DIR", documents.path().toLocal8Bit());
-        docx::set_document_opener(&opener);
     }
     void TearDown() override {
         delete window;
-        docx::set_document_opener(nullptr);
         qunsetenv("TAWLEX_DOCUMENTS_DIR");
     }
 

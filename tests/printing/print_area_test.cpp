@@ -8,6 +8,7 @@
 #include "platform/settings.h"
 #include "printing/report_runs.h"
 #include "tests/printing/fake_host.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
@@ -37,16 +38,7 @@ const QString kFirst = QStringLiteral("الأول الابتدائي");
 const QString kSecond = QStringLiteral("الثاني الابتدائي");
 const QString kThird = QStringLiteral("الثالث الابتدائي");
 
-class RecordingLauncher : public report::DesignerLauncher {
-public:
-    RecordingLauncher() { report::set_designer_launcher(this); }
-    ~RecordingLauncher() override { report::set_designer_launcher(nullptr); }
-    bool open(const QString& path) override {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using test::RecordingLauncher;
 
 QStringList texts(const QListWidget* list) {
     QStringList out;

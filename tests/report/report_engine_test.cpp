@@ -5,6 +5,7 @@
 #include "platform/report/report_control.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_preview.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
@@ -45,17 +46,7 @@ QString flat(const char* text) {
     return QString::fromUtf8(text).remove(' ');
 }
 
-class RecordingLauncher : public DesignerLauncher {
-public:
-    RecordingLauncher() { set_designer_launcher(this); }
-    ~RecordingLauncher() override { set_designer_launcher(nullptr); }
-    bool open(const QString& path) override {
-        opened << path;
-        return succeed;
-    }
-    QStringList opened;
-    bool succeed = true;
-};
+using test::RecordingLauncher;
 
 // A school with two classes of one grade and one of another.
 class ClassListTest : public ::testing::Test {
