@@ -6,6 +6,11 @@ tevos.mdb (file 1). Run it from anywhere; it writes into seed/GMA of the tree.""
 
 import json
 import pathlib
+import sys
+
+# The page header every shipped report shares.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
+from make_seed_reports import header  # noqa: E402
 
 GMA = pathlib.Path(__file__).resolve().parents[3] / "seed" / "GMA"
 
@@ -27,17 +32,6 @@ KINDS = [
 def page(orientation="portrait"):
     return {"size": "A4", "orientation": orientation,
             "margins": {"top": 12, "bottom": 12, "right": 14, "left": 14}}
-
-
-def header(title):
-    return [
-        {"type": "row", "cells": [
-            {"type": "ministry_header", "size": 12, "width": 2},
-            {"text": title, "align": "center", "size": 17, "bold": True, "width": 3},
-            {"text": "التاريخ: {today}", "align": "left", "size": 11, "width": 2},
-        ]},
-        {"type": "space", "height": 4},
-    ]
 
 
 FOOTER = [{"text": "صفحة {page_number} من {page_count}", "align": "center", "size": 10}]
