@@ -4,6 +4,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/report/report_definition.h"
+#include "platform/report/report_writer.h"
 
 using namespace tawlex;
 
@@ -19,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto selection = report::Formula::parse(report->selection);
         if (!selection.ok()) fuzz::fail("loaded report has a bad selection", selection.error());
         (void)selection->evaluate([](int) { return QString(); });
+        // The designer saves what it loaded: the written file must read back the same.
+        const QByteArray written = report::write_report(*report);
+        auto again = report::parse_report(written);
+        if (!again.ok()) fuzz::fail("written report does not load", again.error());
+        if (!(*again == *report)) fuzz::fail("written report loads differently");
     }
     // The small parsers the loader uses, on the raw text.
     const QString text = QString::fromUtf8(bytes);

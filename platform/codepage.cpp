@@ -1,9 +1,10 @@
 #include "codepage.h"
 
+#include "platform/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 #include <iconv.h>
@@ -115,20 +116,7 @@ QString read_text_file(const QString& path, bool* ok) {
 }
 
 bool write_text_file(const QString& path, const QStringList& lines) {
-    // QSaveFile writes a temporary file beside the target and renames it over the
-    // target, so a second writer or a crash never leaves half a file.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isWritable()) return false;  // a read-only file stays as it is
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = encode_lines(lines);
-    // The bytes sit in QSaveFile's buffer until flushed, and commit() does not look at
-    // a failed final flush: a full disk would put a cut file in place of the old one.
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return write_file_atomically(path, encode_lines(lines));
 }
 
 }  // namespace tawlex::codepage

@@ -28,12 +28,14 @@ struct TextTemplate {
         QString literal;
         FieldRef field;
         Special special = Special::PageNumber;
+        bool operator==(const Part&) const = default;
     };
     std::vector<Part> parts;
 
     static Result<TextTemplate> parse(const QString& text, const QString& place);
     static TextTemplate literal(const QString& text);
     bool uses(Special s) const;
+    bool operator==(const TextTemplate&) const = default;
 };
 
 // Physical edges: Right is where an Arabic line starts.
@@ -43,6 +45,7 @@ struct TextStyle {
     double size = 12;  // points
     bool bold = false;
     Align align = Align::Right;
+    bool operator==(const TextStyle&) const = default;
 };
 
 // One element of a band, laid out top to bottom. A row puts its cells (text or
@@ -55,6 +58,7 @@ struct Element {
     std::vector<Element> cells;  // Row
     double width = 1;            // as a row cell: share of the row's width
     double height = 0;           // Space: millimetres
+    bool operator==(const Element&) const = default;
 };
 using Band = std::vector<Element>;
 
@@ -63,6 +67,7 @@ struct Column {
     TextTemplate value;
     double width = 1;  // share of the table's width
     Align align = Align::Right;
+    bool operator==(const Column&) const = default;
 };
 
 struct Detail {
@@ -73,11 +78,13 @@ struct Detail {
     double heading_size = 12;
     bool heading_bold = true;
     QColor heading_fill = QColor(0xd9, 0xd9, 0xd9);
+    bool operator==(const Detail&) const = default;
 };
 
 struct TableRef {
     QString name;
     int file = 0;  // data file index
+    bool operator==(const TableRef&) const = default;
 };
 
 struct Join {
@@ -85,17 +92,20 @@ struct Join {
     FieldRef left;   // a column of a table read before this one
     FieldRef right;  // a column of this table
     bool inner = false;
+    bool operator==(const Join&) const = default;
 };
 
 struct SortKey {
     FieldRef field;
     bool descending = false;
+    bool operator==(const SortKey&) const = default;
 };
 
 struct Group {
     FieldRef field;
     bool new_page = false;
     Band header, footer;
+    bool operator==(const Group&) const = default;
 };
 
 struct ReportDefinition {
@@ -119,6 +129,9 @@ struct ReportDefinition {
     std::vector<TableRef> tables() const;
     // Every field the bands, groups and order read, for checking against the data.
     std::vector<FieldRef> fields() const;
+    // Field by field; table and column names compare without regard to letter case,
+    // as the engine reads them.
+    bool operator==(const ReportDefinition&) const = default;
 };
 
 // "+{table.column}" ascending, "-{table.column}" descending.
