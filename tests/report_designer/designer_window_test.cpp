@@ -1,0 +1,460 @@
+// The designer's window: opening a report and refusing one that does not load,
+// editing through its pages, saving (a changed file on disk, a folder that is
+// gone, a new report's name), the question before closing, and the preview of a
+// grade and class.
+#include "utilities/report_designer/designer_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "platform/data_folder.h"
+#include "platform/database.h"
+#include "platform/report/report_writer.h"
+#include "platform/settings.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_env.h"
+
+namespace tawlex::designer {
+namespace {
+
+const QString kSchool = QStringLiteral("مدرسة النموذج");
+const QString kFirst = QStringLiteral("الأول المتوسط");
+const QString kSecond = QStringLiteral("الثاني المتوسط");
+const ElementRef kTitleCell{{BandKind::PageHeader}, 0, 1};
+
+QByteArray read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class DesignerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(data_folder::ensure_seeded(&error)) << error.toStdString();
+        settings::write(QStringLiteral("MHARAH"), QStringLiteral("B"));
+        auto db = Database::open(data_folder::tevos_mdb());
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(
+            (*db)->exec("INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES (?)", {kSchool}).ok());
+        // 30 students in class 1 and 30 in class 2 of the first grade, 5 in the second grade.
+        for (int i = 0; i < 65; ++i) {
+            test::add_student(kSchool, QStringLiteral("طالب %1").arg(i), QString::number(5000 + i),
+                              i < 60 ? kFirst : kSecond, i < 30 ? "1" : "2", i, "B انتظام");
+        }
+        class_list = data_folder::path(QStringLiteral("REPORT/كشف اسماء الطلاب.rpt"));
+    }
+
+    template <class W>
+    W* find(DesignerWindow& w, const char* name) {
+        W* widget = w.findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    // Types into a line edit as the user does (textEdited follows each key).
+    // QTest's key clicks know only Latin keys: Arabic letters go as key events
+    // that carry their text.
+    void type(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &release);
+        }
+    }
+
+    test::TempDataFolder data;
+    QString class_list;
+};
+
+TEST_F(DesignerWindowTest, EditsTheClassListAndSavesItWithoutAQuestion) {
+    test::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    EXPECT_EQ(find<QLineEdit>(w, "DisplayName")->text(), QStringLiteral("كشف أسماء الطلاب"));
+    EXPECT_FALSE(w.model().modified());
+
+    w.select_node(Node{Node::Kind::Element, -1, kTitleCell});
+    ASSERT_EQ(w.current_node(), (Node{Node::Kind::Element, -1, kTitleCell}));
+    auto* text = find<QLineEdit>(w, "TextEdit");
+    EXPECT_EQ(text->text(), QStringLiteral("كشف اسماء الطلاب"));
+    type(text, QStringLiteral("قائمة الفصل"));
+    EXPECT_TRUE(w.model().modified());
+    EXPECT_TRUE(w.windowTitle().endsWith('*'));
+    EXPECT_EQ(w.model().undo_stack()->count(), 1);  // one step for the whole word
+
+    // A field from the list goes in where the cursor is.
+    text->setCursorPosition(0);
+    auto* insert = find<QComboBox>(w, "InsertField");
+    const int field = insert->findData(QStringLiteral("{student.fasel}"));
+    ASSERT_GT(field, 0);
+    emit insert->activated(field);
+    EXPECT_EQ(text->text(), QStringLiteral("{student.fasel}قائمة الفصل"));
+
+    find<QPushButton>(w, "SaveButton")->click();
+    EXPECT_FALSE(w.model().modified());
+    auto saved = report::load_report_file(class_list);
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+    EXPECT_EQ(report::template_text(saved->page_header[0].cells[1].text),
+              QStringLiteral("{student.fasel}قائمة الفصل"));
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    // Undo and redo through the buttons, as far as the saved state and back.
+    find<QPushButton>(w, "UndoButton")->click();
+    EXPECT_TRUE(w.model().modified());
+    find<QPushButton>(w, "RedoButton")->click();
+    EXPECT_FALSE(w.model().modified());
+}
+
+TEST_F(DesignerWindowTest, AFileChangedOnDiskIsOverwrittenOnlyWhenTheUserSaysSo) {
+    test::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    ASSERT_TRUE(w.model().set_title(QStringLiteral("من المحرر")).ok());
+    QByteArray other = read(class_list);
+    other.replace("\"title\": \"كشف اسماء الطلاب\"", "\"title\": \"من محرر نصوص\"");
+    write(class_list, other);
+
+    dialogs.expect_message(Answer::No, QStringLiteral("تغير ملف التقرير"));
+    EXPECT_FALSE(w.save());
+    EXPECT_EQ(read(class_list), other);
+    EXPECT_TRUE(w.model().modified());
+
+    dialogs.expect_message(Answer::Yes, QStringLiteral("تغير ملف التقرير"));
+    EXPECT_TRUE(w.save());
+    EXPECT_EQ(report::load_report_file(class_list)->title, QStringLiteral("من المحرر"));
+    // What it wrote is now what it knows: the next save asks nothing.
+    ASSERT_TRUE(w.model().set_title(QStringLiteral("ثانية")).ok());
+    EXPECT_TRUE(w.save());
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(DesignerWindowTest, AFolderThatCannotBeWrittenKeepsTheEditsAndSaysWhere) {
+    test::ScriptedDialogs dialogs;
+    const QString folder = data_folder::path(QStringLiteral("مؤقت"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("قائمة.rpt"));
+    ASSERT_TRUE(QFile::copy(class_list, path));
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(path).ok());
+    ASSERT_TRUE(w.model().set_title(QStringLiteral("جديد")).ok());
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+
+    dialogs.expect_message(Answer::Yes, QStringLiteral("تغير ملف التقرير"));  // it is gone
+    dialogs.expect_message(Answer::Ok, QStringLiteral("تعذر حفظ التقرير"));
+    EXPECT_FALSE(w.save());
+    EXPECT_TRUE(dialogs.messages().back().text.contains(QStringLiteral("قائمة.rpt")));
+    EXPECT_TRUE(w.model().modified());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(DesignerWindowTest, AReportThatDoesNotLoadIsItsPlaceAndNothingIsWritten) {
+    test::ScriptedDialogs dialogs;
+    QByteArray bytes = read(class_list);
+    bytes.replace("\"width\": 7", "\"width\": \"7\"");
+    const QString bad = data_folder::path(QStringLiteral("REPORT/معطوب.rpt"));
+    write(bad, bytes);
+    DesignerWindow w;
+    const Status s = w.open_file(bad);
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().contains(QStringLiteral("detail.columns[1].width")))
+        << s.error().toStdString();
+    EXPECT_TRUE(s.error().contains(QStringLiteral("معطوب.rpt")));
+    EXPECT_TRUE(w.file().path().isEmpty());
+    w.close();  // nothing changed: no question, nothing written
+    EXPECT_EQ(read(bad), bytes);
+
+    const Status missing = w.open_file(data_folder::path(QStringLiteral("REPORT/غير موجود.rpt")));
+    EXPECT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.error().contains(QStringLiteral("غير موجود")));
+}
+
+TEST_F(DesignerWindowTest, ClosingWithChangesAsksFirst) {
+    test::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    const QByteArray before = read(class_list);
+    w.show();
+    ASSERT_TRUE(w.model().set_orientation(QPageLayout::Landscape).ok());
+
+    dialogs.expect_message(Answer::Cancel, QStringLiteral("حفظ التغييرات"));
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(dialogs.messages().back().buttons, Buttons::YesNoCancel);
+
+    dialogs.expect_message(Answer::No, QStringLiteral("حفظ التغييرات"));
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(read(class_list), before);
+
+    w.show();
+    dialogs.expect_message(Answer::Yes, QStringLiteral("حفظ التغييرات"));
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(report::load_report_file(class_list)->orientation, QPageLayout::Landscape);
+}
+
+TEST_F(DesignerWindowTest, ANewReportAsksItsNameAndFolderAtItsFirstSave) {
+    test::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    EXPECT_TRUE(w.file().path().isEmpty());
+    EXPECT_TRUE(check_definition(w.model().definition()).ok());
+    ASSERT_TRUE(
+        w.model().add_element({BandKind::PageHeader}, -1, text_element("قائمة جديدة")).ok());
+    const QString folder = data_folder::path(QStringLiteral("REPORT"));
+
+    // Cancel saves nothing; a name Tawlex would refuse is refused here too.
+    dialogs.expect_file(QString());
+    EXPECT_FALSE(w.save());
+    dialogs.expect_file(QDir(folder).filePath(QStringLiteral("أ|ب.rpt")));
+    dialogs.expect_message(Answer::Ok, QStringLiteral("اسم التقرير غير صالح"));
+    EXPECT_FALSE(w.save());
+    EXPECT_EQ(dialogs.files().front().directory, data_folder::root());
+    EXPECT_EQ(dialogs.files().front().kind, FileRequest::Kind::Save);
+
+    // An existing report is replaced only when the user says so.
+    dialogs.expect_file(QDir(folder).filePath(QStringLiteral("كشف اسماء الطلاب")));
+    dialogs.expect_message(Answer::No, QStringLiteral("يوجد تقرير بهذا الاسم"));
+    EXPECT_FALSE(w.save());
+
+    dialogs.expect_file(QDir(folder).filePath(QStringLiteral("قائمة جديدة")));
+    EXPECT_TRUE(w.save());
+    const QString made = QDir(folder).filePath(QStringLiteral("قائمة جديدة.rpt"));
+    EXPECT_EQ(w.file().path(), made);
+    auto loaded = report::load_report_file(made);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+    EXPECT_TRUE(*loaded == w.model().definition());
+    // From then on it saves to that file without asking.
+    ASSERT_TRUE(w.model().set_title(QStringLiteral("قائمة")).ok());
+    EXPECT_TRUE(w.save());
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(DesignerWindowTest, ColumnsMoveByDragAndByButtonsAndWidthsChangeInTheirPage) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    w.select_node(Node{Node::Kind::Detail});
+    auto* list = find<QListWidget>(w, "ColumnsList");
+    ASSERT_EQ(list->count(), 4);
+    auto headings = [&] {
+        QStringList out;
+        for (const auto& c : w.model().definition().detail.columns) out << c.heading;
+        return out;
+    };
+    // A drag ends in the list moving its row.
+    list->model()->moveRow(QModelIndex(), 3, QModelIndex(), 0);
+    EXPECT_EQ(headings(), (QStringList{"ملاحظات", "م", "اسم الطالب", "رقم الهوية"}));
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("ملاحظات"));
+    EXPECT_EQ(list->currentRow(), 0);
+
+    find<QPushButton>(w, "ColumnLeft")->click();
+    EXPECT_EQ(headings(), (QStringList{"م", "ملاحظات", "اسم الطالب", "رقم الهوية"}));
+    EXPECT_EQ(list->currentRow(), 1);
+    auto* width = find<QDoubleSpinBox>(w, "ColumnWidth");
+    width->setValue(6.5);
+    EXPECT_EQ(w.model().definition().detail.columns[1].width, 6.5);
+    find<QPushButton>(w, "AddColumn")->click();
+    EXPECT_EQ(w.model().definition().detail.columns.size(), 5u);
+    EXPECT_EQ(list->currentRow(), 2);
+    type(find<QLineEdit>(w, "ColumnHeading"), QStringLiteral("الجوال"));
+    EXPECT_EQ(w.model().definition().detail.columns[2].heading, QStringLiteral("الجوال"));
+
+    // A field typed brace by brace: the half-typed text stays in the box.
+    auto* value = find<QLineEdit>(w, "ColumnValue");
+    type(value, QStringLiteral("{student.nm}"));
+    EXPECT_EQ(report::template_text(w.model().definition().detail.columns[2].value),
+              QStringLiteral("{student.nm}"));
+    EXPECT_TRUE(find<QLabel>(w, "EditError")->text().isEmpty());
+
+    // A refused text is said in the window; leaving the box shows the report's text again.
+    type(value, QStringLiteral("{phone.gwal}"));
+    EXPECT_FALSE(find<QLabel>(w, "EditError")->text().isEmpty());
+    EXPECT_EQ(value->text(), QStringLiteral("{phone.gwal}"));
+    EXPECT_EQ(report::template_text(w.model().definition().detail.columns[2].value),
+              QStringLiteral("{student.nm}"));
+    emit value->editingFinished();
+    EXPECT_EQ(value->text(), QStringLiteral("{student.nm}"));
+}
+
+TEST_F(DesignerWindowTest, APreviewOfOneClassOrTheWholeGradeAsAPrintWouldSelectIt) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    auto* grade = find<QComboBox>(w, "PreviewGrade");
+    auto* klass = find<QComboBox>(w, "PreviewClass");
+    EXPECT_EQ(grade->currentText(), kFirst);
+    EXPECT_EQ(klass->currentText(), QStringLiteral("1"));
+    w.update_preview_now();
+    ASSERT_TRUE(w.preview().has_value()) << find<QLabel>(w, "PreviewMessage")->text().toStdString();
+    const int one_class = int(w.preview()->pages.size());
+    EXPECT_GE(one_class, 1);
+
+    klass->setCurrentIndex(klass->findText(QStringLiteral("الكل")));
+    emit klass->activated(klass->currentIndex());
+    w.update_preview_now();
+    ASSERT_TRUE(w.preview().has_value());
+    EXPECT_EQ(int(w.preview()->pages.size()), 2 * one_class);  // a page (or two) per class
+
+    grade->setCurrentIndex(0);  // every grade of the stage
+    emit grade->activated(0);
+    EXPECT_FALSE(klass->isEnabled());
+    w.update_preview_now();
+    EXPECT_GT(int(w.preview()->pages.size()), 2 * one_class);
+
+    find<QPushButton>(w, "PreviewNext")->click();
+    EXPECT_EQ(w.preview_page(), 1);
+    EXPECT_FALSE(find<QLabel>(w, "PreviewPage")->pixmap().isNull());
+
+    // An edit shows at once; a field the data lacks is a message, not a crash.
+    ASSERT_TRUE(w.model().set_column_value(3, QStringLiteral("{student.nosuch}")).ok());
+    w.update_preview_now();
+    EXPECT_FALSE(w.preview().has_value());
+    EXPECT_TRUE(find<QLabel>(w, "PreviewMessage")->text().contains(QStringLiteral("nosuch")));
+}
+
+TEST_F(DesignerWindowTest, AReportWithoutStudentsPreviewsWithItsOwnSelection) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(data_folder::path(QStringLiteral("mow/تعريف.rpt"))).ok());
+    EXPECT_FALSE(find<QComboBox>(w, "PreviewGrade")->isEnabled());
+    w.update_preview_now();
+    EXPECT_TRUE(w.preview().has_value()) << find<QLabel>(w, "PreviewMessage")->text().toStdString();
+}
+
+TEST_F(DesignerWindowTest, EveryControlHasItsName) {
+    DesignerWindow w;
+    for (const char* name : {"SaveButton",
+                             "UndoButton",
+                             "RedoButton",
+                             "FilePath",
+                             "DisplayName",
+                             "StructureTree",
+                             "PropertyPages",
+                             "EditError",
+                             "PreviewGrade",
+                             "PreviewClass",
+                             "PreviewPrevious",
+                             "PreviewNext",
+                             "PreviewPageLabel",
+                             "PreviewMessage",
+                             "PreviewArea",
+                             "PreviewPage",
+                             "PagePage",
+                             "TitleEdit",
+                             "PageSize",
+                             "Orientation",
+                             "MarginTop",
+                             "MarginBottom",
+                             "MarginRight",
+                             "MarginLeft",
+                             "DataPage",
+                             "DataFiles",
+                             "MainTable",
+                             "MainTableFile",
+                             "JoinsList",
+                             "JoinTable",
+                             "JoinLeft",
+                             "JoinRight",
+                             "JoinType",
+                             "AddJoin",
+                             "ApplyJoin",
+                             "RemoveJoin",
+                             "SingleRowList",
+                             "SingleRowTable",
+                             "AddSingleRow",
+                             "SelectionEdit",
+                             "OrderList",
+                             "OrderField",
+                             "AddOrder",
+                             "GroupsPage",
+                             "AddGroup",
+                             "NewGroupField",
+                             "GroupPage",
+                             "GroupField",
+                             "GroupNewPage",
+                             "RemoveGroup",
+                             "BandPage",
+                             "AddText",
+                             "AddMinistryHeader",
+                             "AddRow",
+                             "AddSpace",
+                             "ElementPage",
+                             "TextEdit",
+                             "InsertField",
+                             "FontSize",
+                             "Bold",
+                             "Align",
+                             "CellWidth",
+                             "SpaceHeight",
+                             "AddCellText",
+                             "ElementUp",
+                             "ElementDown",
+                             "RemoveElement",
+                             "DetailPage",
+                             "ColumnsList",
+                             "AddColumn",
+                             "RemoveColumn",
+                             "ColumnRight",
+                             "ColumnLeft",
+                             "ColumnHeading",
+                             "ColumnValue",
+                             "ColumnInsertField",
+                             "ColumnWidth",
+                             "ColumnAlign",
+                             "DetailFontSize",
+                             "RowHeight",
+                             "Borders",
+                             "HeadingSize",
+                             "HeadingBold",
+                             "HeadingFill"}) {
+        EXPECT_NE(w.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    }
+}
+
+TEST_F(DesignerWindowTest, TheTreeAddsAGroupWithItsBandsAndKeepsItsPlaceWhileTyping) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    w.select_node(Node{Node::Kind::Groups});
+    find<QComboBox>(w, "NewGroupField")->setCurrentText(QStringLiteral("{student.nzam}"));
+    find<QCheckBox>(w, "NewGroupNewPage")->setChecked(true);
+    find<QPushButton>(w, "AddGroup")->click();
+    ASSERT_EQ(w.model().definition().groups.size(), 3u);
+    EXPECT_TRUE(w.model().definition().groups[2].new_page);
+    EXPECT_EQ(w.current_node(), (Node{Node::Kind::Group, 2}));
+
+    // Its header band takes a text, and the new element becomes current.
+    w.select_node(Node{Node::Kind::Band, -1, {{BandKind::GroupHeader, 2}, -1, -1}});
+    find<QPushButton>(w, "AddText")->click();
+    const ElementRef added{{BandKind::GroupHeader, 2}, 0, -1};
+    EXPECT_EQ(w.current_node(), (Node{Node::Kind::Element, -1, added}));
+    auto* tree = find<QTreeWidget>(w, "StructureTree");
+    const QTreeWidgetItem* item = tree->currentItem();
+    type(find<QLineEdit>(w, "TextEdit"), QStringLiteral("النظام {student.nzam}"));
+    EXPECT_EQ(tree->currentItem(), item);  // the same line, its caption updated
+    EXPECT_TRUE(item->text(0).contains(QStringLiteral("النظام")));
+
+    find<QPushButton>(w, "RemoveElement")->click();
+    EXPECT_TRUE(w.model().definition().groups[2].header.empty());
+    EXPECT_EQ(w.current_node(), (Node{Node::Kind::Band, -1, {{BandKind::GroupHeader, 2}, -1, -1}}));
+}
+
+}  // namespace
+}  // namespace tawlex::designer

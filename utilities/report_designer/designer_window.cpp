@@ -1,0 +1,488 @@
+#include "designer_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace tawlex::designer {
+
+namespace {
+
+const QString kTitle = QStringLiteral("محرر التقارير");
+
+template <class W>
+W* named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton* tool_button(QWidget* parent, const char* name, const QString& text,
+                         const QString& tip) {
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setAutoDefault(false);
+    b->setToolTip(tip);
+    return b;
+}
+
+// One line of the structure tree: its node, caption and parent line (-1 = top).
+struct TreeLine {
+    Node node;
+    QString caption;
+    int parent = -1;
+};
+
+std::vector<TreeLine> tree_lines(const ReportModel& model) {
+    std::vector<TreeLine> lines;
+    auto add = [&](int parent, const QString& caption, const Node& node) {
+        lines.push_back({node, caption, parent});
+        return int(lines.size()) - 1;
+    };
+    auto add_band = [&](int parent, const BandRef& ref, const QString& caption) {
+        Node band;
+        band.kind = Node::Kind::Band;
+        band.element.band = ref;
+        const int at = add(parent, caption, band);
+        const Band* b = model.band(ref);
+        for (int i = 0; b && i < int(b->size()); ++i) {
+            Node e;
+            e.kind = Node::Kind::Element;
+            e.element = {ref, i, -1};
+            const Element& element = (*b)[size_t(i)];
+            const int row = add(at, element_title(element, false), e);
+            for (int c = 0; c < int(element.cells.size()); ++c) {
+                Node cell = e;
+                cell.element.cell = c;
+                add(row, element_title(element.cells[size_t(c)], true), cell);
+            }
+        }
+    };
+    const auto& d = model.definition();
+    add(-1, QStringLiteral("الصفحة والعنوان"), Node{Node::Kind::Page});
+    add(-1, QStringLiteral("البيانات: الجداول والربط والترتيب"), Node{Node::Kind::Data});
+    const int groups = add(-1, QStringLiteral("المجموعات"), Node{Node::Kind::Groups});
+    for (int g = 0; g < int(d.groups.size()); ++g) {
+        Node group{Node::Kind::Group, g};
+        const int at =
+            add(groups,
+                QStringLiteral("المجموعة %1: %2").arg(g + 1).arg(d.groups[size_t(g)].field.text()),
+                group);
+        add_band(at, {BandKind::GroupHeader, g}, band_title({BandKind::GroupHeader, g}));
+        add_band(at, {BandKind::GroupFooter, g}, band_title({BandKind::GroupFooter, g}));
+    }
+    add_band(-1, {BandKind::ReportHeader}, band_title({BandKind::ReportHeader}));
+    add_band(-1, {BandKind::PageHeader}, band_title({BandKind::PageHeader}));
+    add(-1, QStringLiteral("التفاصيل: جدول الأعمدة"), Node{Node::Kind::Detail});
+    add_band(-1, {BandKind::PageFooter}, band_title({BandKind::PageFooter}));
+    add_band(-1, {BandKind::ReportFooter}, band_title({BandKind::ReportFooter}));
+    return lines;
+}
+
+// The node itself when it is still there, else the nearest part that holds it.
+Node surviving(const std::vector<TreeLine>& lines, Node node) {
+    auto has = [&](const Node& n) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const TreeLine& l) { return l.node == n; });
+    };
+    while (!has(node)) {
+        if (node.kind == Node::Kind::Element && node.element.cell >= 0) {
+            node.element.cell = -1;
+        } else if (node.kind == Node::Kind::Element) {
+            node.kind = Node::Kind::Band;
+            node.element.index = -1;
+        } else if (node.kind == Node::Kind::Band && node.element.band.group >= 0) {
+            node = Node{Node::Kind::Group, node.element.band.group};
+        } else if (node.kind == Node::Kind::Group) {
+            node = Node{Node::Kind::Groups};
+        } else {
+            return Node{Node::Kind::Page};
+        }
+    }
+    return node;
+}
+
+}  // namespace
+
+DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("ReportDesigner"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto* central = named(new QWidget(this), "DesignerCentral");
+    QPalette pal = central->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    central->setPalette(pal);
+    central->setAutoFillBackground(true);
+    setCentralWidget(central);
+    auto* layout = new QVBoxLayout(central);
+
+    // The file and its commands.
+    auto* bar = new QHBoxLayout;
+    m_save = tool_button(central, "SaveButton", QStringLiteral("حفظ"), QStringLiteral("Ctrl+S"));
+    m_undo = tool_button(central, "UndoButton", QStringLiteral("تراجع"), QStringLiteral("Ctrl+Z"));
+    m_redo = tool_button(central, "RedoButton", QStringLiteral("إعادة"), QStringLiteral("Ctrl+Y"));
+    bar->addWidget(m_save);
+    bar->addWidget(m_undo);
+    bar->addWidget(m_redo);
+    bar->addSpacing(16);
+    m_path = named(new QLabel(central), "FilePath");
+    m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar->addWidget(m_path, 1);
+    bar->addWidget(new QLabel(QStringLiteral("الاسم في قائمة التقارير:"), central));
+    m_display_name = named(new QLineEdit(central), "DisplayName");
+    m_display_name->setReadOnly(true);
+    m_display_name->setMinimumWidth(260);
+    m_display_name->setToolTip(
+        QStringLiteral("من ملف report.ini في مجلد التقرير؛ يكتبه برنامج Labelor"));
+    bar->addWidget(m_display_name);
+    layout->addLayout(bar);
+
+    auto* splitter = named(new QSplitter(Qt::Horizontal, central), "MainSplitter");
+    layout->addWidget(splitter, 1);
+
+    // The structure and the page of the chosen part.
+    auto* structure = named(new QSplitter(Qt::Vertical, splitter), "StructureSplitter");
+    m_tree = named(new QTreeWidget(structure), "StructureTree");
+    m_tree->setHeaderLabel(QStringLiteral("أجزاء التقرير"));
+    auto* page_panel = new QWidget(structure);
+    auto* page_layout = new QVBoxLayout(page_panel);
+    page_layout->setContentsMargins(0, 0, 0, 0);
+    m_error = named(new QLabel(page_panel), "EditError");
+    m_error->setWordWrap(true);
+    m_error->setStyleSheet(QStringLiteral("color: #b00000"));
+    page_layout->addWidget(m_error);
+    auto* page_scroll = named(new QScrollArea(page_panel), "PropertyArea");
+    page_scroll->setWidgetResizable(true);
+    m_pages = named(new QStackedWidget, "PropertyPages");
+    page_scroll->setWidget(m_pages);
+    page_layout->addWidget(page_scroll, 1);
+    structure->setStretchFactor(0, 2);
+    structure->setStretchFactor(1, 3);
+
+    m_page_of_kind = {
+        new PagePage(&m_model, &m_fields, m_pages),   new DataPage(&m_model, &m_fields, m_pages),
+        new GroupsPage(&m_model, &m_fields, m_pages), new GroupPage(&m_model, &m_fields, m_pages),
+        new BandPage(&m_model, &m_fields, m_pages),   new ElementPage(&m_model, &m_fields, m_pages),
+        new DetailPage(&m_model, &m_fields, m_pages)};
+    for (DesignerPage* page : m_page_of_kind) {
+        m_pages->addWidget(page);
+        connect(page, &DesignerPage::refused, this, &DesignerWindow::refused);
+        connect(page, &DesignerPage::select, this, &DesignerWindow::select_node);
+    }
+
+    // The preview.
+    auto* preview = named(new QWidget(splitter), "PreviewPanel");
+    auto* preview_layout = new QVBoxLayout(preview);
+    preview_layout->setContentsMargins(0, 0, 0, 0);
+    auto* preview_bar = new QHBoxLayout;
+    preview_bar->addWidget(new QLabel(QStringLiteral("معاينة الصف:"), preview));
+    m_grade = named(new QComboBox(preview), "PreviewGrade");
+    m_grade->setMinimumContentsLength(14);
+    preview_bar->addWidget(m_grade);
+    preview_bar->addWidget(new QLabel(QStringLiteral("الفصل:"), preview));
+    m_class = named(new QComboBox(preview), "PreviewClass");
+    m_class->setMinimumContentsLength(6);
+    preview_bar->addWidget(m_class);
+    preview_bar->addStretch();
+    m_previous = tool_button(preview, "PreviewPrevious", QStringLiteral("السابقة"), QString());
+    m_page_label = named(new QLabel(preview), "PreviewPageLabel");
+    m_next = tool_button(preview, "PreviewNext", QStringLiteral("التالية"), QString());
+    preview_bar->addWidget(m_previous);
+    preview_bar->addWidget(m_page_label);
+    preview_bar->addWidget(m_next);
+    preview_layout->addLayout(preview_bar);
+    m_preview_message = named(new QLabel(preview), "PreviewMessage");
+    m_preview_message->setWordWrap(true);
+    m_preview_message->setStyleSheet(QStringLiteral("color: #b00000"));
+    preview_layout->addWidget(m_preview_message);
+    m_scroll = named(new QScrollArea(preview), "PreviewArea");
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = named(new QLabel, "PreviewPage");
+    m_scroll->setWidget(m_view);
+    preview_layout->addWidget(m_scroll, 1);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+
+    // Commands with their keys.
+    auto* save_action = new QAction(this);
+    save_action->setShortcut(QKeySequence::Save);
+    addAction(save_action);
+    auto* undo_action = new QAction(this);
+    undo_action->setShortcut(QKeySequence::Undo);
+    addAction(undo_action);
+    auto* redo_action = new QAction(this);
+    redo_action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
+    addAction(redo_action);
+    QUndoStack* stack = m_model.undo_stack();
+    connect(save_action, &QAction::triggered, this, [this] { save(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(undo_action, &QAction::triggered, stack, &QUndoStack::undo);
+    connect(m_undo, &QPushButton::clicked, stack, &QUndoStack::undo);
+    connect(redo_action, &QAction::triggered, stack, &QUndoStack::redo);
+    connect(m_redo, &QPushButton::clicked, stack, &QUndoStack::redo);
+    connect(stack, &QUndoStack::canUndoChanged, m_undo, &QPushButton::setEnabled);
+    connect(stack, &QUndoStack::canRedoChanged, m_redo, &QPushButton::setEnabled);
+    connect(stack, &QUndoStack::cleanChanged, this, [this] { update_title(); });
+    m_undo->setEnabled(false);
+    m_redo->setEnabled(false);
+
+    connect(&m_model, &ReportModel::changed, this, &DesignerWindow::model_changed);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!item) return;
+        m_error->clear();
+        show_page_of(m_nodes[size_t(item->data(0, Qt::UserRole).toInt())]);
+    });
+
+    connect(m_grade, &QComboBox::activated, this, [this] {
+        fill_classes();
+        schedule_preview();
+    });
+    connect(m_class, &QComboBox::activated, this, [this] { schedule_preview(); });
+    connect(m_previous, &QPushButton::clicked, this, [this] {
+        --m_page;
+        draw_preview_page();
+    });
+    connect(m_next, &QPushButton::clicked, this, [this] {
+        ++m_page;
+        draw_preview_page();
+    });
+    m_preview_timer.setSingleShot(true);
+    m_preview_timer.setInterval(250);
+    connect(&m_preview_timer, &QTimer::timeout, this, &DesignerWindow::update_preview_now);
+
+    fill_grades();
+    model_changed();
+    select_node(Node{Node::Kind::Page});
+    resize(1200, 800);
+}
+
+Status DesignerWindow::open_file(const QString& path) {
+    auto def = m_file.open(path);
+    if (!def.ok()) return def.status();
+    m_fields.forget();
+    m_source.forget();
+    m_model.reset(std::move(*def));
+    select_node(Node{Node::Kind::Page});
+    return {};
+}
+
+bool DesignerWindow::save() {
+    QString target = m_file.path();
+    if (target.isEmpty()) {
+        const QString title = m_model.definition().title.trimmed();
+        const QString chosen = save_file_dialog(
+            QStringLiteral("حفظ التقرير الجديد"), new_report_folder(),
+            QStringLiteral("تقارير (*.rpt)"),
+            (title.isEmpty() ? QStringLiteral("تقرير جديد") : title) + QStringLiteral(".rpt"));
+        if (chosen.isEmpty()) return false;
+        auto path = report_path_for(chosen);
+        if (!path.ok()) {
+            msgbox(path.error(), Buttons::Ok, Icon::Exclamation, kTitle);
+            return false;
+        }
+        target = *path;
+        if (QFileInfo::exists(target) &&
+            msgbox(QStringLiteral("يوجد تقرير بهذا الاسم\n%1\nهل تريد استبداله بهذا التقرير؟")
+                       .arg(QDir::toNativeSeparators(target)),
+                   Buttons::YesNo, Icon::Question, kTitle) != Answer::Yes)
+            return false;
+    } else if (m_file.changed_on_disk()) {
+        const Answer a =
+            msgbox(QStringLiteral("تغير ملف التقرير بعد أن فتحه المحرر، ربما عدله برنامج آخر\n%1\n"
+                                  "هل تريد الكتابة فوقه بما في المحرر؟")
+                       .arg(QDir::toNativeSeparators(target)),
+                   Buttons::YesNo, Icon::Exclamation, kTitle);
+        if (a != Answer::Yes) return false;
+    }
+    if (Status s = m_file.save(m_model.definition(), target); !s.ok()) {
+        msgbox(s.error(), Buttons::Ok, Icon::Exclamation, kTitle);
+        return false;
+    }
+    m_model.mark_saved();
+    update_title();
+    return true;
+}
+
+std::optional<Node> DesignerWindow::current_node() const {
+    const QTreeWidgetItem* item = m_tree->currentItem();
+    if (!item) return std::nullopt;
+    return m_nodes[size_t(item->data(0, Qt::UserRole).toInt())];
+}
+
+void DesignerWindow::select_node(const Node& node) {
+    QTreeWidgetItemIterator it(m_tree);
+    for (; *it; ++it) {
+        if (m_nodes[size_t((*it)->data(0, Qt::UserRole).toInt())] == node) {
+            m_tree->setCurrentItem(*it);
+            m_tree->scrollToItem(*it);
+            return;
+        }
+    }
+}
+
+void DesignerWindow::build_tree() {
+    const auto lines = tree_lines(m_model);
+    const std::optional<Node> kept = current_node();
+    const bool same = lines.size() == m_nodes.size() &&
+                      std::equal(lines.begin(), lines.end(), m_nodes.begin(),
+                                 [](const TreeLine& l, const Node& n) { return l.node == n; });
+    if (same) {
+        // Only captions changed (typing): keep the tree as the user left it.
+        QTreeWidgetItemIterator it(m_tree);
+        for (; *it; ++it) {
+            const int i = (*it)->data(0, Qt::UserRole).toInt();
+            if ((*it)->text(0) != lines[size_t(i)].caption)
+                (*it)->setText(0, lines[size_t(i)].caption);
+        }
+        return;
+    }
+    {
+        QSignalBlocker b(m_tree);
+        m_tree->clear();
+        m_nodes.clear();
+        std::vector<QTreeWidgetItem*> items;
+        for (const auto& line : lines) {
+            auto* item = line.parent < 0 ? new QTreeWidgetItem(m_tree)
+                                         : new QTreeWidgetItem(items[size_t(line.parent)]);
+            item->setText(0, line.caption);
+            item->setData(0, Qt::UserRole, int(m_nodes.size()));
+            m_nodes.push_back(line.node);
+            items.push_back(item);
+        }
+        m_tree->expandAll();
+    }
+    select_node(surviving(lines, kept.value_or(Node{Node::Kind::Page})));
+}
+
+void DesignerWindow::show_page_of(const Node& node) {
+    DesignerPage* page = m_page_of_kind[size_t(node.kind)];
+    m_pages->setCurrentWidget(page);
+    page->show_node(node);
+}
+
+void DesignerWindow::refused(const QString& reason) { m_error->setText(reason); }
+
+void DesignerWindow::model_changed() {
+    m_error->clear();
+    build_tree();
+    if (auto node = current_node()) show_page_of(*node);
+    update_title();
+    const bool students = reads_students(m_model.definition());
+    m_grade->setEnabled(students);
+    m_class->setEnabled(students);
+    const QString tip = students ? QString()
+                                 : QStringLiteral(
+                                       "التقرير لا يقرأ جدول الطلاب؛ المعاينة بشرط "
+                                       "اختياره الخاص");
+    m_grade->setToolTip(tip);
+    m_class->setToolTip(tip);
+    schedule_preview();
+}
+
+void DesignerWindow::update_title() {
+    const QString path = m_file.path();
+    const QString name =
+        path.isEmpty() ? QStringLiteral("تقرير جديد") : QFileInfo(path).completeBaseName();
+    setWindowTitle(kTitle + QStringLiteral(" - ") + name +
+                   (m_model.modified() ? QStringLiteral(" *") : QString()));
+    m_path->setText(path.isEmpty() ? QStringLiteral("تقرير جديد لم يحفظ بعد")
+                                   : QDir::toNativeSeparators(path));
+    const QString display = m_file.display_name();
+    m_display_name->setText(display);
+    m_display_name->setPlaceholderText(
+        path.isEmpty() ? QString() : QStringLiteral("لا يوجد له اسم في report.ini"));
+}
+
+void DesignerWindow::fill_grades() {
+    m_grade->clear();
+    m_grade->addItem(all_entry());
+    m_grade->addItems(preview_grades());
+    // A class rather than the whole school: quick, and what is printed most.
+    m_grade->setCurrentIndex(m_grade->count() > 1 ? 1 : 0);
+    fill_classes();
+}
+
+void DesignerWindow::fill_classes() {
+    m_class->clear();
+    m_class->addItem(all_entry());
+    if (m_grade->currentIndex() > 0) m_class->addItems(preview_classes(m_grade->currentText()));
+    m_class->setCurrentIndex(m_class->count() > 1 ? 1 : 0);
+    m_class->setEnabled(m_grade->isEnabled() && m_grade->currentIndex() > 0);
+}
+
+void DesignerWindow::schedule_preview() { m_preview_timer.start(); }
+
+void DesignerWindow::update_preview_now() {
+    m_preview_timer.stop();
+    const QString formula =
+        preview_formula(m_model.definition(), settings::read(QStringLiteral("MHARAH")),
+                        m_grade->currentText(), m_class->currentText());
+    auto rendered = m_source.render(m_model.definition(), formula);
+    if (!rendered.ok()) {
+        m_preview.reset();
+        m_preview_message->setText(QStringLiteral("لا تمكن المعاينة: ") + rendered.error());
+    } else {
+        m_preview = std::move(*rendered);
+        m_preview_message->clear();
+    }
+    draw_preview_page();
+}
+
+void DesignerWindow::draw_preview_page() {
+    const int count = m_preview ? int(m_preview->pages.size()) : 0;
+    m_page = std::clamp(m_page, 0, std::max(0, count - 1));
+    m_previous->setEnabled(m_page > 0);
+    m_next->setEnabled(m_page + 1 < count);
+    m_page_label->setText(count > 0 ? QStringLiteral("صفحة %1 من %2").arg(m_page + 1).arg(count)
+                                    : QString());
+    if (count == 0) {
+        m_view->clear();
+        m_view->resize(0, 0);
+        return;
+    }
+    // The page's width fits the preview.
+    const double width_px = std::max(200, m_scroll->viewport()->width() - 24);
+    const double dpi = width_px / (m_preview->paper.width() / report::kTwipsPerInch);
+    QImage image = report::render_page(*m_preview, m_page, dpi * devicePixelRatioF());
+    image.setDevicePixelRatio(devicePixelRatioF());
+    m_view->setPixmap(QPixmap::fromImage(image));
+    m_view->resize(m_view->sizeHint());
+}
+
+bool DesignerWindow::may_discard() {
+    if (!m_model.modified()) return true;
+    const Answer a = msgbox(QStringLiteral("حفظ التغييرات على التقرير قبل الإغلاق؟"),
+                            Buttons::YesNoCancel, Icon::Question, kTitle);
+    if (a == Answer::Yes) return save();
+    return a == Answer::No;
+}
+
+void DesignerWindow::closeEvent(QCloseEvent* event) {
+    if (may_discard())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void DesignerWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // The viewport has its new size once the layout has run.
+    if (m_preview) QTimer::singleShot(0, this, [this] { draw_preview_page(); });
+}
+
+}  // namespace tawlex::designer

@@ -1,0 +1,150 @@
+#include "preview_source.h"
+
+#include <QFileInfo>
+
+#include "platform/data_folder.h"
+#include "platform/database.h"
+#include "platform/report/formula.h"
+#include "platform/report/report_writer.h"
+#include "printing/print_lists.h"
+#include "printing/report_runs.h"
+
+namespace tawlex::designer {
+
+using report::ReportDefinition;
+
+namespace {
+
+std::shared_ptr<Database> open_data_file(const ReportDefinition& def, int file) {
+    auto files = report::resolve_data_files(def, {});
+    if (!files.ok() || file < 0 || file >= files->size()) return nullptr;
+    const QString path = files->at(file);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
+    auto db = Database::open(path);
+    return db.ok() ? *db : nullptr;
+}
+
+}  // namespace
+
+const std::vector<SpecialField>& special_fields() {
+    static const std::vector<SpecialField> fields{
+        {QStringLiteral("{page_number}"), QStringLiteral("رقم الصفحة")},
+        {QStringLiteral("{page_count}"), QStringLiteral("عدد الصفحات")},
+        {QStringLiteral("{running_number}"), QStringLiteral("الرقم المتسلسل")},
+        {QStringLiteral("{group_count}"), QStringLiteral("عدد صفوف المجموعة")},
+        {QStringLiteral("{today}"), QStringLiteral("تاريخ اليوم")}};
+    return fields;
+}
+
+QStringList tables_of_file(const ReportDefinition& def, int file) {
+    auto db = open_data_file(def, file);
+    if (!db) return {};
+    auto rows = db->query(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+        "ESCAPE '\\' ORDER BY name"));
+    QStringList out;
+    if (rows.ok()) {
+        for (const auto& row : *rows) out << row.value(0).toString();
+    }
+    return out;
+}
+
+QStringList fields_of_table(const ReportDefinition& def, const report::TableRef& table) {
+    auto db = open_data_file(def, table.file);
+    if (!db) return {};
+    QStringList out;
+    for (const QString& column : db->table_columns(table.name))
+        out << report::FieldRef{table.name, column}.text();
+    return out;
+}
+
+QStringList report_fields(const ReportDefinition& def) {
+    QStringList out;
+    for (const auto& t : def.tables()) out << fields_of_table(def, t);
+    return out;
+}
+
+const QStringList& FieldCatalog::fields(const ReportDefinition& def) {
+    QStringList key = def.data_files;
+    for (const auto& t : def.tables()) key << t.name << QString::number(t.file);
+    const QString joined = key.join(QChar(0x1f));
+    if (joined != m_key) {
+        m_fields = report_fields(def);
+        m_key = joined;
+    }
+    return m_fields;
+}
+
+QString current_school() {
+    auto db = Database::open(data_folder::tevos_mdb());
+    if (!db.ok()) return {};
+    auto rows = (*db)->query(QStringLiteral("SELECT \"اسم المدرسة\" FROM \"تنسيق\" LIMIT 1"));
+    if (!rows.ok() || rows->isEmpty()) return {};
+    return rows->first().value(0).toString().trimmed();
+}
+
+QStringList preview_grades() { return printing::grades_of_school(current_school()); }
+
+QStringList preview_classes(const QString& grade) {
+    return printing::classes_of_grade(current_school(), grade);
+}
+
+QString all_entry() { return QStringLiteral("الكل"); }
+
+bool reads_students(const ReportDefinition& def) {
+    for (const auto& t : def.tables()) {
+        if (t.name.compare(QLatin1String("student"), Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+QString preview_formula(const ReportDefinition& def, const QString& stage, const QString& grade,
+                        const QString& fasel) {
+    if (!reads_students(def)) return def.selection;
+    const QString pattern = printing::stage_pattern(stage);
+    if (grade.isEmpty() || grade == all_entry()) return printing::whole_school_formula(pattern);
+    if (fasel.isEmpty() || fasel == all_entry())
+        return printing::whole_grade_formula(grade, pattern);
+    return printing::one_class_formula(grade, fasel, pattern);
+}
+
+Result<report::RenderedReport> PreviewSource::render(const ReportDefinition& def,
+                                                     const QString& formula_text) {
+    auto formula = report::Formula::parse(formula_text);
+    if (!formula.ok()) return formula.status();
+    auto files = report::resolve_data_files(def, {});
+    if (!files.ok()) return files.status();
+
+    // The rows depend on the data section, the group fields and the selection only.
+    QStringList key{files->join(QLatin1Char('|')), def.table.name, QString::number(def.table.file),
+                    formula_text};
+    for (const auto& j : def.joins) {
+        key << j.table.name << QString::number(j.table.file) << j.left.text() << j.right.text()
+            << QString::number(j.inner);
+    }
+    key << QStringLiteral("single");
+    for (const auto& t : def.single_row) key << t.name << QString::number(t.file);
+    key << QStringLiteral("order");
+    for (const auto& k : def.order) key << report::sort_field_text(k);
+    key << QStringLiteral("groups");
+    for (const auto& g : def.groups) key << g.field.text();
+    const QString joined = key.join(QChar(0x1f));
+
+    if (joined != m_key || !m_data) {
+        m_key.clear();
+        auto data = report::load_report_data(def, *files, *formula, {});
+        if (!data.ok()) return data.status();
+        m_data = std::move(*data);
+        m_key = joined;
+    }
+    // The rows were read for an earlier version of the bands: their fields must
+    // still be columns of the data, as a print would check.
+    for (const auto& f : def.fields()) {
+        if (m_data->column(f) < 0)
+            return Result<report::RenderedReport>::fail(
+                QStringLiteral("الحقل %1 غير موجود في بيانات التقرير").arg(f.text()));
+    }
+    return report::layout_report(def, *m_data, m_options);
+}
+
+}  // namespace tawlex::designer

@@ -1,0 +1,77 @@
+#include "report_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/atomic_file.h"
+#include "platform/data_folder.h"
+#include "platform/report/report_writer.h"
+#include "printing/report_folders.h"
+
+namespace tawlex::designer {
+
+namespace {
+
+std::optional<QByteArray> read_bytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll();
+}
+
+}  // namespace
+
+Result<report::ReportDefinition> ReportFile::open(const QString& path) {
+    const QString full = QFileInfo(path).absoluteFilePath();
+    auto def = report::load_report_file(full);
+    if (!def.ok()) return def.status();
+    // Read again for the bytes: the loader reads the same file a moment before.
+    auto bytes = read_bytes(full);
+    if (!bytes)
+        return Result<report::ReportDefinition>::fail(
+            QStringLiteral("تعذر فتح ملف التقرير %1").arg(QDir::toNativeSeparators(full)));
+    m_path = full;
+    m_bytes = *bytes;
+    return def;
+}
+
+bool ReportFile::changed_on_disk() const {
+    if (m_path.isEmpty()) return false;
+    const auto now = read_bytes(m_path);
+    return !now || *now != m_bytes;
+}
+
+Status ReportFile::save(const report::ReportDefinition& def, const QString& path) {
+    const QByteArray bytes = report::write_report(def);
+    if (auto again = report::parse_report(bytes); !again.ok()) return again.status();
+    if (!write_file_atomically(path, bytes)) {
+        return Status::fail(
+            QStringLiteral("تعذر حفظ التقرير في الملف\n%1\nتأكد أن المجلد موجود وأن الكتابة فيه "
+                           "مسموحة وأن الملف ليس للقراءة فقط")
+                .arg(QDir::toNativeSeparators(path)));
+    }
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_bytes = bytes;
+    return {};
+}
+
+QString ReportFile::display_name() const {
+    if (m_path.isEmpty()) return {};
+    const QFileInfo info(m_path);
+    return printing::display_name(info.absolutePath(), info.fileName());
+}
+
+Result<QString> report_path_for(const QString& chosen) {
+    const QFileInfo info(chosen);
+    QString name = info.fileName();
+    if (name.endsWith(QStringLiteral(".rpt"), Qt::CaseInsensitive)) name.chop(4);
+    if (Status ok = printing::check_report_name(name); !ok) return ok;
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return Result<QString>::fail(QStringLiteral("المجلد غير موجود\n%1")
+                                         .arg(QDir::toNativeSeparators(info.absolutePath())));
+    return QDir(info.absolutePath()).filePath(name + QStringLiteral(".rpt"));
+}
+
+QString new_report_folder() { return data_folder::root(); }
+
+}  // namespace tawlex::designer
