@@ -1,17 +1,17 @@
 #include "platform/report/report_control.h"
 
-#include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/report/report_data.h"
 #include "platform/report/report_definition.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_preview.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QUrl>
+#include <QProcess>
 
 namespace tawlex::report {
 
@@ -34,15 +34,6 @@ public:
     }
 };
 
-class DesktopDesigner : public DesignerLauncher {
-public:
-    bool open(const QString& path) override {
-        // Without a file, the report folders themselves.
-        const QString target = path.isEmpty() ? data_folder::root() : path;
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(target));
-    }
-};
-
 EngineRunner& default_runner() {
     static EngineRunner runner;
     return runner;
@@ -51,8 +42,8 @@ SystemPrinter& default_printer() {
     static SystemPrinter seam;
     return seam;
 }
-DesktopDesigner& default_designer() {
-    static DesktopDesigner launcher;
+ProgramDesigner& default_designer() {
+    static ProgramDesigner launcher;
     return launcher;
 }
 
@@ -174,6 +165,37 @@ Status ReportControl::run() {
                Icon::Exclamation, kTitle);
     }
     return st;
+}
+
+QString designer_program(const QString& program_folder) {
+#ifdef Q_OS_WIN
+    const QString name = QStringLiteral("report_designer.exe");
+#else
+    const QString name = QStringLiteral("report_designer");
+#endif
+    const QDir folder(program_folder);
+    for (const QString& candidate :
+         {folder.filePath(name),
+          folder.filePath(QStringLiteral("../utilities/report_designer/") + name)}) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable()) return QDir::cleanPath(info.absoluteFilePath());
+    }
+    return {};
+}
+
+QStringList designer_arguments(const QString& report_path) {
+    if (report_path.isEmpty()) return {};
+    return {QFileInfo(report_path).absoluteFilePath()};
+}
+
+ProgramDesigner::ProgramDesigner(QString program_folder) : m_folder(std::move(program_folder)) {}
+
+bool ProgramDesigner::open(const QString& path) {
+    const QString program =
+        designer_program(m_folder.isEmpty() ? QCoreApplication::applicationDirPath() : m_folder);
+    if (program.isEmpty()) return false;
+    // An argument list: the path reaches the designer as it is, blanks and all.
+    return QProcess::startDetached(program, designer_arguments(path));
 }
 
 Status start_designer(const QString& report_path) {

@@ -5,13 +5,13 @@
 // the printer. Every run goes through a runner seam, so tests of the windows can
 // record runs without drawing anything; a failed run is a message box and the
 // caller goes on.
-#include "platform/result.h"
-
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "platform/result.h"
 
 namespace tawlex::report {
 
@@ -118,8 +118,8 @@ private:
     ReportRun m_run;
 };
 
-// Opens a report file in the report designer: the desktop's application for
-// the file, started detached. Through a seam so tests see what was opened.
+// Opens a report file in the report designer, a program of its own started
+// detached. Through a seam so tests see what was opened.
 class DesignerLauncher {
 public:
     virtual ~DesignerLauncher() = default;
@@ -127,7 +127,25 @@ public:
     virtual bool open(const QString& path) = 0;
 };
 DesignerLauncher& designer_launcher();
-void set_designer_launcher(DesignerLauncher* launcher);  // not owned; nullptr = the desktop
+void set_designer_launcher(DesignerLauncher* launcher);  // not owned; nullptr = the program
+
+// The designer program for a folder of Tawlex's programs: beside them (an
+// installation keeps every program in one folder) or, in a build tree where
+// Tawlex is app/tawlex, in utilities/report_designer. Empty when neither exists.
+QString designer_program(const QString& program_folder);
+// The designer's arguments: the report's full path, or none for a new report.
+QStringList designer_arguments(const QString& report_path);
+
+// Starts the designer program found for a folder (the running program's own by
+// default) with its arguments, as a process of its own, never through a shell.
+class ProgramDesigner : public DesignerLauncher {
+public:
+    explicit ProgramDesigner(QString program_folder = QString());
+    bool open(const QString& path) override;
+
+private:
+    QString m_folder;
+};
 
 // Starts the designer on a report; a missing file or a failed start is a
 // message box and a failed status. An empty path starts it without a file.
