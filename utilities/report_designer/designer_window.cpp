@@ -170,8 +170,8 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     m_pages = named(new QStackedWidget, "PropertyPages");
     page_scroll->setWidget(m_pages);
     page_layout->addWidget(page_scroll, 1);
-    structure->setStretchFactor(0, 2);
-    structure->setStretchFactor(1, 3);
+    structure->setStretchFactor(0, 1);
+    structure->setStretchFactor(1, 1);
 
     m_page_of_kind = {
         new PagePage(&m_model, &m_fields, m_pages),   new DataPage(&m_model, &m_fields, m_pages),
@@ -278,6 +278,7 @@ Status DesignerWindow::open_file(const QString& path) {
     m_source.forget();
     m_model.reset(std::move(*def));
     select_node(Node{Node::Kind::Page});
+    show_display_name();
     return {};
 }
 
@@ -315,6 +316,7 @@ bool DesignerWindow::save() {
     }
     m_model.mark_saved();
     update_title();
+    show_display_name();
     return true;
 }
 
@@ -402,10 +404,12 @@ void DesignerWindow::update_title() {
                    (m_model.modified() ? QStringLiteral(" *") : QString()));
     m_path->setText(path.isEmpty() ? QStringLiteral("تقرير جديد لم يحفظ بعد")
                                    : QDir::toNativeSeparators(path));
-    const QString display = m_file.display_name();
-    m_display_name->setText(display);
+}
+
+void DesignerWindow::show_display_name() {
+    m_display_name->setText(m_file.display_name());
     m_display_name->setPlaceholderText(
-        path.isEmpty() ? QString() : QStringLiteral("لا يوجد له اسم في report.ini"));
+        m_file.path().isEmpty() ? QString() : QStringLiteral("لا يوجد له اسم في report.ini"));
 }
 
 void DesignerWindow::fill_grades() {

@@ -60,6 +60,7 @@ private:
     void refused(const QString& reason);
     void model_changed();
     void update_title();
+    void show_display_name();
     void fill_grades();
     void fill_classes();
     void schedule_preview();

@@ -23,13 +23,16 @@ std::optional<QByteArray> read_bytes(const QString& path) {
 
 Result<report::ReportDefinition> ReportFile::open(const QString& path) {
     const QString full = QFileInfo(path).absoluteFilePath();
-    auto def = report::load_report_file(full);
-    if (!def.ok()) return def.status();
-    // Read again for the bytes: the loader reads the same file a moment before.
+    // The engine's loader, for its messages; then the definition of the very bytes
+    // kept, should another program write the file in between.
+    if (auto checked = report::load_report_file(full); !checked.ok()) return checked.status();
     auto bytes = read_bytes(full);
     if (!bytes)
         return Result<report::ReportDefinition>::fail(
             QStringLiteral("تعذر فتح ملف التقرير %1").arg(QDir::toNativeSeparators(full)));
+    auto def = report::parse_report(*bytes);
+    if (!def.ok())
+        return Result<report::ReportDefinition>::fail(def.error() + QStringLiteral("\n") + full);
     m_path = full;
     m_bytes = *bytes;
     return def;
