@@ -1,6 +1,7 @@
 #include "platform/report/report_writer.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -107,14 +108,16 @@ bool is_container(const Json& j) {
     return j.kind == Json::Kind::Object || j.kind == Json::Kind::Array;
 }
 
-// An object or list of scalars (or an empty container) may stand on one line.
-bool flat(const Json& j) {
-    if (!is_container(j)) return true;
-    for (const auto& item : j.items) {
-        if (is_container(item) && !item.empty()) return false;
-    }
-    return true;
+// How deeply containers nest inside j: 0 for a scalar or an empty container.
+int depth(const Json& j) {
+    if (!is_container(j) || j.empty()) return 0;
+    int deepest = 0;
+    for (const auto& item : j.items) deepest = std::max(deepest, depth(item));
+    return deepest + 1;
 }
+
+// An object of scalars, or a list of such objects, may stand on one line.
+bool flat(const Json& j) { return depth(j) <= 2; }
 
 QString one_line(const Json& j) {
     if (!is_container(j)) return scalar(j);
