@@ -192,7 +192,10 @@ Status ReportModel::edit(const QString& what,
     const QByteArray text = report::write_report(next);
     if (text == report::write_report(m_def)) return {};  // nothing changed: no undo step
     auto again = report::parse_report(text);
-    if (!again.ok()) return again.status();
+    if (!again.ok())
+        return Status::fail(
+            QStringLiteral("لم يقبل هذا التغيير لأن Tawlex لن يقرأ التقرير بعده:\n") +
+            again.error());
     m_undo.push(new EditCommand(this, what, m_def, std::move(next), merge_key));
     return {};
 }
