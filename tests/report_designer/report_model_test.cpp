@@ -405,7 +405,7 @@ TEST(ShippedReportsInTheDesigner, LoadSaveAndPrintTheSamePages) {
 
     QTemporaryDir out;
     int count = 0;
-    QDirIterator it(data_folder::root(), {QStringLiteral("*.rpt")}, QDir::Files,
+    QDirIterator it(data_folder::seed_dir(), {QStringLiteral("*.rpt")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
