@@ -1,6 +1,6 @@
 #include "web_browser.h"
 
-#include <QApplication>
+#include <QChildEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -49,12 +49,31 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
     setPage(m_page);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebBrowser::on_loading_changed);
     connect(m_page, &QWebEnginePage::certificateError, this, &WebBrowser::on_certificate_error);
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        connect(app, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-            const auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
-            if (inside(now) && !inside(old)) emit got_focus();
-        });
+    // The page is drawn by widgets the engine puts inside the view (and replaces
+    // on some loads); the user's clicks land on them.
+    for (QObject* child : children()) watch_widget(child);
+}
+
+void WebBrowser::watch_widget(QObject* object) {
+    if (!object->isWidgetType()) return;
+    object->installEventFilter(this);
+    for (QObject* child : object->children()) watch_widget(child);
+}
+
+void WebBrowser::childEvent(QChildEvent* event) {
+    QWebEngineView::childEvent(event);
+    if (event->added()) watch_widget(event->child());
+}
+
+bool WebBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded) {
+        watch_widget(static_cast<QChildEvent*>(event)->child());
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        // Reported once the click has reached the page, so a handler that moves
+        // the focus elsewhere is not undone by the click itself.
+        QMetaObject::invokeMethod(this, &WebBrowser::got_focus, Qt::QueuedConnection);
     }
+    return QWebEngineView::eventFilter(watched, event);
 }
 
 WebBrowser::~WebBrowser() {

@@ -110,12 +110,19 @@ public:
 signals:
     // A navigation or download ended: finished, stopped or failed.
     void download_complete(bool ok);
-    // The view or the page inside it took the keyboard focus.
+    // The user clicked into the page, which takes the keyboard focus. Focus that
+    // the program moves (scripts, loads, placements, the focus chain) is not
+    // reported.
     void got_focus();
     // A page's certificate was refused; the load fails with this description.
     void certificate_rejected(const QString& url, const QString& description);
 
+protected:
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void watch_widget(QObject* object);
     void on_loading_changed(const QWebEngineLoadingInfo& info);
     void on_certificate_error(const QWebEngineCertificateError& error);
     Result<QJsonValue> run_operation(const QString& script);

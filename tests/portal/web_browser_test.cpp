@@ -1,6 +1,7 @@
 // The browser layer under offscreen WebEngine, against the sample portal and a few
 // local pages: load notifications, the document operations, the grid scan, the
-// bounded script wait, silent mode and refused certificates.
+// bounded script wait, silent mode, refused certificates and which focus changes
+// count as the user's click into the page.
 #include "platform/browser/web_browser.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 #include "tests/portal/sample_portal_process.h"
@@ -483,33 +485,71 @@ TEST_F(WebBrowserTest, SilentModeAnswersScriptDialogsItself) {
     }
 }
 
-TEST_F(WebBrowserTest, FocusInsideThePageIsReported) {
+TEST_F(WebBrowserTest, OnlyTheUsersClickIntoThePageIsReportedAsFocus) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* box = new QLineEdit(&window);
     layout->addWidget(box);
     auto* inner = new WebBrowser(&window);
     layout->addWidget(inner);
+    window.resize(400, 400);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    // With a page shown the keyboard focus lands in the page's own widget inside the view.
     bool loaded = false;
     QObject::connect(inner, &WebBrowser::download_complete, inner, [&] { loaded = true; });
     inner->setHtml(QStringLiteral("<html><body><input id='i'></body></html>"));
     ASSERT_TRUE(inner->wait_until([&] { return loaded; }, QStringLiteral("page load")).ok());
-    int focus_count = 0;
-    QObject::connect(inner, &WebBrowser::got_focus, inner, [&] { ++focus_count; });
+    int reports = 0;
+    QObject::connect(inner, &WebBrowser::got_focus, inner, [&] { ++reports; });
+    // The page is drawn by the engine's own widget inside the view.
+    QWidget* page = inner->focusProxy();
+    ASSERT_NE(page, nullptr);
 
+    // Focus that reaches the page by any way but a click.
+    struct Move {
+        const char* what;
+        std::function<void()> move;
+    };
+    const Move moves[] = {
+        {"set by the program", [&] { inner->setFocus(Qt::OtherFocusReason); }},
+        {"the tab key", [&] { QTest::keyClick(box, Qt::Key_Tab); }},
+        {"a focused widget disabled", [&] { box->setEnabled(false); }},
+        {"a page load",
+         [&] {
+             loaded = false;
+             inner->setHtml(
+                 QStringLiteral("<html><body onload='i.focus()'><input id='i'>"
+                                "</body></html>"));
+             ASSERT_TRUE(inner->wait_until([&] { return loaded; }, QStringLiteral("load")).ok());
+         }},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        box->setEnabled(true);
+        box->setFocus();
+        m.move();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(reports, 0);
+    }
+
+    // A click into the page, also while it already has the focus; clicks come
+    // through the window as the windowing system delivers them.
+    const auto click = [&](QWidget* w) {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                          w->mapTo(&window, w->rect().center()));
+        QCoreApplication::processEvents();
+    };
+    box->setEnabled(true);
     box->setFocus();
-    inner->setFocus();
-    EXPECT_EQ(focus_count, 1);
-    box->setFocus();
-    EXPECT_EQ(focus_count, 1);
-    inner->setFocus();
-    EXPECT_EQ(focus_count, 2);
-    EXPECT_NE(QApplication::focusWidget(), inner);
+    click(page);
+    EXPECT_EQ(reports, 1);
     EXPECT_TRUE(inner->isAncestorOf(QApplication::focusWidget()));
+    click(page);
+    EXPECT_EQ(reports, 2);
+    // A click elsewhere is not.
+    click(box);
+    EXPECT_EQ(reports, 2);
 }
 
 // A throw-away self-signed certificate for 127.0.0.1.

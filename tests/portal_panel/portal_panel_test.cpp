@@ -276,6 +276,26 @@ TEST_F(PortalPanelTest, AWrongCaptchaBeepsAndTheNextTryLogsIn) {
     EXPECT_EQ(window->form1.windowTitle(), kDirector0);
 }
 
+TEST_F(PortalPanelTest, TheCaptchaTypedIsSentWhenTheButtonIsClicked) {
+    start_portal(base_fixture());
+    settings::write("master1", "0");
+    window->form1.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window->form1));
+    open_to_captcha_view();
+    QLineEdit* text11 = find<QLineEdit>("Text11");
+    ASSERT_TRUE(text11->hasFocus());
+    QTest::keyClicks(text11, kCaptcha);
+    // The button takes the focus and is disabled while the login runs: neither
+    // that nor the page loads may empty the box before it is read.
+    QPushButton* command14 = find<QPushButton>("Command14");
+    QTest::mouseClick(window->form1.windowHandle(), Qt::LeftButton, {},
+                      command14->mapTo(&window->form1, command14->rect().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->operation_running(); }));
+    EXPECT_EQ(dialogs.beeps(), 0);
+    EXPECT_FALSE(captcha_view());
+    EXPECT_EQ(window->form1.windowTitle(), kDirector0);
+}
+
 TEST_F(PortalPanelTest, AGoodLoginSwitchesToTheStoredProfile) {
     start_portal(base_fixture());
     settings::write("master1", "2");
