@@ -20,4 +20,9 @@ else
   echo "The sample portal did not start; the program starts without it." >&2
   ./build/demo/tawlex_demo_seed
 fi
+# The embedded browser does not run as root with its sandbox on; a normal user keeps it.
+if [ "$(id -u)" -eq 0 ] && [ -z "${QTWEBENGINE_DISABLE_SANDBOX+set}" ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+  echo "Running as root: the embedded browser's sandbox is switched off (QTWEBENGINE_DISABLE_SANDBOX=1)."
+fi
 ./build/app/tawlex

@@ -224,7 +224,8 @@ const std::vector<PullStep>& teacher_steps() {
 class PortalPanel::Operation {
 public:
     explicit Operation(PortalPanel& panel) : m_panel(panel) {
-        if (panel.m_running) return;
+        // Nothing of the portal runs before the first opening made the browser.
+        if (panel.m_running || !panel.m_browser) return;
         m_active = true;
         panel.m_running = true;
         panel.update_enabled();
@@ -244,13 +245,6 @@ private:
 
 PortalPanel::PortalPanel(const Form1Parts& parts, QObject* parent)
     : QObject(parent ? parent : parts.Form1), m_parts(parts) {
-    m_browser = new WebBrowser(m_parts.Form1);
-    m_browser->hide();
-    twips::place(m_browser, kParkedLeft, kBrowserTop, kParkedWidth, kBrowserHeight);
-    m_browser->raise();
-    m_waits = new PortalWaits(m_browser, this);
-    connect(m_browser, &WebBrowser::got_focus, this, &PortalPanel::WebBrowser1_GotFocus);
-
     build_panel();
     build_choosers();
     build_overlay();
@@ -262,11 +256,33 @@ PortalPanel::PortalPanel(const Form1Parts& parts, QObject* parent)
     if (m_parts.Command1) {
         connect(m_parts.Command1, &QPushButton::clicked, this, &PortalPanel::Command1_Click);
     }
-    build_details();
     update_enabled();
 }
 
 PortalPanel::~PortalPanel() = default;
+
+bool PortalPanel::create_browser() {
+    if (m_browser) return true;
+    // The engine, its profile and its page cost the start-up time and memory of a
+    // browser: they are made when the portal is first needed.
+    if (Status s = browser_engine_startable(); !s) {
+        msgbox(s.error(), Buttons::Ok, Icon::Critical, QStringLiteral("تحذير"));
+        return false;
+    }
+    m_browser = new WebBrowser(m_parts.Form1);
+    m_browser->hide();
+    m_browser->set_wait_bound(m_wait_bound);
+    park_browser();
+    m_waits = new PortalWaits(m_browser, this);
+    connect(m_browser, &WebBrowser::got_focus, this, &PortalPanel::WebBrowser1_GotFocus);
+    build_details();
+    return true;
+}
+
+void PortalPanel::set_wait_bound(std::chrono::milliseconds bound) {
+    m_wait_bound = bound;
+    if (m_browser) m_browser->set_wait_bound(bound);
+}
 
 QPushButton* PortalPanel::make_button(const QString& name, const QString& caption, QWidget* parent,
                                       int x, int y, int w, int h) {
@@ -452,11 +468,11 @@ void PortalPanel::build_progress_panel() {
 // ---------------------------------------------------------------- placements
 
 void PortalPanel::show_browser() {
-    twips::place(m_browser, kShownLeft, kBrowserTop, kShownWidth, kBrowserHeight);
+    if (m_browser) twips::place(m_browser, kShownLeft, kBrowserTop, kShownWidth, kBrowserHeight);
 }
 
 void PortalPanel::park_browser() {
-    twips::place(m_browser, kParkedLeft, kBrowserTop, kParkedWidth, kBrowserHeight);
+    if (m_browser) twips::place(m_browser, kParkedLeft, kBrowserTop, kParkedWidth, kBrowserHeight);
 }
 
 void PortalPanel::set_overlay_visible(bool visible) {
@@ -468,7 +484,7 @@ void PortalPanel::set_overlay_visible(bool visible) {
 
 bool PortalPanel::on_login_page() const {
     const QString useweb1 = settings::read(QStringLiteral("useweb1"));
-    return !useweb1.isEmpty() && m_browser->location_url() == useweb1;
+    return !useweb1.isEmpty() && m_browser && m_browser->location_url() == useweb1;
 }
 
 // ---------------------------------------------------------------- state
@@ -476,7 +492,7 @@ bool PortalPanel::on_login_page() const {
 void PortalPanel::set_wave_out_muted(bool muted) {
     mixer::set_mixer_control_abs(mixer::wave_out_mute_slot, muted ? -1 : 0);
     // The page's own sound too.
-    m_browser->set_audio_muted(muted);
+    if (m_browser) m_browser->set_audio_muted(muted);
 }
 
 void PortalPanel::set_portal_buttons_enabled(bool enabled) {
@@ -501,6 +517,7 @@ void PortalPanel::report_stop(const Status& status) {
 // ------------------------------------------------------- opening and closing
 
 void PortalPanel::Command1_Click() {
+    if (!create_browser()) return;
     Operation op(*this);
     if (!op) return;
     m_frame7->show();
@@ -892,7 +909,9 @@ bool PortalPanel::run_operation(const std::function<void()>& body) {
     return true;
 }
 
-void PortalPanel::Command17_Click() { m_export->Command17_Click(); }
+void PortalPanel::Command17_Click() {
+    if (m_export) m_export->Command17_Click();
+}
 
 void PortalPanel::Command21_Click() {
     m_stop_flag = 1;

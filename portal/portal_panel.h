@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -61,15 +62,19 @@ public:
     void Command21_Click();                   // stop the bulk detail import
     void Command17_Click();                   // export the phones window's edits
 
-    // The detail imports and the export (owned by the panel).
+    // The detail imports and the export (owned by the panel); like the browser
+    // and its waits they exist from the first opening of the panel on.
     DetailImport& details() const { return *m_details; }
     PhoneExport& phone_export() const { return *m_export; }
     // The print area's class list rebuild, run after a complete all-students
     // import.
     void set_comboz(std::function<void()> comboz) { m_comboz = std::move(comboz); }
 
+    // Null until the first opening of the panel creates it.
     WebBrowser* browser() const { return m_browser; }
     PortalWaits& waits() const { return *m_waits; }
+    // The bound of every wait on the portal (default 60 s).
+    void set_wait_bound(std::chrono::milliseconds bound);
 
     int raw_view() const { return m_raw_view; }
     int stop_flag() const { return m_stop_flag; }
@@ -87,6 +92,9 @@ private:
     class Operation;
     enum class PullKind { Students, Teachers };
 
+    // Creates the browser parked, when the engine can run here; otherwise tells
+    // the user why the portal cannot be used.
+    bool create_browser();
     void build_panel();
     void build_choosers();
     void build_overlay();
@@ -126,6 +134,7 @@ private:
     Form1Parts m_parts;
     WebBrowser* m_browser = nullptr;
     PortalWaits* m_waits = nullptr;
+    std::chrono::milliseconds m_wait_bound{60000};
 
     // Frame7 and its children.
     QWidget* m_frame7 = nullptr;

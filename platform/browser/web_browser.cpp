@@ -10,9 +10,37 @@
 #include <QWebEngineScript>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 #include "platform/dialogs.h"
 
 namespace tawlex {
+
+Status browser_engine_startable(bool root, bool sandbox_switch_set, const QString& chromium_flags) {
+    if (!root || sandbox_switch_set) return Status();
+    if (chromium_flags.simplified()
+            .split(QLatin1Char(' '))
+            .contains(QStringLiteral("--no-sandbox")))
+        return Status();
+    return Status::fail(
+        QStringLiteral("لا يعمل المتصفح المدمج لصفحات نور عند تشغيل Tawlex بصلاحيات المدير (root) "
+                       "الا اذا عطلت حمايته (sandbox) بالمتغير:\nQTWEBENGINE_DISABLE_SANDBOX=1\n"
+                       "شغل Tawlex كمستخدم عادي: ادخل الى الجهاز بحساب غير root وشغل البرنامج منه "
+                       "دون sudo."));
+}
+
+Status browser_engine_startable() {
+#ifdef Q_OS_UNIX
+    const bool root = ::geteuid() == 0;
+#else
+    const bool root = false;
+#endif
+    // Qt switches the sandbox off when the variable is set, whatever its value.
+    return browser_engine_startable(root, qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),
+                                    qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS"));
+}
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent) {}

@@ -17,6 +17,14 @@ class QWebEngineCertificateError;
 
 namespace tawlex {
 
+// Whether the browser engine may be started in this process. Run as root it
+// refuses its sandbox and ends the whole program, so as root it is started only
+// when the user switched the sandbox off (QTWEBENGINE_DISABLE_SANDBOX, or
+// --no-sandbox in QTWEBENGINE_CHROMIUM_FLAGS); the failure tells the user so.
+Status browser_engine_startable();
+// The same decision from the facts it rests on.
+Status browser_engine_startable(bool root, bool sandbox_switch_set, const QString& chromium_flags);
+
 // The page: no pop-up windows ever; script dialogs go through the dialog seam,
 // or nowhere in silent mode.
 class BrowserPage : public QWebEnginePage {

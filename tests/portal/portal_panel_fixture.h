@@ -74,7 +74,7 @@ protected:
         settings::write("MHARAH", "A");
         window = std::make_unique<FakeMainWindow>(m_school);
         panel = std::make_unique<PortalPanel>(window->parts);
-        panel->browser()->set_wait_bound(std::chrono::seconds(20));
+        panel->set_wait_bound(std::chrono::seconds(20));
     }
     void TearDown() override {
         panel.reset();

@@ -1,7 +1,7 @@
 // The browser layer under offscreen WebEngine, against the sample portal and a few
 // local pages: load notifications, the document operations, the grid scan, the
-// bounded script wait, silent mode, refused certificates and which focus changes
-// count as the user's click into the page.
+// bounded script wait, silent mode, refused certificates, which focus changes
+// count as the user's click into the page, and when the engine may start as root.
 #include "platform/browser/web_browser.h"
 
 #include <gtest/gtest.h>
@@ -550,6 +550,33 @@ TEST_F(WebBrowserTest, OnlyTheUsersClickIntoThePageIsReportedAsFocus) {
     // A click elsewhere is not.
     click(box);
     EXPECT_EQ(reports, 2);
+}
+
+TEST(BrowserEngine, AsRootItStartsOnlyWithTheSandboxSwitchedOffByTheUser) {
+    struct Case {
+        bool root;
+        bool switch_set;
+        const char* flags;
+        bool startable;
+    };
+    const Case cases[] = {
+        {false, false, "", true},
+        {true, true, "", true},
+        {true, false, "--no-sandbox", true},
+        {true, false, "  --disable-gpu   --no-sandbox ", true},
+        {true, false, "", false},
+        {true, false, "--no-sandboxes --disable-gpu", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.root << c.switch_set << c.flags);
+        const Status s =
+            browser_engine_startable(c.root, c.switch_set, QString::fromLatin1(c.flags));
+        EXPECT_EQ(s.ok(), c.startable);
+        if (!s.ok()) {
+            EXPECT_TRUE(s.error().contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1")));
+            EXPECT_TRUE(s.error().contains(QStringLiteral("كمستخدم عادي")));
+        }
+    }
 }
 
 // A throw-away self-signed certificate for 127.0.0.1.

@@ -5,6 +5,7 @@
 #include "portal/portal_panel.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineView>
+#include <chrono>
 #include <memory>
 
 #include "platform/browser/web_browser.h"
@@ -190,7 +193,7 @@ TEST_F(PortalPanelTest, AWaitThatReachesItsBoundStopsTheOpeningCleanly) {
     settings::write(
         "useweb1",
         QStringLiteral("http://127.0.0.1:%1/Portal/Login.aspx").arg(silent.serverPort()));
-    panel->browser()->set_wait_bound(std::chrono::milliseconds(1500));
+    panel->set_wait_bound(std::chrono::milliseconds(1500));
     dialogs.expect_message(Answer::Ok, wait_bound_message(2));
     panel->Command1_Click();
     EXPECT_FALSE(find<QWidget>("Frame7")->isVisible());
@@ -231,6 +234,41 @@ TEST_F(PortalPanelTest, OpeningShowsTheCaptchaViewWithTheButtonsDisabled) {
     panel->Command28_Click();
     EXPECT_TRUE(captcha_view());
     EXPECT_EQ(panel->browser()->location_url(), portal->login_url());
+}
+
+TEST_F(PortalPanelTest, TheBrowserIsMadeByTheFirstOpening) {
+    // Nothing of the browser engine exists before the user opens the portal.
+    EXPECT_EQ(panel->browser(), nullptr);
+    EXPECT_TRUE(window->form1.findChildren<QWebEngineView*>().isEmpty());
+    start_portal(base_fixture());
+    open_to_captcha_view();
+    ASSERT_NE(panel->browser(), nullptr);
+    EXPECT_EQ(panel->browser()->wait_bound(), std::chrono::milliseconds(std::chrono::seconds(20)));
+    panel->Image3_Click();
+    EXPECT_TRUE(parked());
+    // The next opening uses the same browser.
+    WebBrowser* first = panel->browser();
+    open_to_captcha_view();
+    EXPECT_EQ(panel->browser(), first);
+    EXPECT_EQ(window->form1.findChildren<QWebEngineView*>().size(), 1);
+}
+
+TEST_F(PortalPanelTest, AsRootWithoutTheSandboxSwitchTheOpeningOnlyTellsWhy) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only as root";
+    start_portal(base_fixture());
+    const QByteArray saved = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    dialogs.expect_message(Answer::Ok, QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1"));
+    window->command1->click();
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("كمستخدم عادي")));
+    EXPECT_EQ(panel->browser(), nullptr);
+    EXPECT_FALSE(find<QWidget>("Frame7")->isVisible());
+    EXPECT_FALSE(muted());
+    EXPECT_TRUE(window->command1->isEnabled());
+    // With the switch the portal opens.
+    open_to_captcha_view();
 }
 
 TEST_F(PortalPanelTest, WholePageToggleAndClosing) {
