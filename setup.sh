@@ -12,6 +12,7 @@ PACKAGES=(
   mdbtools-dev libfreexl-dev libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libicu-dev
   poppler-utils fonts-hosny-amiri fonts-dejavu-core python3
+  xvfb openbox xdotool imagemagick x11-utils
   clang libclang-rt-14-dev
 )
 

@@ -51,7 +51,9 @@ continuing) entries only; index 0 keeps all.
 
 Fixture keys besides the data: "save_log": a file to which every save of a
 student's edit page appends one JSON line of the saved values; "empty_searches": n makes the first n searches find
-nobody (a portal that did not answer with its list); "slow_pages": {path below
+nobody (a portal that did not answer with its list); "request_log": a file to which
+every request appends one JSON line: method, path and posted fields (the password
+left out); "slow_pages": {path below
 /Portal/: seconds} delays the answer to that page.
 
 Options: --port 0 picks a free port; the first line on stdout is "PORT <n>".
@@ -187,6 +189,7 @@ class Portal:
         self.empty_searches = int(fixture.get("empty_searches", 0))
         self.slow_pages = {ROOT + p: float(t) for p, t in fixture.get("slow_pages", {}).items()}
         self.save_log = fixture.get("save_log")
+        self.request_log = fixture.get("request_log")
 
     def session(self, sid):
         with self.lock:
@@ -220,6 +223,13 @@ class Portal:
                 continue
             found.append(entry)
         return found
+
+    def log_request(self, method, path, fields):
+        if self.request_log:
+            fields = {k: v for k, v in fields.items() if k != "tbPrivate"}
+            line = {"method": method, "path": path, "fields": fields}
+            with self.lock, open(self.request_log, "a", encoding="utf-8") as f:
+                f.write(json.dumps(line, ensure_ascii=False) + "\n")
 
     def log_save(self, values):
         if self.save_log:
@@ -301,6 +311,7 @@ class Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         self._session()
         path = urlsplit(self.path).path
+        self.portal.log_request(self.command, path, {})
         if path in self.portal.slow_pages:
             time.sleep(self.portal.slow_pages[path])
         if path == LOGIN:
@@ -339,6 +350,7 @@ class Handler(BaseHTTPRequestHandler):
         self._session()
         path = urlsplit(self.path).path
         fields = self._fields()
+        self.portal.log_request("POST", path, fields)
         if path == LOGIN:
             return self._login(fields)
         if not self.state.logged_in:
