@@ -12,7 +12,7 @@ PACKAGES=(
   mdbtools-dev libfreexl-dev libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libicu-dev
   poppler-utils fonts-hosny-amiri fonts-dejavu-core python3
-  xvfb openbox xdotool imagemagick x11-utils
+  xvfb openbox xdotool imagemagick x11-utils libx11-dev
   clang libclang-rt-14-dev
 )
 
