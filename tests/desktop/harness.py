@@ -9,7 +9,6 @@ window's layout in twips, the way the program lays them out (right to left)."""
 import json
 import os
 import shutil
-import signal
 import sqlite3
 import subprocess
 import sys
