@@ -79,7 +79,7 @@ TEST(ReportFile, MistakesNameTheirPlace) {
         QString place;     // must appear in the message
     } cases[] = {
         {"colour", json("\"red\""), "colour"},
-        {"format", json("\"crystal\""), "format"},
+        {"format", json("\"other-report\""), "format"},
         {"version", json("2"), "version"},
         {"version", json("\"1\""), "version"},
         {"page", json(R"({"size": "A9"})"), "page.size"},
