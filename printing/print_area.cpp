@@ -84,6 +84,14 @@ struct PrintArea::Impl {
 
     QString school() const { return parts.Text1 ? parts.Text1->text().trimmed() : QString(); }
     QString report_path(const QString& file) const { return QDir(folder).filePath(file); }
+
+    // The list the user sees: display names in the grade modes, file names in the forms.
+    QListWidget* shown_list() const { return List2->isHidden() ? List1 : List2; }
+    // What is highlighted is what prints, edits and deletes.
+    void follow_highlight() {
+        if (const QListWidgetItem* item = shown_list()->currentItem())
+            cr.set_report_file_name(item->data(kPathRole).toString());
+    }
 };
 
 PrintArea::PrintArea(const Form1Parts& parts, QObject* parent) : QObject(parent), d(new Impl) {
@@ -171,13 +179,16 @@ PrintArea::PrintArea(const Form1Parts& parts, QObject* parent) : QObject(parent)
         chek2();
         comboz();
     });
-    connect(d->List1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        if (item) d->cr.set_report_file_name(item->data(kPathRole).toString());
-    });
-    // Each entry names its own file, so two entries with one display name stay two reports.
-    connect(d->List2, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        if (item) d->cr.set_report_file_name(item->data(kPathRole).toString());
-    });
+    // Each entry names its own file, so two entries with one display name stay two
+    // reports. A click runs even on the highlighted entry, as keys moving along do.
+    for (QListWidget* list : {d->List1, d->List2}) {
+        connect(list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+            if (item) d->cr.set_report_file_name(item->data(kPathRole).toString());
+        });
+        connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+            if (item) d->cr.set_report_file_name(item->data(kPathRole).toString());
+        });
+    }
 
     // Report files.
     connect(d->Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -337,6 +348,7 @@ void PrintArea::rebuild_lists() {
         item->setCheckState(Qt::Unchecked);
     }
     d->List2->setCurrentRow(0);
+    d->follow_highlight();
 }
 
 void PrintArea::refill_file_names() {
@@ -348,6 +360,9 @@ void PrintArea::refill_file_names() {
         d->File1->addItem(file);
         auto* item = new QListWidgetItem(file.left(file.size() - 4), d->List1);
         item->setData(kPathRole, d->report_path(file));
+        // The current report stays highlighted; a deleted one leaves no highlight.
+        if (item->data(kPathRole).toString() == d->cr.report_file_name())
+            d->List1->setCurrentItem(item);
     }
 }
 
@@ -428,6 +443,7 @@ void PrintArea::Command2_Click() {
             d->cr.set_report_file_name(item->data(kPathRole).toString());
             runs.prn(class_choice());
         }
+        d->follow_highlight();
         return;
     }
     // The forms print the current report; a folder without reports has none of its own.

@@ -52,6 +52,20 @@ QStringList texts(const QComboBox* combo) {
     return out;
 }
 
+// Clicks an entry where a user would: on its text, in the list's viewport.
+void click(QListWidget* list, int row) {
+    QListWidgetItem* item = list->item(row);
+    ASSERT_NE(item, nullptr) << row;
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// The file of the highlighted entry; empty when nothing is highlighted.
+QString highlighted(const QListWidget* list) {
+    const QListWidgetItem* item = list->currentItem();
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
 class PrintAreaTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -254,6 +268,52 @@ TEST_F(PrintAreaTest, EntriesWithOneDisplayNameEachPrintTheirOwnFile) {
     tick(*host, "كشف", 1);
     host->parts.Command2->click();
     EXPECT_EQ(run_files(), (QStringList{"a.rpt", "b.rpt"}));
+}
+
+TEST_F(PrintAreaTest, TheHighlightedReportIsTheCurrentOneAfterEveryRebuildClickAndPrint) {
+    make_folder("one", {{"a.rpt", "ب"}, {"b.rpt", "أ"}});
+    // A report made by "تقرير جديد" has no display name yet: it sorts first by name.
+    make_folder("REPORT", {{"كشف اسماء الطلاب.rpt", "كشف أسماء الطلاب"}, {"نموذج.rpt", ""}});
+    auto host = start();
+    host->window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host->window));
+    auto* list1 = host->find<QListWidget>("List1");
+    auto* list2 = host->find<QListWidget>("List2");
+
+    // Grade mode: the display names are shown.
+    EXPECT_EQ(host->area->current_report(), report_path("one", "b.rpt"));
+    EXPECT_EQ(highlighted(list2), host->area->current_report());
+    click(list2, 1);
+    EXPECT_EQ(host->area->current_report(), report_path("one", "a.rpt"));
+    // Printing another, ticked report leaves the highlighted one current.
+    tick(*host, "أ");
+    host->parts.Command2->click();
+    EXPECT_EQ(run_files(), QStringList{"b.rpt"});
+    EXPECT_EQ(host->area->current_report(), report_path("one", "a.rpt"));
+    EXPECT_EQ(highlighted(list2), host->area->current_report());
+    // A click on the highlighted entry makes it current whatever was current before.
+    host->area->cr().set_report_file_name(report_path("one", "b.rpt"));
+    click(list2, 1);
+    EXPECT_EQ(host->area->current_report(), report_path("one", "a.rpt"));
+
+    // Group forms: the file names are shown, and what is highlighted prints.
+    host->parts.Command7->click();
+    ASSERT_FALSE(list1->isHidden());
+    EXPECT_EQ(texts(list1), (QStringList{"كشف اسماء الطلاب", "نموذج"}));
+    EXPECT_EQ(highlighted(list1), report_path("REPORT", "كشف اسماء الطلاب.rpt"));
+    EXPECT_EQ(host->area->current_report(), highlighted(list1));
+    host->parts.Command2->click();
+    EXPECT_EQ(run_files().last(), "كشف اسماء الطلاب.rpt");
+    click(list1, 1);
+    EXPECT_EQ(host->area->current_report(), report_path("REPORT", "نموذج.rpt"));
+    host->area->cr().set_report_file_name(report_path("REPORT", "كشف اسماء الطلاب.rpt"));
+    click(list1, 1);
+    EXPECT_EQ(host->area->current_report(), report_path("REPORT", "نموذج.rpt"));
+
+    // Back to a grade: the rebuilt display names lead again.
+    host->parts.Command6->click();
+    EXPECT_EQ(host->area->current_report(), highlighted(list2));
+    EXPECT_EQ(host->area->current_report(), report_path("one", "b.rpt"));
 }
 
 TEST_F(PrintAreaTest, AFolderWithoutReportIniListsOneEmptyNamePerFile) {
@@ -474,6 +534,25 @@ TEST_F(ReportFilesTest, DeleteAsksRemovesAndADeletedCurrentReportIsAClearMessage
     dialogs.expect_message(Answer::Ok, QStringLiteral("تعذرت طباعة التقرير"));
     host->parts.Command2->click();
     report::set_report_runner(&recorder);
+}
+
+TEST_F(ReportFilesTest, TheFileListKeepsTheCurrentReportHighlightedAfterANewOrDeletedReport) {
+    auto host = start();
+    host->parts.Command5->click();
+    auto* list1 = host->find<QListWidget>("List1");
+    const QString current = report_path("afrade", "تعريف.rpt");
+    ASSERT_EQ(host->area->current_report(), current);
+    // The new name sorts before the current one.
+    dialogs.expect_input(QStringLiteral("أ جديد"));
+    host->find<QPushButton>("Command3")->click();
+    EXPECT_EQ(texts(list1), (QStringList{"أ جديد", "تعريف", "قديم"}));
+    EXPECT_EQ(host->area->current_report(), current);
+    EXPECT_EQ(highlighted(list1), current);
+
+    dialogs.expect_message(Answer::Yes, QStringLiteral("سوف يتم حذف التقرير"));
+    host->find<QPushButton>("Command9")->click();
+    EXPECT_EQ(texts(list1), (QStringList{"أ جديد", "قديم"}));
+    EXPECT_EQ(highlighted(list1), QString()) << "the deleted report is no entry";
 }
 
 TEST_F(ReportFilesTest, DeleteWithoutACurrentReportIsAWarning) {
