@@ -1,9 +1,10 @@
 #include "printing/report_runs.h"
 
-#include "platform/report/formula.h"
-
 #include <cmath>
 #include <limits>
+
+#include "platform/report/formula.h"
+#include "shell/stages.h"
 
 namespace tawlex::printing {
 
@@ -67,6 +68,8 @@ ReportRuns::ReportRuns(report::ReportControl& control, RunSettings settings)
       m_pattern(stage_pattern(m_settings.stage)) {
     m_control.set_destination(m_settings.to_printer ? report::Destination::Printer
                                                     : report::Destination::Window);
+    // Reports that group by grade print the grades in the stage's order.
+    m_control.set_grade_names(stage_grade_names(m_settings.stage));
 }
 
 void ReportRuns::run_sorted(const QString& formula) {

@@ -50,7 +50,7 @@ struct ClassChoice {
 
 class ReportRuns {
 public:
-    // Sets the destination on the control.
+    // Sets the destination and the stage's grades on the control.
     ReportRuns(report::ReportControl& control, RunSettings settings);
 
     // One grade of the current report, for every copy: one class, every class

@@ -101,7 +101,7 @@ Result<RenderedReport> render_report(const ReportRun& run) {
     }
     auto files = resolve_data_files(*def, run.data_files);
     if (!files.ok()) return files.status();
-    auto data = load_report_data(*def, *files, *formula, sort);
+    auto data = load_report_data(*def, *files, *formula, sort, run.grade_names);
     if (!data.ok()) return data.status();
     LayoutOptions options;
     options.today_text = engine_options().today_text;

@@ -26,6 +26,7 @@ struct ReportRun {
     QStringList data_files;                    // by index; an empty entry = the report's own file
     std::optional<QString> selection_formula;  // nullopt = the report's own
     QStringList sort_fields;                   // by index; empty entries are skipped
+    QStringList grade_names;                   // the school's grades, for groups in grade order
     int copies = 1;
     Destination destination = Destination::Window;
     WindowState window_state = WindowState::Normal;
@@ -103,6 +104,7 @@ public:
     void set_data_files(int index, const QString& path);
     void replace_selection_formula(const QString& formula) { m_run.selection_formula = formula; }
     void set_sort_fields(int index, const QString& field);
+    void set_grade_names(const QStringList& names) { m_run.grade_names = names; }
     void set_copies_to_printer(int copies) { m_run.copies = copies; }
     void set_destination(Destination d) { m_run.destination = d; }
     void set_window_state(WindowState s) { m_run.window_state = s; }

@@ -141,6 +141,21 @@ std::vector<int> ranks_for(const ReportData& data, int column) {
     return rank;
 }
 
+// Grades first, in the school's order (a stored name may carry blanks), then
+// every other value in its own order; equal texts still share a rank.
+std::vector<int> grade_ranks_for(const ReportData& data, int column,
+                                 const QStringList& grade_names) {
+    const std::vector<int> own = ranks_for(data, column);
+    const int others = own.empty() ? 0 : *std::max_element(own.begin(), own.end()) + 1;
+    std::vector<int> rank(own.size());
+    for (size_t r = 0; r < own.size(); ++r) {
+        qsizetype grade = grade_names.indexOf(data.text(int(r), column).trimmed());
+        if (grade < 0) grade = grade_names.size();
+        rank[r] = int(grade) * others + own[r];
+    }
+    return rank;
+}
+
 }  // namespace
 
 int ReportData::column(const FieldRef& field) const {
@@ -174,8 +189,8 @@ Result<QStringList> resolve_data_files(const ReportDefinition& report,
     return out;
 }
 
-Status select_and_sort(ReportData& data, const Formula& selection,
-                       const std::vector<SortKey>& keys) {
+Status select_and_sort(ReportData& data, const Formula& selection, const std::vector<SortKey>& keys,
+                       const QStringList& grade_names) {
     if (!selection.selects_all()) {
         QVector<int> cols;
         for (const auto& f : selection.fields()) {
@@ -202,7 +217,7 @@ Status select_and_sort(ReportData& data, const Formula& selection,
         if (c < 0)
             return Status::fail(
                 QStringLiteral("حقل الترتيب %1 غير موجود في بيانات التقرير").arg(k.field.text()));
-        ranks.push_back(ranks_for(data, c));
+        ranks.push_back(k.grade_order ? grade_ranks_for(data, c, grade_names) : ranks_for(data, c));
         descending.push_back(k.descending);
     }
     std::vector<int> order(data.m_rows.size());
@@ -222,7 +237,8 @@ Status select_and_sort(ReportData& data, const Formula& selection,
 }
 
 Result<ReportData> load_report_data(const ReportDefinition& report, const QStringList& data_files,
-                                    const Formula& selection, const std::vector<SortKey>& sort) {
+                                    const Formula& selection, const std::vector<SortKey>& sort,
+                                    const QStringList& grade_names) {
     Loader loader(data_files);
     ReportData data;
     auto main = loader.read(report.table, false);
@@ -289,9 +305,10 @@ Result<ReportData> load_report_data(const ReportDefinition& report, const QStrin
     }
 
     std::vector<SortKey> keys;
-    for (const auto& g : report.groups) keys.push_back({g.field, false});
+    for (const auto& g : report.groups)
+        keys.push_back({g.field, false, g.order == GroupOrder::Grades});
     for (const auto& k : sort.empty() ? report.order : sort) keys.push_back(k);
-    const Status st = select_and_sort(data, selection, keys);
+    const Status st = select_and_sort(data, selection, keys, grade_names);
     if (!st.ok()) return st;
     return data;
 }

@@ -38,12 +38,14 @@ Result<QStringList> resolve_data_files(const ReportDefinition& report,
                                        const QStringList& caller_files);
 
 // Reads, joins, selects and orders. sort overrides the report's own order when
-// not empty.
+// not empty. grade_names are the school's grades in their order, for the
+// groups in grade order.
 Result<ReportData> load_report_data(const ReportDefinition& report, const QStringList& data_files,
-                                    const Formula& selection, const std::vector<SortKey>& sort);
+                                    const Formula& selection, const std::vector<SortKey>& sort,
+                                    const QStringList& grade_names = {});
 
 // Filters and orders rows already read (the loader's second half).
-Status select_and_sort(ReportData& data, const Formula& selection,
-                       const std::vector<SortKey>& keys);
+Status select_and_sort(ReportData& data, const Formula& selection, const std::vector<SortKey>& keys,
+                       const QStringList& grade_names = {});
 
 }  // namespace tawlex::report

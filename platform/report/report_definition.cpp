@@ -415,10 +415,17 @@ Status parse_groups(const QJsonArray& a, std::vector<Group>& out) {
         const QString place = item_place(QStringLiteral("groups"), i);
         QJsonObject o;
         TRY(object_at(a, i, QStringLiteral("groups"), o));
-        TRY(check_keys(o, place, {"field", "new_page", "header", "footer"}));
+        TRY(check_keys(o, place, {"field", "new_page", "order", "header", "footer"}));
         Group g;
         TRY(get_field(o, place, QStringLiteral("field"), g.field));
         TRY(get_bool(o, place, QStringLiteral("new_page"), g.new_page));
+        QString order = QStringLiteral("text");
+        TRY(get_string(o, place, QStringLiteral("order"), order));
+        if (order == QLatin1String("grades"))
+            g.order = GroupOrder::Grades;
+        else if (order != QLatin1String("text"))
+            return bad(join_place(place, QStringLiteral("order")),
+                       QStringLiteral("يكون text أو grades"));
         TRY(get_band(o, place, QStringLiteral("header"), g.header));
         TRY(get_band(o, place, QStringLiteral("footer"), g.footer));
         out.push_back(std::move(g));

@@ -98,12 +98,19 @@ struct Join {
 struct SortKey {
     FieldRef field;
     bool descending = false;
+    // In the order of the school's grades (the names the program gives), the
+    // values that are no grade name after them.
+    bool grade_order = false;
     bool operator==(const SortKey&) const = default;
 };
+
+// How a group's values follow each other: as texts, or as the school's grades.
+enum class GroupOrder { Text, Grades };
 
 struct Group {
     FieldRef field;
     bool new_page = false;
+    GroupOrder order = GroupOrder::Text;
     Band header, footer;
     bool operator==(const Group&) const = default;
 };

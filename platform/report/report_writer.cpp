@@ -256,6 +256,8 @@ Json groups(const ReportDefinition& r) {
         Json o = Json::object()
                      .add("field", Json::string(g.field.text()))
                      .add("new_page", Json::boolean(g.new_page));
+        // Written only when it is not the default, so older files write back as they were.
+        if (g.order == GroupOrder::Grades) o.add("order", Json::string(QStringLiteral("grades")));
         if (!g.header.empty()) o.add("header", band(g.header));
         if (!g.footer.empty()) o.add("footer", band(g.footer));
         a.append(std::move(o));

@@ -566,6 +566,7 @@ void Form6::Command12_Click() {
     }
     m_cr.set_data_files(0, groups::print_buffer_path());
     m_cr.set_data_files(1, data_folder::tevos_mdb());
+    m_cr.set_grade_names(stage_grade_names(settings::read(QStringLiteral("MHARAH"))));
     m_cr.set_window_state(report::WindowState::Maximized);
     (void)m_cr.run();
 }

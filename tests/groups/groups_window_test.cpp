@@ -28,6 +28,7 @@
 #include "printing/groups/group_store.h"
 #include "printing/groups/groups_menu.h"
 #include "shell/form1_parts.h"
+#include "shell/stages.h"
 #include "tests/docx/docx_reader.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/scripted_dialogs.h"
@@ -301,6 +302,7 @@ TEST_F(GroupsWindowTest, PrintingFillsTheBufferAndRunsTheKindsReport) {
     EXPECT_FALSE(run.selection_formula.has_value());
     EXPECT_EQ(run.destination, report::Destination::Window);
     EXPECT_EQ(run.window_state, report::WindowState::Maximized);
+    EXPECT_EQ(run.grade_names, stage_grade_names("A"));  // for groups in grade order
     const auto buffer = rows("gma.mdb", "SELECT * FROM PRINTREPORT");
     ASSERT_EQ(buffer.size(), 3);
     for (const auto& r : buffer) {

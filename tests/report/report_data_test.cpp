@@ -114,6 +114,58 @@ TEST_F(ReportDataTest, GroupFieldComesBeforeTheSortField) {
               QStringList({"بدر", "ثامر", "يوسف", "إبراهيم", "أحمد"}));
 }
 
+TEST_F(ReportDataTest, GroupsInGradeOrderFollowTheSchoolsGradesAndClassesTheirNumbers) {
+    {
+        auto db = Database::open(m_tevos);
+        ASSERT_TRUE(db.ok());
+        exec(**db, "DELETE FROM student");
+        // Grade, class; stored out of order, one grade name with a trailing blank.
+        const char* rows[][2] = {{"الثالث", "1"},  {"خاص", "1"},    {"الأول", "10"},
+                                 {"الثاني ", "1"}, {"الأول", "2"},  {"الثاني", "1"},
+                                 {"الأول", "1"},   {"الثالث", "2"}, {"إضافي", "1"}};
+        int nm = 0;
+        for (const auto& [grade, fasel] : rows) {
+            exec(**db, "INSERT INTO student VALUES (?, ?, ?, ?, ?)",
+                 {QString::fromUtf8(grade) + "/" + QString::fromUtf8(fasel), QString::number(nm),
+                  QString::fromUtf8(grade), QString::fromUtf8(fasel), nm});
+            ++nm;
+        }
+    }
+    const QStringList grades{"الأول", "الثاني", "الثالث"};
+    const QString by_grade = R"([{"field": "{student.safe}", "order": "grades"},
+                                 {"field": "{student.fasel}"}])";
+    const QString by_text = R"([{"field": "{student.safe}"}, {"field": "{student.fasel}"}])";
+    struct Case {
+        const char* name;
+        QString groups;
+        QStringList grade_names;
+        QStringList expected;  // grade/class of each row in printed order
+    } cases[] = {
+        {"the stage's grades, then the others in text order",
+         by_grade,
+         grades,
+         {"الأول/1", "الأول/2", "الأول/10", "الثاني/1", "الثاني /1", "الثالث/1", "الثالث/2",
+          "إضافي/1", "خاص/1"}},
+        {"no grades given: text order",
+         by_grade,
+         {},
+         {"إضافي/1", "الأول/1", "الأول/2", "الأول/10", "الثالث/1", "الثالث/2", "الثاني/1",
+          "الثاني /1", "خاص/1"}},
+        {"a group in text order ignores the grades",
+         by_text,
+         grades,
+         {"إضافي/1", "الأول/1", "الأول/2", "الأول/10", "الثالث/1", "الثالث/2", "الثاني/1",
+          "الثاني /1", "خاص/1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = Formula::parse({});
+        auto data = load_report_data(report({}, c.groups), {m_tevos}, *f, {}, c.grade_names);
+        ASSERT_TRUE(data.ok()) << data.error().toStdString();
+        EXPECT_EQ(column(*data, "student", "arbic_name"), c.expected);
+    }
+}
+
 TEST_F(ReportDataTest, SelectionKeepsMatchingRows) {
     auto data = load(report(), "{student.fasel} = '2' or {student.arbic_name} like 'ب*'",
                      {"+{student.nm}"});

@@ -32,7 +32,7 @@ const char* kEverything = R"json({
     "order": ["-{student.nm}", "+{phone.gwal}"]
   },
   "groups": [
-    {"field": "{student.safe}"},
+    {"field": "{student.safe}", "order": "grades"},
     {"field": "{student.fasel}", "new_page": true,
      "header": [{"text": "الفصل {student.fasel}", "bold": true, "align": "left", "size": 4}],
      "footer": [{"type": "space", "height": 0.1}, {"text": "{group_count}"}]}
@@ -91,6 +91,7 @@ TEST(ReportWriter, EveryPartOfTheFormatReadsBack) {
     // The fixture really is off the defaults where it matters.
     EXPECT_EQ(def->page_size, QPageSize::Legal);
     EXPECT_TRUE(def->joins[0].inner);
+    EXPECT_EQ(def->groups[0].order, GroupOrder::Grades);
     EXPECT_EQ(def->detail.heading_fill.alpha(), 0x80);
     EXPECT_EQ(def->page_header[0].cells[0].kind, Element::Kind::MinistryHeader);
     expect_round_trip(*def);
