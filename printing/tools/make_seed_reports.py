@@ -3,7 +3,8 @@
 continuous-evaluation sheets of every grade folder, the group forms beside the
 REPORT template, the student and teacher forms, and each folder's report.ini
 (Windows-1256, CR LF). Run it from anywhere; it writes into seed/ of the tree.
-The REPORT template itself is kept as it is."""
+The REPORT template (the documented example of the format) is written by hand
+and kept as it is; its groups follow class_groups()."""
 
 import json
 import pathlib
@@ -45,9 +46,12 @@ def header(title):
 
 
 def class_groups(footer=True):
+    # A run of several classes (the whole grade or school "on one sheet") prints
+    # them one after another on shared pages, grades in the stage's order and
+    # classes by number, each under its own heading.
     groups = [
-        {"field": "{student.safe}", "new_page": True},
-        {"field": "{student.fasel}", "new_page": True,
+        {"field": "{student.safe}", "new_page": False, "order": "grades"},
+        {"field": "{student.fasel}", "new_page": False,
          "header": [
              {"text": "الصف: {student.safe}     الفصل: {student.fasel}", "align": "center",
               "size": 14, "bold": True},

@@ -1,5 +1,6 @@
 // The reports shipped in the seed load in the engine and have display names,
-// and a shipped class list of a demo class prints its students to a PDF.
+// a shipped class list of a demo class prints its students to a PDF, and the
+// runs "on one sheet" print their grades and classes in school order on shared pages.
 #include "platform/codepage.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
@@ -8,6 +9,8 @@
 #include "platform/report/report_definition.h"
 #include "platform/settings.h"
 #include "printing/report_folders.h"
+#include "printing/report_runs.h"
+#include "shell/stages.h"
 #include "tests/printing/fake_host.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
@@ -90,6 +93,12 @@ QString pdf_text(const QString& pdf) {
 
 QString flat(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
+QStringList texts_of(const QComboBox* combo) {
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+    return out;
+}
+
 TEST(ShippedReports, AClassListOfADemoClassPrintsItsStudentsToPdf) {
     test::TempDataFolder data;
     QString error;
@@ -143,6 +152,171 @@ TEST(ShippedReports, AClassListOfADemoClassPrintsItsStudentsToPdf) {
     for (const QString& name : names) EXPECT_TRUE(text.contains(flat(name))) << name.toStdString();
     EXPECT_FALSE(text.contains(flat(QStringLiteral("زياد طارق الشهري"))));  // class 2
     EXPECT_TRUE(text.contains(flat(school)));
+}
+
+int pdf_pages(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(60000)) return -1;
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s*(\\d+)"))
+                       .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// A primary school whose grades and classes sort differently as text than in
+// school order: the grades by their names, class 10 before class 2.
+class OneSheetRuns : public ::testing::Test {
+protected:
+    struct Class {
+        QString grade, fasel;
+        QStringList names;  // in name order
+    };
+
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(data_folder::ensure_seeded(&error)) << error.toStdString();
+        settings::write(QStringLiteral("MHARAH"), QStringLiteral("A"));
+        auto db = Database::open(data_folder::tevos_mdb());
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE((*db)
+                        ->exec(QStringLiteral("INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES (?)"),
+                               {kSchool})
+                        .ok());
+        const QStringList grades = stage_grade_names(QStringLiteral("A"));
+        int n = 0;
+        // Stored out of order, so the table's order proves nothing.
+        for (int g = int(grades.size()) - 1; g >= 0; --g) {
+            const QStringList classes =
+                g == 0 ? QStringList{"10", "2", "1"} : QStringList{QStringLiteral("1")};
+            for (const QString& fasel : classes) {
+                Class c{grades[g], fasel, {}};
+                for (const char* first : {"بدر", "أحمد"}) {
+                    const QString name =
+                        QStringLiteral("%1 %2 %3")
+                            .arg(QString::fromUtf8(first), kFathers.value(fasel), kFamilies[g]);
+                    test::add_student(kSchool, name, QString::number(1000000000 + n), grades[g],
+                                      fasel, n);
+                    ++n;
+                    c.names.prepend(name);
+                }
+                m_classes.push_back(c);
+            }
+        }
+    }
+
+    // The classes of a grade (empty: every grade) in school order.
+    std::vector<Class> school_order(const QString& grade = {}) const {
+        std::vector<Class> out;
+        const QStringList grades = stage_grade_names(QStringLiteral("A"));
+        for (const QString& g : grades) {
+            for (const char* fasel : {"1", "2", "10"}) {
+                for (const Class& c : m_classes) {
+                    if (c.grade == g && c.fasel == QLatin1String(fasel) &&
+                        (grade.isEmpty() || grade == g))
+                        out.push_back(c);
+                }
+            }
+        }
+        return out;
+    }
+
+    // Prints what the host's print button prints into a PDF; returns its text.
+    QString print(test::FakeHost& host, int* pages) {
+        report::engine_options().font_family = QStringLiteral("DejaVu Sans");
+        const QString pdf = m_out.filePath(QStringLiteral("run.pdf"));
+        QFile::remove(pdf);
+        report::PdfPrinter printer(pdf);
+        report::set_printer(&printer);
+        test::ScriptedDialogs dialogs;  // a failed run would be an unexpected message box
+        host.find<QRadioButton>("pp")->setChecked(true);
+        host.parts.Command2->click();
+        report::set_printer(nullptr);
+        report::engine_options().font_family.clear();
+        EXPECT_EQ(printer.prints(), 1);
+        *pages = pdf_pages(pdf);
+        return pdf_text(pdf);
+    }
+
+    // Every class's students appear, under the class's heading, in the given order.
+    void expect_in_order(const QString& text, const std::vector<Class>& order) {
+        qsizetype last = -1;
+        for (const Class& c : order) {
+            SCOPED_TRACE((c.grade + " / " + c.fasel).toStdString());
+            const qsizetype heading = text.indexOf(flat(QStringLiteral("الصف: ") + c.grade));
+            EXPECT_GE(heading, 0);
+            for (const QString& name : c.names) {
+                const qsizetype at = text.indexOf(flat(name));
+                EXPECT_GT(at, last) << name.toStdString();
+                last = std::max(last, at);
+            }
+        }
+    }
+
+    static inline const QString kSchool = QStringLiteral("مدرسة النموذجية الابتدائية");
+    // Names tell the classes apart without digits, which a PDF reader may move.
+    static inline const QHash<QString, QString> kFathers{
+        {"1", "سعد"}, {"2", "فهد"}, {"10", "ماجد"}};
+    static inline const QStringList kFamilies{"الغامدي", "القحطاني", "الزهراني",
+                                              "الشهري",  "العتيبي",  "الحربي"};
+    test::TempDataFolder m_data;
+    QTemporaryDir m_out;
+    std::vector<Class> m_classes;
+};
+
+TEST_F(OneSheetRuns, TheWholeSchoolPrintsGradesInTheirOrderAndClassesByNumberOnSharedPages) {
+    // Every shipped report of the group forms.
+    for (const char* file :
+         {"كشف اسماء الطلاب", "كشف الطلاب مع ارقام الجوالات", "كشف توقيع الطلاب"}) {
+        SCOPED_TRACE(file);
+        test::FakeHost host(kSchool);
+        host.start();
+        host.parts.Command7->click();
+        auto* list1 = host.find<QListWidget>("List1");
+        const auto hits = list1->findItems(QString::fromUtf8(file), Qt::MatchExactly);
+        ASSERT_EQ(hits.size(), 1);
+        list1->setCurrentItem(hits.first());
+        host.find<QRadioButton>("Option3")->setChecked(true);
+        int pages = 0;
+        const QString text = print(host, &pages);
+        ASSERT_FALSE(text.isEmpty());
+        expect_in_order(text, school_order());
+        // Eight classes of two students share two pages, not one page each.
+        EXPECT_GE(pages, 1);
+        EXPECT_LE(pages, 2);
+    }
+}
+
+TEST_F(OneSheetRuns, AWholeGradeSharesItsPagesAndOneClassPrintsOneClass) {
+    const QString first = stage_grade_names(QStringLiteral("A")).first();
+    // The class list and an evaluation sheet of the grade's folder.
+    for (const char* display : {"كشف أسماء الطلاب", "التقويم المستمر - الفترة الأولى"}) {
+        SCOPED_TRACE(display);
+        test::FakeHost host(kSchool);
+        host.start();
+        auto* list2 = host.find<QListWidget>("List2");
+        const auto hits = list2->findItems(QString::fromUtf8(display), Qt::MatchExactly);
+        ASSERT_EQ(hits.size(), 1);
+        hits.first()->setCheckState(Qt::Checked);
+        auto* combo2 = host.find<QComboBox>("Combo2");
+        EXPECT_EQ(texts_of(combo2), (QStringList{"1", "2", "10", printing::every_class_entry(),
+                                                 printing::whole_grade_entry()}));
+
+        combo2->setEditText(printing::whole_grade_entry());
+        int pages = 0;
+        QString text = print(host, &pages);
+        expect_in_order(text, school_order(first));
+        EXPECT_EQ(pages, 1);
+
+        combo2->setEditText(QStringLiteral("10"));
+        text = print(host, &pages);
+        const std::vector<Class> all = school_order(first);
+        for (const Class& c : all) {
+            for (const QString& name : c.names)
+                EXPECT_EQ(text.contains(flat(name)), c.fasel == QLatin1String("10"))
+                    << name.toStdString();
+        }
+        EXPECT_EQ(pages, 1);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -25,6 +28,25 @@ namespace {
 
 QString seed_report() {
     return QDir(qEnvironmentVariable("TAWLEX_SEED_DIR")).filePath("REPORT/كشف اسماء الطلاب.rpt");
+}
+
+// The shipped class list with every group on a new page, as a school may set it.
+QString paged_report(const QTemporaryDir& dir) {
+    QFile in(seed_report());
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    QJsonObject root = QJsonDocument::fromJson(in.readAll()).object();
+    QJsonArray groups = root["groups"].toArray();
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        QJsonObject group = groups[i].toObject();
+        group["new_page"] = true;
+        groups[i] = group;
+    }
+    root["groups"] = groups;
+    const QString path = dir.filePath("paged.rpt");
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QJsonDocument(root).toJson());
+    return path;
 }
 
 // PDF text as a reader sees it: presentation forms folded, direction marks and
@@ -162,7 +184,7 @@ TEST_F(ClassListTest, ClassListPrintsOnePagePerClassToPdf) {
     set_printer(&pdf);
     ReportControl cr;
     cr.set_destination(Destination::Printer);
-    cr.set_report_file_name(seed_report());
+    cr.set_report_file_name(paged_report(m_out));
     cr.replace_selection_formula("{student.safe}='الأول المتوسط' and {student.nzam} LIKE 'B*'");
     cr.set_sort_fields(0, "+{student.arbic_name}");
     const Status st = cr.run();
@@ -264,7 +286,7 @@ TEST_F(ClassListTest, ManyRowsFlowOntoFurtherPagesWithTheHeadingRepeated) {
 
 TEST_F(ClassListTest, FirstColumnIsOnTheRightAndNumbersRestartPerClass) {
     ReportRun run;
-    run.report_file = seed_report();
+    run.report_file = paged_report(m_out);
     run.selection_formula = "{student.safe} = 'الأول المتوسط' and {student.nzam} like 'B*'";
     auto doc = render_report(run);
     ASSERT_TRUE(doc.ok()) << doc.error().toStdString();
@@ -322,7 +344,7 @@ TEST_F(ClassListTest, EmptySelectionStillPrintsAPage) {
 
 TEST_F(ClassListTest, PreviewOpensMaximizedAndPages) {
     ReportControl cr;
-    cr.set_report_file_name(seed_report());
+    cr.set_report_file_name(paged_report(m_out));
     cr.replace_selection_formula("{student.nzam} LIKE 'B*'");
     cr.set_window_state(WindowState::Maximized);
     ASSERT_TRUE(cr.run().ok());

@@ -67,7 +67,10 @@ TEST(ReportFile, ShippedClassListLoads) {
     auto r = load_report_file(path);
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
     ASSERT_EQ(r->groups.size(), 2u);
-    EXPECT_TRUE(r->groups[1].new_page);
+    // The classes of a run share their pages, the grades in the school's order.
+    EXPECT_EQ(r->groups[0].order, GroupOrder::Grades);
+    EXPECT_FALSE(r->groups[1].new_page);
+    EXPECT_EQ(r->groups[1].order, GroupOrder::Text);
     EXPECT_EQ(r->groups[1].field.column, "fasel");
     EXPECT_TRUE(r->detail.columns[0].value.uses(Special::RunningNumber));
 }
