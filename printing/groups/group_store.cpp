@@ -48,6 +48,17 @@ Status failed(const QString& file, const QString& why) {
     return Status::fail(QStringLiteral("تعذر فتح قاعدة بيانات المجموعات %1\n%2").arg(file, why));
 }
 
+Status delete_group_memberships(Database& db, const QString& group, const QString& school) {
+    return db.exec(QStringLiteral("DELETE FROM gma WHERE School = ? AND trim(group_name, ' ') = ?"),
+                   {school.trimmed(), group.trimmed()});
+}
+
+Result<int> count_of(Database& db, const QString& sql, const QVariantList& params) {
+    auto rows = db.query(sql, params);
+    if (!rows.ok()) return rows.status();
+    return rows->isEmpty() ? 0 : rows->first().value(0).toInt();
+}
+
 std::vector<GroupStore::PrintRow> to_print_rows(const QVector<QVariantList>& rows) {
     std::vector<GroupStore::PrintRow> out;
     out.reserve(rows.size());
@@ -67,13 +78,15 @@ const std::vector<KindInfo>& kinds() {
     static const std::vector<KindInfo> all{
         {GroupKind::Exams, QStringLiteral("Command14"), QStringLiteral(" الاختبارات"),
          QStringLiteral("gma1.mdb"), QStringLiteral("لجان الاختبارات"), QStringLiteral("gma5.rpt"),
-         QStringLiteral("gma6.rpt")},
+         QStringLiteral("gma6.rpt"), QStringLiteral("لجنة الاختبار"),
+         QStringLiteral("لجان الاختبارات")},
         {GroupKind::Guidance, QStringLiteral("Command15"), QStringLiteral("ارشاد"),
          QStringLiteral("gma2.mdb"), QStringLiteral("ارشـــــــاد"), QStringLiteral("gma3.rpt"),
-         QStringLiteral("gma4.rpt")},
+         QStringLiteral("gma4.rpt"), QStringLiteral("مجموعة الارشاد"),
+         QStringLiteral("مجموعات الارشاد")},
         {GroupKind::Clubs, QStringLiteral("Command13"), QStringLiteral("جمعيات"),
          QStringLiteral("gma3.mdb"), QStringLiteral("جمعيــــــات"), QStringLiteral("gma1.rpt"),
-         QStringLiteral("gma2.rpt")},
+         QStringLiteral("gma2.rpt"), QStringLiteral("الجمعية"), QStringLiteral("الجمعيات")},
     };
     return all;
 }
@@ -231,14 +244,34 @@ Status GroupStore::remove_members(const QStringList& names, const QString& group
     return t.commit();
 }
 
+Result<int> GroupStore::count_group_members(const QString& group, const QString& school) const {
+    return count_of(*m_db,
+                    QStringLiteral("SELECT count(DISTINCT trim(name, ' ')) FROM gma WHERE "
+                                   "School = ? AND trim(group_name, ' ') = ?"),
+                    {school.trimmed(), group.trimmed()});
+}
+
+Result<int> GroupStore::count_all_members(const QString& school) const {
+    return count_of(
+        *m_db, QStringLiteral("SELECT count(DISTINCT trim(name, ' ')) FROM gma WHERE School = ?"),
+        {school.trimmed()});
+}
+
 Status GroupStore::remove_group_members(const QString& group, const QString& school) {
-    return m_db->exec(
-        QStringLiteral("DELETE FROM gma WHERE School = ? AND trim(group_name, ' ') = ?"),
-        {school.trimmed(), group.trimmed()});
+    Transaction t(*m_db);
+    if (!t.begin_status().ok()) return t.begin_status();
+    if (Status s = delete_group_memberships(*m_db, group, school); !s.ok()) return s;
+    return t.commit();
 }
 
 Status GroupStore::remove_all_members(const QString& school) {
-    return m_db->exec(QStringLiteral("DELETE FROM gma WHERE School = ?"), {school.trimmed()});
+    Transaction t(*m_db);
+    if (!t.begin_status().ok()) return t.begin_status();
+    if (Status s =
+            m_db->exec(QStringLiteral("DELETE FROM gma WHERE School = ?"), {school.trimmed()});
+        !s.ok())
+        return s;
+    return t.commit();
 }
 
 Result<bool> GroupStore::save_group(const Group& group, const QString& school) {
@@ -271,7 +304,7 @@ Status GroupStore::delete_group(const QString& name, const QString& school) {
             {school.trimmed(), name.trimmed()});
         !s.ok())
         return s;
-    if (Status s = remove_group_members(name, school); !s.ok()) return s;
+    if (Status s = delete_group_memberships(*m_db, name, school); !s.ok()) return s;
     return t.commit();
 }
 

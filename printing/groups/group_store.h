@@ -29,6 +29,8 @@ struct KindInfo {
     QString title;         // the three tab titles
     QString group_report;  // report by group, in the GMA folder
     QString class_report;  // report by class, in the GMA folder
+    QString one_group;     // what one group of the kind is called, for questions
+    QString all_groups;    // and all of them
 };
 
 const KindInfo& kind_info(GroupKind kind);
@@ -89,6 +91,11 @@ public:
                        const QString& school);
     // The school's memberships of one name (trimmed) in one group.
     Status remove_members(const QStringList& names, const QString& group, const QString& school);
+    // How many students (distinct names) the school has in one group, or in any
+    // group of this kind; asked before the two removals below.
+    Result<int> count_group_members(const QString& group, const QString& school) const;
+    Result<int> count_all_members(const QString& school) const;
+    // Every membership of the school in one group, or in every group; one transaction each.
     Status remove_group_members(const QString& group, const QString& school);
     Status remove_all_members(const QString& school);
 

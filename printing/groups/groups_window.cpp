@@ -459,22 +459,42 @@ void Form6::Command1_Click() {
     show_count();
 }
 
+// One slip of the mouse would undo a term's distribution: both removals say what
+// they take and wait for Yes. Nothing to remove asks nothing.
+bool Form6::sure_to_remove(const Result<int>& count, const QString& what, const QString& title) {
+    if (!count.ok()) {
+        report_error(count.error());
+        return false;
+    }
+    if (*count == 0) return false;
+    const QString question = QStringLiteral("سوف يتم اخراج %1 وعددهم %2 هل انت متأكد من ذلك")
+                                 .arg(what, QString::number(*count));
+    return msgbox(question, Buttons::YesNo, Icon::Question, title) == Answer::Yes;
+}
+
 void Form6::Command5_Click() {
     if (auto s = store()) {
-        const Status removed = s->remove_group_members(m_Combo3->currentText(), school());
-        if (!removed.ok()) report_error(removed.error());
+        const QString group = m_Combo3->currentText().trimmed();
+        const QString what =
+            QStringLiteral("طلاب %1 «%2» منها").arg(groups::kind_info(m_kind).one_group, group);
+        if (sure_to_remove(s->count_group_members(group, school()), what, m_Command5->text())) {
+            const Status removed = s->remove_group_members(group, school());
+            if (!removed.ok()) report_error(removed.error());
+        }
     }
-    m_List2->clear();
     comboz();
     show_count();
 }
 
 void Form6::Command6_Click() {
     if (auto s = store()) {
-        const Status removed = s->remove_all_members(school());
-        if (!removed.ok()) report_error(removed.error());
+        const QString what =
+            QStringLiteral("جميع الطلاب من كل %1").arg(groups::kind_info(m_kind).all_groups);
+        if (sure_to_remove(s->count_all_members(school()), what, m_Command6->text())) {
+            const Status removed = s->remove_all_members(school());
+            if (!removed.ok()) report_error(removed.error());
+        }
     }
-    m_List2->clear();
     comboz();
     show_count();
 }

@@ -77,6 +77,7 @@ private:
     void fill_classes(QComboBox* grade, QComboBox* classes);
     QString school() const;
     std::optional<groups::GroupStore> store();
+    bool sure_to_remove(const Result<int>& count, const QString& what, const QString& title);
     void report_error(const QString& message);
 
     GroupsContext m_context;

@@ -213,6 +213,7 @@ TEST_F(GroupsWindowTest, AddingWithoutAGroupWritesNothing) {
 }
 
 TEST_F(GroupsWindowTest, EmptyingTheGroupOrEveryGroupFreesOnlyThisSchoolsStudents) {
+    test::ScriptedDialogs dialogs;
     ASSERT_NE(open(), nullptr);
     window->kind_Click(GroupKind::Exams);
     found_group("لجنة 1");
@@ -225,12 +226,71 @@ TEST_F(GroupsWindowTest, EmptyingTheGroupOrEveryGroupFreesOnlyThisSchoolsStudent
         auto store = groups::GroupStore::open(groups::kind_database_path(GroupKind::Exams));
         ASSERT_TRUE(store->add_members({"وليد"}, "x-1", "لجنة 2", kOther).ok());
     }
+    dialogs.expect_message(Answer::Yes);
     window->Command5_Click();
     EXPECT_EQ(child<QListWidget>("List2")->count(), 0);
     EXPECT_EQ(texts(child<QListWidget>("List1")), (QStringList{"بدر", "جابر"}));
+    dialogs.expect_message(Answer::Yes);
     window->Command6_Click();
     EXPECT_EQ(texts(child<QListWidget>("List1")), (QStringList{"أحمد", "بدر", "جابر"}));
     EXPECT_EQ(rows("gma1.mdb", "SELECT name FROM gma"), (QVector<QVariantList>{{"وليد"}}));
+}
+
+TEST_F(GroupsWindowTest, EmptyingAsksOnceNamingTheKindAndTheStudentsAndNoKeepsThem) {
+    test::ScriptedDialogs dialogs;
+    ASSERT_NE(open(), nullptr);
+    window->kind_Click(GroupKind::Guidance);
+    found_group("الأولى");
+    found_group("الثانية");
+    choose_group("الأولى");
+    add_to_group({"أحمد", "بدر"});
+    choose_group("الثانية");
+    add_to_group({"جابر"});
+    {
+        auto store = groups::GroupStore::open(groups::kind_database_path(GroupKind::Guidance));
+        ASSERT_TRUE(store->add_members({"وليد"}, "x-1", "الأولى", kOther).ok());
+    }
+    const auto members = [] {
+        QStringList out;
+        for (const auto& r : rows("gma2.mdb", "SELECT name FROM gma ORDER BY name")) {
+            out << r.value(0).toString();
+        }
+        return out;
+    };
+    const QStringList everyone{"أحمد", "بدر", "جابر", "وليد"};
+    ASSERT_EQ(members(), everyone);
+    choose_group("الأولى");
+
+    struct Case {
+        const char* button;
+        Answer answer;
+        QStringList says;  // the question names the group kind and the count
+        QStringList left;
+    } cases[] = {
+        {"Command5", Answer::No, {"مجموعة الارشاد", "الأولى", "2"}, everyone},
+        {"Command6", Answer::No, {"مجموعات الارشاد", "3"}, everyone},
+        {"Command5", Answer::Yes, {"مجموعة الارشاد", "الأولى", "2"}, {"جابر", "وليد"}},
+        {"Command6", Answer::Yes, {"مجموعات الارشاد", "1"}, {"وليد"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.answer == Answer::Yes ? " yes" : " no"));
+        dialogs.expect_message(c.answer);
+        auto* button = child<QPushButton>(c.button);
+        button->click();
+        ASSERT_EQ(dialogs.pending(), 0);
+        const MessageRequest& asked = dialogs.messages().back();
+        for (const QString& part : c.says)
+            EXPECT_TRUE(asked.text.contains(part)) << asked.text.toStdString();
+        EXPECT_EQ(asked.title, button->text());
+        EXPECT_EQ(asked.buttons, Buttons::YesNo);
+        EXPECT_EQ(asked.icon, Icon::Question);
+        EXPECT_EQ(members(), c.left);
+    }
+    // Nothing left to remove: no question at all.
+    const size_t asked = dialogs.messages().size();
+    child<QPushButton>("Command6")->click();
+    child<QPushButton>("Command5")->click();
+    EXPECT_EQ(dialogs.messages().size(), asked);
 }
 
 TEST_F(GroupsWindowTest, DoubleClickTicksOrUnticksAllByTheFirstEntry) {
