@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libicu-dev
   poppler-utils fonts-hosny-amiri fonts-dejavu-core python3
   xvfb openbox xdotool imagemagick x11-utils libx11-dev
+  libreoffice-writer-nogui
   clang libclang-rt-14-dev
 )
 

@@ -584,28 +584,76 @@ void DocumentWriter::write_picture(QXmlStreamWriter& w, int index) {
 }
 
 void DocumentWriter::write_paragraph(QXmlStreamWriter& w, const Document::Paragraph& para) {
-    w.writeStartElement(kW, "p");
-    w.writeStartElement(kW, "pPr");
-    empty_element(w, "bidi");
-    if (para.centered) empty_element(w, "jc", "val", QStringLiteral("center"));
-    write_run_format(w, para.mark);
-    w.writeEndElement();
-    for (const auto& run : para.runs) {
-        w.writeStartElement(kW, "r");
-        write_run_format(w, run.format);
-        switch (run.kind) {
-            case Document::Run::Kind::Text:
-                write_text(w, run.text);
-                break;
-            case Document::Run::Kind::PageBreak:
-                empty_element(w, "br", "type", "page");
-                break;
-            case Document::Run::Kind::Picture:
-                write_picture(w, run.picture);
-                break;
+    using Kind = Document::Run::Kind;
+    const auto write_runs = [&](auto&& wanted) {
+        for (const auto& run : para.runs) {
+            if (!wanted(run)) continue;
+            w.writeStartElement(kW, "r");
+            write_run_format(w, run.format);
+            switch (run.kind) {
+                case Kind::Text:
+                    write_text(w, run.text);
+                    break;
+                case Kind::PageBreak:
+                    empty_element(w, "br", "type", "page");
+                    break;
+                case Kind::Picture:
+                    write_picture(w, run.picture);
+                    break;
+            }
+            w.writeEndElement();
         }
+    };
+    const auto open_paragraph = [&] {
+        w.writeStartElement(kW, "p");
+        w.writeStartElement(kW, "pPr");
+        empty_element(w, "bidi");
+        if (para.centered) empty_element(w, "jc", "val", QStringLiteral("center"));
+        write_run_format(w, para.mark);
+        w.writeEndElement();
+    };
+
+    const auto first_picture = std::find_if(para.runs.begin(), para.runs.end(),
+                                            [](const auto& r) { return r.kind == Kind::Picture; });
+    if (first_picture == para.runs.end()) {
+        open_paragraph();
+        write_runs([](const auto&) { return true; });
+        w.writeEndElement();
+        return;
+    }
+    // LibreOffice mirrors the offsets of a picture anchored in a right-to-left
+    // paragraph; Word does not. So the pictures anchor in a left-to-right
+    // paragraph of their own, one point high, just before the text they came
+    // with: their places are measured from the page margins either way. A page
+    // break before them stays before them, so they keep their page.
+    const auto last_break =
+        std::find_if(std::make_reverse_iterator(first_picture), para.runs.rend(),
+                     [](const auto& r) { return r.kind == Kind::PageBreak; });
+    const auto before = [&](const Document::Run& r) {
+        return last_break != para.runs.rend() && &r <= &*last_break;
+    };
+    if (last_break != para.runs.rend()) {
+        open_paragraph();
+        write_runs(before);
         w.writeEndElement();
     }
+    w.writeStartElement(kW, "p");
+    w.writeStartElement(kW, "pPr");
+    empty_element(w, "bidi", "val", QStringLiteral("0"));
+    w.writeEmptyElement(kW, "spacing");
+    w.writeAttribute(kW, "before", "0");
+    w.writeAttribute(kW, "after", "0");
+    w.writeAttribute(kW, "line", "20");
+    w.writeAttribute(kW, "lineRule", "exact");
+    CharFormat tiny;
+    tiny.size = 1;
+    write_run_format(w, tiny);
+    w.writeEndElement();
+    write_runs([](const auto& r) { return r.kind == Kind::Picture; });
+    w.writeEndElement();
+
+    open_paragraph();
+    write_runs([&](const auto& r) { return r.kind != Kind::Picture && !before(r); });
     w.writeEndElement();
 }
 

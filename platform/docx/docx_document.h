@@ -109,9 +109,11 @@ public:
     void set_colour(int word_colour);
     void center_paragraphs();
 
-    // Floating pictures, numbered 1, 2, ... in the order added. The picture is
-    // anchored at the insertion point's paragraph; left and top are measured from
-    // the page margins. Without a width or height the picture keeps its own size.
+    // Floating pictures, numbered 1, 2, ... in the order added. The picture goes
+    // with the insertion point's paragraph (written into a left-to-right paragraph
+    // of its own just before it, where every word processor measures it alike);
+    // left and top are measured from the page margins. Without a width or height
+    // the picture keeps its own size.
     // A missing or unreadable file is a failure and takes no number.
     Result<int> add_picture(const QString& file, std::optional<double> left, double top,
                             std::optional<double> width = std::nullopt,

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <functional>
 
 #include "tests/docx/docx_reader.h"
 
@@ -537,6 +538,63 @@ TEST_F(DocxPicture, APictureIsEmbeddedWithItsRelationshipPositionAndSize) {
     EXPECT_TRUE(media.startsWith("\x89PNG"));
     const QString types = QString::fromUtf8(test::zip_entry(docx, "[Content_Types].xml").value());
     EXPECT_TRUE(types.contains("Extension=\"png\""));
+}
+
+// LibreOffice mirrors a picture's offsets in a right-to-left paragraph (Word does
+// not), so pictures go into a left-to-right paragraph of their own, before the
+// text they were added with and after any page break that came before them.
+TEST_F(DocxPicture, PicturesAnchorInALeftToRightParagraphOfTheirOwn) {
+    const QString logo = write_image("sh.png", "PNG");
+    struct Case {
+        const char* name;
+        std::function<void(Document&)> build;
+        QStringList texts;  // every paragraph's text; "*" for the pictures' paragraph
+        int break_in;       // the paragraph ending in the first page break, -1 for none
+    } cases[] = {
+        {"pictures before the text",
+         [&](Document& d) {
+             ASSERT_TRUE(d.add_picture(logo, 250, 0, 70, 70).ok());
+             ASSERT_TRUE(d.add_picture(logo, 50, 0, 80, 80).ok());
+             d.insert_text(kKingdom);
+         },
+         {"*", kKingdom},
+         -1},
+        {"a page break before the picture keeps it on the new page",
+         [&](Document& d) {
+             d.insert_text(QStringLiteral("أ"));
+             d.page_break();
+             ASSERT_TRUE(d.add_picture(logo, 250, 0, 70, 70).ok());
+             d.insert_text(QStringLiteral("ب"));
+             d.page_break();
+             d.insert_text(QStringLiteral("ج"));
+         },
+         {"أ", "*", "بج"},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        c.build(doc);
+        const DocxBody body =
+            test::parse_document_xml(test::zip_entry(package(doc), "word/document.xml").value());
+        ASSERT_EQ(body.paragraphs.size(), size_t(c.texts.size()));
+        for (size_t i = 0; i < body.paragraphs.size(); ++i) {
+            const auto& p = body.paragraphs[i];
+            const bool pictures = c.texts[int(i)] == "*";
+            EXPECT_EQ(p.bidi, !pictures) << i;
+            if (!pictures) {
+                EXPECT_EQ(p.text(), c.texts[int(i)]) << i;
+                continue;
+            }
+            EXPECT_TRUE(p.text().isEmpty());
+            EXPECT_EQ(int(p.runs.size()), doc.picture_count());
+            for (const auto& r : p.runs) EXPECT_TRUE(r.picture);
+        }
+        if (c.break_in >= 0) {
+            ASSERT_FALSE(body.paragraphs[size_t(c.break_in)].runs.empty());
+            EXPECT_TRUE(body.paragraphs[size_t(c.break_in)].runs.back().page_break);
+        }
+    }
 }
 
 TEST_F(DocxPicture, FormatsWordCannotTakeAndTransparentWhiteBecomePng) {

@@ -113,7 +113,8 @@ DocxBody parse_document_xml(const QByteArray& xml) {
                     body.order += 'p';
                 }
             } else if (w && name == "bidi" && up == "pPr") {
-                if (paragraph) paragraph->bidi = true;
+                const QString val = attr("val");
+                if (paragraph) paragraph->bidi = val != "0" && val != "false" && val != "off";
             } else if (w && name == "jc" && up == "pPr") {
                 if (paragraph) paragraph->jc = attr("val");
                 if (cell) cell->jc = attr("val");

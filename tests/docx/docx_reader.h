@@ -38,7 +38,7 @@ struct DocxPicture {
 };
 
 struct DocxParagraph {
-    bool bidi = false;
+    bool bidi = false;  // w:bidi, unless its w:val turns it off
     QString jc;
     std::vector<DocxRun> runs;
     QString text() const;
