@@ -424,7 +424,8 @@ TEST_F(DesignerWindowTest, EveryControlHasItsName) {
                              "Borders",
                              "HeadingSize",
                              "HeadingBold",
-                             "HeadingFill"}) {
+                             "HeadingFill",
+                             "GroupGradeOrder"}) {
         EXPECT_NE(w.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     }
 }
@@ -454,6 +455,43 @@ TEST_F(DesignerWindowTest, TheTreeAddsAGroupWithItsBandsAndKeepsItsPlaceWhileTyp
     find<QPushButton>(w, "RemoveElement")->click();
     EXPECT_TRUE(w.model().definition().groups[2].header.empty());
     EXPECT_EQ(w.current_node(), (Node{Node::Kind::Band, -1, {{BandKind::GroupHeader, 2}, -1, -1}}));
+}
+
+TEST_F(DesignerWindowTest, AGroupInGradeOrderPreviewsTheStagesGradesFirstToLast) {
+    // As text, third (الثالث) comes before second (الثاني).
+    const QString third = QStringLiteral("الثالث المتوسط");
+    for (int i = 0; i < 3; ++i) {
+        test::add_student(kSchool, QStringLiteral("طالب ثالث %1").arg(i), QString::number(7000 + i),
+                          third, "1", i, "B انتظام");
+    }
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    auto* grade = find<QComboBox>(w, "PreviewGrade");
+    grade->setCurrentIndex(0);  // every grade of the stage
+    emit grade->activated(0);
+
+    // Where a grade's first line stands among the lines of every page, in order.
+    const auto first_line_of = [&w](const QString& text) {
+        w.update_preview_now();
+        EXPECT_TRUE(w.preview().has_value());
+        if (!w.preview()) return -1;
+        int line = 0;
+        for (const auto& page : w.preview()->pages) {
+            for (const auto& item : page.items) {
+                if (item.text.contains(text)) return line;
+                ++line;
+            }
+        }
+        return -1;
+    };
+    EXPECT_LT(first_line_of(kSecond), first_line_of(third));
+
+    w.select_node(Node{Node::Kind::Group, 0});
+    auto* grade_order = find<QCheckBox>(w, "GroupGradeOrder");
+    EXPECT_TRUE(grade_order->isChecked());
+    grade_order->click();
+    EXPECT_EQ(w.model().definition().groups[0].order, report::GroupOrder::Text);
+    EXPECT_GT(first_line_of(kSecond), first_line_of(third));
 }
 
 }  // namespace

@@ -127,6 +127,9 @@ const std::vector<EditCase>& edit_cases() {
          [](const ReportDefinition& d) {
              return d.groups[0].field == field("student", "nzam") && !d.groups[0].new_page;
          }},
+        {"groups as text, not in grade order",
+         [](ReportModel& m) { return m.set_group_order(0, report::GroupOrder::Text); },
+         [](const ReportDefinition& d) { return d.groups[0].order == report::GroupOrder::Text; }},
         {"insert a field into a text",
          [](ReportModel& m) { return m.insert_field(kTitleCell, 0, "{student.safe} "); },
          [](const ReportDefinition& d) {

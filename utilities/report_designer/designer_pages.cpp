@@ -596,6 +596,10 @@ GroupPage::GroupPage(ReportModel* model, FieldCatalog* fields, QWidget* parent)
     m_new_page =
         named(new QCheckBox(QStringLiteral("كل مجموعة في صفحة جديدة"), this), "GroupNewPage");
     form->addRow(m_new_page);
+    m_grade_order = named(
+        new QCheckBox(QStringLiteral("المجموعات بترتيب صفوف المرحلة (الأول ثم الثاني ...)"), this),
+        "GroupGradeOrder");
+    form->addRow(m_grade_order);
     layout->addLayout(form);
     layout->addWidget(note(this, QStringLiteral("رأس المجموعة وتذييلها في الشجرة تحت المجموعة.")));
     auto* buttons = new QHBoxLayout;
@@ -627,6 +631,10 @@ GroupPage::GroupPage(ReportModel* model, FieldCatalog* fields, QWidget* parent)
     });
     connect(m_new_page, &QCheckBox::toggled, this,
             [this](bool on) { check(m_model->set_group_new_page(m_node.group, on)); });
+    connect(m_grade_order, &QCheckBox::toggled, this, [this](bool on) {
+        check(m_model->set_group_order(m_node.group,
+                                       on ? report::GroupOrder::Grades : report::GroupOrder::Text));
+    });
     for (auto [b, by] : {std::pair{m_outer, -1}, std::pair{m_inner, 1}}) {
         connect(b, &QPushButton::clicked, this, [this, by = by] {
             if (check(m_model->move_group(m_node.group, m_node.group + by))) {
@@ -654,6 +662,7 @@ void GroupPage::show_node(const Node& node) {
     fill_fields(m_field, QString(), false);
     show_combo_text(m_field, g.field.text());
     show_check(m_new_page, g.new_page);
+    show_check(m_grade_order, g.order == report::GroupOrder::Grades);
     m_outer->setEnabled(node.group > 0);
     m_inner->setEnabled(node.group + 1 < int(groups.size()));
 }

@@ -122,6 +122,7 @@ private:
     QLabel* m_caption;
     QComboBox* m_field;
     QCheckBox* m_new_page;
+    QCheckBox* m_grade_order;
     QPushButton* m_outer;
     QPushButton* m_inner;
 };

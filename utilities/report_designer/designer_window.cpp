@@ -20,6 +20,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "shell/stages.h"
 
 namespace tawlex::designer {
 
@@ -433,10 +434,10 @@ void DesignerWindow::schedule_preview() { m_preview_timer.start(); }
 
 void DesignerWindow::update_preview_now() {
     m_preview_timer.stop();
-    const QString formula =
-        preview_formula(m_model.definition(), settings::read(QStringLiteral("MHARAH")),
-                        m_grade->currentText(), m_class->currentText());
-    auto rendered = m_source.render(m_model.definition(), formula);
+    const QString stage = settings::read(QStringLiteral("MHARAH"));
+    const QString formula = preview_formula(m_model.definition(), stage, m_grade->currentText(),
+                                            m_class->currentText());
+    auto rendered = m_source.render(m_model.definition(), formula, stage_grade_names(stage));
     if (!rendered.ok()) {
         m_preview.reset();
         m_preview_message->setText(QStringLiteral("لا تمكن المعاينة: ") + rendered.error());

@@ -109,7 +109,8 @@ QString preview_formula(const ReportDefinition& def, const QString& stage, const
 }
 
 Result<report::RenderedReport> PreviewSource::render(const ReportDefinition& def,
-                                                     const QString& formula_text) {
+                                                     const QString& formula_text,
+                                                     const QStringList& grade_names) {
     auto formula = report::Formula::parse(formula_text);
     if (!formula.ok()) return formula.status();
     auto files = report::resolve_data_files(def, {});
@@ -127,12 +128,13 @@ Result<report::RenderedReport> PreviewSource::render(const ReportDefinition& def
     key << QStringLiteral("order");
     for (const auto& k : def.order) key << report::sort_field_text(k);
     key << QStringLiteral("groups");
-    for (const auto& g : def.groups) key << g.field.text();
+    for (const auto& g : def.groups) key << g.field.text() << QString::number(int(g.order));
+    key << QStringLiteral("grades") << grade_names;
     const QString joined = key.join(QChar(0x1f));
 
     if (joined != m_key || !m_data) {
         m_key.clear();
-        auto data = report::load_report_data(def, *files, *formula, {});
+        auto data = report::load_report_data(def, *files, *formula, {}, grade_names);
         if (!data.ok()) return data.status();
         m_data = std::move(*data);
         m_key = joined;

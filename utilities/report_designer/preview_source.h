@@ -61,8 +61,10 @@ QString preview_formula(const report::ReportDefinition& def, const QString& stag
 class PreviewSource {
 public:
     report::LayoutOptions& options() { return m_options; }
+    // grade_names: the stage's grades in their order, for groups in grade order.
     Result<report::RenderedReport> render(const report::ReportDefinition& def,
-                                          const QString& formula);
+                                          const QString& formula,
+                                          const QStringList& grade_names = {});
     // Forget the rows read, so the next render reads the databases again.
     void forget() { m_key.clear(); }
 

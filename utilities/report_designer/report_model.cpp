@@ -363,6 +363,14 @@ Status ReportModel::set_group_new_page(int index, bool new_page) {
     });
 }
 
+Status ReportModel::set_group_order(int index, report::GroupOrder order) {
+    return edit(QStringLiteral("ترتيب المجموعات"), [&](ReportDefinition& d) {
+        if (!valid_index(d.groups, index)) return missing();
+        d.groups[index].order = order;
+        return Status();
+    });
+}
+
 // ------------------------------------------------------------------ bands
 
 Status ReportModel::add_element(const BandRef& ref, int index, const Element& element) {

@@ -100,6 +100,7 @@ public:
     Status move_group(int from, int to);
     Status set_group_field(int index, const FieldRef& field);
     Status set_group_new_page(int index, bool new_page);
+    Status set_group_order(int index, report::GroupOrder order);
 
     // Band elements. index -1 appends; a cell address adds, removes or moves cells.
     Status add_element(const BandRef& band, int index, const Element& element);
