@@ -1,7 +1,7 @@
 // The designer's window: opening a report and refusing one that does not load,
-// editing through its pages, saving (a changed file on disk, a folder that is
-// gone, a new report's name), the question before closing, and the preview of a
-// grade and class.
+// editing through its pages (which fit a maximized window), saving (a changed
+// file on disk, a folder that is gone, a new report's name), the question before
+// closing, and the preview of a grade and class.
 #include "utilities/report_designer/designer_window.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -126,6 +129,28 @@ TEST_F(DesignerWindowTest, EditsTheClassListAndSavesItWithoutAQuestion) {
     EXPECT_TRUE(w.model().modified());
     find<QPushButton>(w, "RedoButton")->click();
     EXPECT_FALSE(w.model().modified());
+}
+
+TEST_F(DesignerWindowTest, EveryPageFitsItsAreaWhenTheWindowIsMaximizedOnAnOrdinaryScreen) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    // Maximized on a 1280 by 1024 screen, less the window manager's title bar.
+    w.resize(1280, 1005);
+    w.show();
+    auto* area = find<QScrollArea>(w, "PropertyArea");
+    auto* pages = find<QStackedWidget>(w, "PropertyPages");
+    // Wider than its area, a page hides the values at its far side.
+    for (const Node& node :
+         {Node{Node::Kind::Page}, Node{Node::Kind::Data}, Node{Node::Kind::Groups},
+          Node{Node::Kind::Group, 0}, Node{Node::Kind::Band, -1, {{BandKind::PageHeader}, -1, -1}},
+          Node{Node::Kind::Element, -1, kTitleCell}, Node{Node::Kind::Detail}}) {
+        w.select_node(node);
+        ASSERT_EQ(w.current_node(), node);
+        QApplication::processEvents();
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+            << pages->currentWidget()->objectName().toStdString() << " is " << pages->width()
+            << " px wide in an area of " << area->viewport()->width();
+    }
 }
 
 TEST_F(DesignerWindowTest, AFileChangedOnDiskIsOverwrittenOnlyWhenTheUserSaysSo) {

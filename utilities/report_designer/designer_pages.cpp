@@ -353,11 +353,15 @@ DataPage::DataPage(ReportModel* model, FieldCatalog* fields, QWidget* parent)
     auto* order_down = button(rows_box, "OrderDown", QStringLiteral("أسفل"));
     order_row->addWidget(m_order_field, 1);
     order_row->addWidget(m_order_descending);
-    order_row->addWidget(add_order);
-    order_row->addWidget(remove_order);
-    order_row->addWidget(order_up);
-    order_row->addWidget(order_down);
     rows_layout->addLayout(order_row);
+    // The buttons on a line of their own keep the page as narrow as the others.
+    auto* order_buttons = new QHBoxLayout;
+    order_buttons->addWidget(add_order);
+    order_buttons->addWidget(remove_order);
+    order_buttons->addWidget(order_up);
+    order_buttons->addWidget(order_down);
+    order_buttons->addStretch();
+    rows_layout->addLayout(order_buttons);
     layout->addWidget(rows_box);
     layout->addStretch();
 

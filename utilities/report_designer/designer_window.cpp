@@ -374,6 +374,11 @@ void DesignerWindow::build_tree() {
 
 void DesignerWindow::show_page_of(const Node& node) {
     DesignerPage* page = m_page_of_kind[size_t(node.kind)];
+    // The area takes the size of the page shown, not of the largest page.
+    for (DesignerPage* p : m_page_of_kind) {
+        const auto policy = p == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        p->setSizePolicy(policy, policy);
+    }
     m_pages->setCurrentWidget(page);
     page->show_node(node);
 }
