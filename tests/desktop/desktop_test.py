@@ -6,7 +6,9 @@ Xvfb with openbox and drives it with real X input.
 """
 
 import argparse
+import json
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -37,6 +39,7 @@ COMMAND10 = (1005, 7740, 1485, 555)       # "حفظ"
 # The print area.
 FRAME10 = (3720, 3240, 5775, 4695)
 LIST2 = (120, 480, 5535, 3555)
+COMMAND8 = (2160, 4140, 1695, 435)        # "تحرير التقرير"
 FRAME5 = (3720, 7920, 5775, 1095)
 PP = (3840, 420, 1815, 285)               # "على الطابعة"
 
@@ -200,26 +203,34 @@ def pdf_text(path):
     return "".join(c for c in text if c not in "\u200e\u200f\u061c")
 
 
+def choose_class_list(program, main):
+    """Makes the class list, the last report of the list, the current and
+    ticked one: with the keyboard once the list has the focus."""
+    program.click(FRAME2, FRAME10, LIST2, at=(0.5, 0.04), window=main)
+    program.key("End", "space")
+
+
+def print_to_pdf(program, printer, main):
+    """Prints the ticked reports on the printer; the path of the job's PDF."""
+    program.click(FRAME2, FRAME5, PP, window=main)
+    program.click(FRAME2, COMMAND2, window=main)
+    return os.path.join(printer.out, wait_for(printer.jobs, "a printed job")[0])
+
+
 def print_class_list(scene):
     printer = scene.printer()
     program = scene.program(printer=printer)
     program.seed()
     program.start()
     main = program.main_window()
-    # The last report of the list is the class list; it is ticked with the
-    # keyboard once the list has the focus.
-    program.click(FRAME2, FRAME10, LIST2, at=(0.5, 0.04), window=main)
-    program.key("End", "space")
+    choose_class_list(program, main)
     before = {w for w, _ in program.windows()}
     program.click(FRAME2, COMMAND2, window=main)
     preview = wait_for(lambda: [w for w, _ in program.windows() if w not in before],
                        "the preview window")
     close_window(program, preview[0])
 
-    program.click(FRAME2, FRAME5, PP, window=main)
-    program.click(FRAME2, COMMAND2, window=main)
-    job = wait_for(printer.jobs, "a printed job")[0]
-    text = pdf_text(os.path.join(printer.out, job))
+    text = pdf_text(print_to_pdf(program, printer, main))
     # The list's rows carry the students' civil numbers, which come out of the
     # PDF as they are (its Arabic comes as joined glyphs).
     numbers = [r[0] for r in program.rows(
@@ -233,6 +244,84 @@ def print_class_list(scene):
         ("الأول الابتدائي",))]
     if any(n in text for n in others):
         raise StepFailed("the printed class list holds students of other classes")
+
+
+# ------------------------------------------------------------------ designer
+
+CLASS_LIST = os.path.join("one", "namesf7.rpt")
+NEW_TITLE = "Class List 2031"
+MAXIMIZED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
+
+
+def process_ended(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+def end_process(pid):
+    if not process_ended(pid):
+        os.kill(pid, signal.SIGTERM)
+
+
+def report_heading(path):
+    """The report's title and the text of its page header's middle cell."""
+    with open(path, encoding="utf-8") as f:
+        report = json.load(f)
+    return report["title"], report["page_header"][0]["cells"][1].get("text")
+
+
+def designer_class_list(scene):
+    printer = scene.printer()
+    program = scene.program(printer=printer)
+    program.seed()
+    program.start()
+    desktop = program.desktop
+    main = program.main_window()
+    report = os.path.join(program.data, CLASS_LIST)
+    choose_class_list(program, main)
+
+    # The designer is a program of its own, on the report chosen in the list.
+    program.click(FRAME2, FRAME10, COMMAND8, window=main)
+    title = "محرر التقارير - " + os.path.splitext(os.path.basename(report))[0]
+    designer = wait_for(lambda: desktop.windows_named(title), "the designer window")[0]
+    pid = int(desktop.xdotool("getwindowpid", designer))
+    scene.closers.append(lambda: end_process(pid))
+    if pid == program.process.pid:
+        raise StepFailed("the designer opened inside Tawlex, not as a program of its own")
+    wait_for(lambda: desktop.active_window() == designer, "the designer with the focus")
+    wait_for(lambda: MAXIMIZED <= desktop.window_state(designer), "the designer maximized")
+
+    # The keyboard starts on the save button. Two tabs on (past the list name)
+    # is the structure tree on its first line, the page and title; two more
+    # (past the scroll area of the line's page) is the title box.
+    program.key("Tab", "Tab", "Tab", "Tab")
+    program.type(NEW_TITLE)
+    # Back in the tree, its first line that starts with "خ" is the first cell of
+    # the page header, the ministry header ("خلية" starts every cell's line);
+    # the printed title is the next cell.
+    program.key("shift+Tab", "shift+Tab", "Arabic_khah", "Down", "Tab", "Tab")
+    program.type(NEW_TITLE)
+    program.key("ctrl+s")
+    wait_for(lambda: report_heading(report) == (NEW_TITLE, NEW_TITLE),
+             "the new title saved in %s" % report, timeout=10)
+    # Saved: it closes without a question.
+    desktop.xdotool("windowactivate", "--sync", designer, check=False)
+    program.key("alt+F4")
+    wait_for(lambda: not desktop.windows_named(title) and process_ended(pid),
+             "the designer closed")
+
+    # The title is Latin, which reads back from the PDF as typed.
+    job = print_to_pdf(program, printer, main)
+    text = pdf_text(job)
+    if NEW_TITLE not in text:
+        raise StepFailed("the printed class list lacks its new title:\n%s" % text)
+    info = subprocess.run(["pdfinfo", job], capture_output=True, text=True).stdout
+    if not any(line.split(":", 1)[1].strip() == NEW_TITLE
+               for line in info.splitlines() if line.startswith("Title:")):
+        raise StepFailed("the printed document is not titled %r:\n%s" % (NEW_TITLE, info))
 
 
 # ------------------------------------------------------------------ settings
@@ -288,6 +377,7 @@ SCENARIOS = {
     "root_without_sandbox_switch": root_without_sandbox_switch,
     "menu_windows": menu_windows,
     "print_class_list": print_class_list,
+    "designer_class_list": designer_class_list,
     "settings_passcode": settings_passcode,
 }
 

@@ -8,6 +8,7 @@ window's layout in twips, the way the program lays them out (right to left)."""
 
 import json
 import os
+import re
 import shutil
 import sqlite3
 import subprocess
@@ -22,7 +23,8 @@ SKIP = 77  # ctest's code for a skipped test
 
 # Tools the suite needs, and the Debian packages that bring them.
 TOOLS = {"Xvfb": "xvfb", "openbox": "openbox", "xdotool": "xdotool", "import": "imagemagick",
-         "xprop": "x11-utils", "pdftotext": "poppler-utils"}
+         "xprop": "x11-utils", "setxkbmap": "x11-xkb-utils", "pdftotext": "poppler-utils",
+         "pdfinfo": "poppler-utils"}
 
 
 class StepFailed(Exception):
@@ -72,6 +74,14 @@ class Desktop:
     def __init__(self, workdir):
         self.workdir = workdir
         self.processes = []
+        try:
+            self._start()
+        except BaseException:
+            self.close()  # nothing of a desktop that did not come up stays behind
+            raise
+
+    def _start(self):
+        workdir = self.workdir
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten",
@@ -91,6 +101,11 @@ class Desktop:
         self.display = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("QT_QPA_PLATFORM", None)
+        # An Arabic layout beside the US one, before any client reads the keymap:
+        # xdotool then finds Arabic letters on the keyboard. Otherwise it maps each
+        # to a spare key and puts the key back at once, and a program that reads
+        # the keymap after that gets nothing (or drops the keys that follow).
+        self.run(["setxkbmap", "-layout", "us,ara"])
         # The window manager first: without it no window gets the keyboard.
         self.processes.append(subprocess.Popen(
             ["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
@@ -106,6 +121,21 @@ class Desktop:
 
     def xdotool(self, *args, check=True):
         return self.run(["xdotool"] + [str(a) for a in args], check=check)
+
+    def windows_named(self, title):
+        """Visible windows of any program with exactly this title."""
+        ids = self.xdotool("search", "--onlyvisible", "--name", re.escape(title),
+                           check=False).split()
+        return [w for w in ids if self.xdotool("getwindowname", w, check=False).rstrip("\n")
+                == title]
+
+    def active_window(self):
+        return self.xdotool("getactivewindow", check=False).strip()
+
+    def window_state(self, window):
+        """The window manager's _NET_WM_STATE atoms of a window."""
+        text = self.run(["xprop", "-id", window, "_NET_WM_STATE"], check=False)
+        return set(a.strip() for a in text.split("=", 1)[-1].split(",")) if "=" in text else set()
 
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.env,
