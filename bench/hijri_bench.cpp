@@ -21,7 +21,7 @@ struct Day {
     HijriDate hijri;
 };
 
-// Every day of the table that the table conversion can place (all but 1 Muharram 1300).
+// Every day of the table, as the table conversion places it.
 const std::vector<Day>& table_days() {
     static const std::vector<Day> days = [] {
         std::vector<Day> v;

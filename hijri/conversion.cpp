@@ -14,9 +14,12 @@ int last_table_day() {
     return last->start_day + last->month_end[12] - 1;
 }
 
-// The table's date of day g, starting from the estimated year y.
+// The table's date of day g, starting from the estimated year y. The estimate may name
+// the neighbouring year at either end of the table (1 Muharram 1300 estimates as 1299),
+// so the first step moves it back into the table either way.
 std::optional<HijriDate> correct_against_table(int g, int y) {
     if (y > kLastTableYear && g <= last_table_day()) --y;
+    if (y < kFirstTableYear && g >= hijri_year_row(kFirstTableYear)->start_day) ++y;
     const HijriYearRow* row = hijri_year_row(y);
     if (!row) return std::nullopt;
     if (g < row->start_day)

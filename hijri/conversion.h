@@ -29,8 +29,8 @@ inline std::optional<int> hijri_to_date(int day, int month, int year) {
 }
 
 // The table's Hijri date of a day number. The year is first estimated by the arithmetic
-// calendar and corrected by one step against the table, so a day whose estimate lies below
-// the table (1 Muharram 1300) gives nullopt like every day outside the table.
+// calendar and corrected by one step against the table, up or down; days outside the table
+// give nullopt.
 std::optional<HijriDate> table_hijri_of_day(int day_number);
 
 // The dmy_text of the Hijri date of a Gregorian date given as parts (carried by the

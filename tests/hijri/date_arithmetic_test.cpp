@@ -156,9 +156,26 @@ TEST(HijriWeeks, WeekOfYearByFirstDayAndRule) {
     Value typed("1/1/1446");
     hijri_week_of_year(typed, 1, 1);
     EXPECT_EQ(typed, Value("01/01/1446"));
-    // The first days of 1300 fall back to the date functions' own week count.
-    Value early("05/01/1300");
-    EXPECT_GT(hijri_week_of_year(early, 7, 3), 0);
+}
+
+// Before the first counted week of 1300 the table has no previous year: the week comes from
+// the date functions' own calendar. 1 Muharram 1300 is a Saturday, so with Fridays first and
+// only whole weeks counted its first week begins on 7 Muharram.
+TEST(HijriWeeks, TheFirstDaysOf1300FallBackToTheDateFunctionsWeekCount) {
+    const struct {
+        const char* value;
+        int first_day, first_week, week;
+    } cases[] = {
+        {"05/01/1300", 6, 3, 51},  // in the last week of 1299
+        {"01/01/1300", 6, 3, 51},
+        {"07/01/1300", 6, 3, 1},   // the table's own first week
+        {"05/01/1300", 7, 3, 1},   // a year that starts on the first day: no fallback
+    };
+    for (const auto& c : cases) {
+        Value v(c.value);
+        EXPECT_EQ(hijri_week_of_year(v, c.first_day, c.first_week), c.week)
+            << c.value << " " << c.first_day << " " << c.first_week;
+    }
 }
 
 TEST(HijriWeeks, WeekdayAndWeekIndex) {

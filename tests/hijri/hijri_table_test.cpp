@@ -114,8 +114,9 @@ TEST(TableConversion, GregorianToHijri) {
         {16, 11, 2077, "30/12/1500"},
         {17, 11, 2077, nullptr},
         {10, 11, 1882, nullptr},
-        // 1 Muharram 1300: the arithmetic estimate says 1299, below the table.
-        {11, 11, 1882, nullptr},
+        // 1 Muharram 1300: the arithmetic estimate says 1299, below the table, and is
+        // corrected up into it.
+        {11, 11, 1882, "01/01/1300"},
         {12, 11, 1882, "02/01/1300"},
         {31, 2, 2024, "21/08/1445"},  // carried: 2 March 2024
         {1, 13, 2023, "19/06/1445"},  // carried: 1 January 2024
@@ -164,7 +165,7 @@ TEST(TableConversion, Validation) {
         bool valid;
     } cases[] = {
         {29, 8, 1445, true},   {30, 8, 1445, false}, {30, 9, 1445, true},  {30, 12, 1500, true},
-        {31, 12, 1500, false}, {1, 1, 1501, false},  {1, 1, 1300, false},  {2, 1, 1300, true},
+        {31, 12, 1500, false}, {1, 1, 1501, false},  {1, 1, 1300, true},   {2, 1, 1300, true},
         {0, 9, 1445, false},   {1, 0, 1445, false},  {1, 13, 1445, false}, {31, 9, 1445, false},
         {-1, 9, 1445, false},  {1, 1, 1299, false},
     };
@@ -174,13 +175,13 @@ TEST(TableConversion, Validation) {
 
 TEST(TableConversion, EveryDayRoundTrips) {
     const int first = hijri_month_boundary(0, 1300), last = hijri_month_boundary(12, 1500) - 1;
-    for (int g = first + 1; g <= last; ++g) {
+    for (int g = first; g <= last; ++g) {
         const auto h = table_hijri_of_day(g);
         ASSERT_TRUE(h) << g;
         ASSERT_EQ(hijri_to_date(h->day, h->month, h->year).value_or(0), g);
         ASSERT_TRUE(h->day >= 1 && h->day <= days_in_hijri_month(h->month, h->year)) << g;
     }
-    EXPECT_FALSE(table_hijri_of_day(first));
+    EXPECT_FALSE(table_hijri_of_day(first - 1));
     EXPECT_FALSE(table_hijri_of_day(last + 1));
 }
 
@@ -189,8 +190,7 @@ TEST(TableConversion, ValidDatesAreExactlyTheTableDays) {
         for (int m = 0; m <= 14; ++m) {
             for (int d = 0; d <= 31; ++d) {
                 const bool in_table = m >= 1 && m <= 12 && d >= 1 &&
-                                      d <= days_in_hijri_month(m, y) &&
-                                      !(y == 1300 && m == 1 && d == 1);
+                                      d <= days_in_hijri_month(m, y);
                 ASSERT_EQ(is_valid_hijri(d, m, y), in_table) << d << "/" << m << "/" << y;
             }
         }
