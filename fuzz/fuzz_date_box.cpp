@@ -1,6 +1,7 @@
 // A date box's text through the box-to-date conversion: the warning, the cleaning of
 // the box, its rewriting as a date and the conversion. Whatever was typed, the call
-// ends with a date that the box shows, or with no date; a warned box is empty.
+// ends with a date that the box shows, or with no date; a warned box is empty, and a
+// text accepted without a warning gives the date it was accepted as.
 #include <QApplication>
 #include <QLineEdit>
 #include <cstdint>
@@ -59,8 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g_dialogs->messages == 1 && (day || !shown.isEmpty())) {
         fuzz::fail("a warned box gives a date or keeps text", typed + " -> " + shown);
     }
-    if (g_dialogs->messages == 1 && !parse_hijri_text(Value(typed)).isEmpty()) {
+    const QString accepted = parse_hijri_text(Value(typed));
+    if (g_dialogs->messages == 1 && !accepted.isEmpty()) {
         fuzz::fail("warning for a text that reads as a date", typed);
+    }
+    if (!accepted.isEmpty()) {
+        const auto parts = read_canonical(accepted);
+        if (!parts || day != hijri_to_date(parts->day, parts->month, parts->year)) {
+            fuzz::fail("an accepted text does not give its date", typed + " -> " + shown);
+        }
     }
     if (!day) return 0;
     // The date given is the one the box now shows (yyyy/mm/dd at its end).

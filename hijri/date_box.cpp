@@ -76,10 +76,23 @@ std::optional<int> hijri_box_to_date(QLineEdit* box) {
     g_bound_box = box;
     if (!box) return std::nullopt;
     const bool warned = warn_if_bad_date_box();
+    // The date the text was accepted as; the warning is modal, so the box may be gone.
+    const QString accepted = !warned && bound_date_box()
+                                 ? parse_hijri_text(Value(bound_date_box()->text())).left(10)
+                                 : QString();
     filter_date_box_key();
-    // A text refused by the warning is not turned into a date by the cleaning: the box is
-    // emptied and the call gives no date, as the warning said.
-    if (warned && bound_date_box()) bound_date_box()->clear();
+    if (QLineEdit* b = bound_date_box()) {
+        if (warned) {
+            // A text refused by the warning is not turned into a date by the cleaning: the
+            // box is emptied and the call gives no date, as the warning said.
+            b->clear();
+        } else if (!accepted.isEmpty() &&
+                   parse_hijri_text(Value(b->text())).left(10) != accepted) {
+            // The cleaning cut into an accepted date (a time cut short, "5/9/1445 10:"):
+            // the box keeps the date it was accepted as, never an empty box or another date.
+            b->setText(accepted);
+        }
+    }
     reformat_date_box();
     // The warning is modal: the box may have gone meanwhile.
     if (!bound_date_box()) return std::nullopt;

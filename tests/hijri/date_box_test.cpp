@@ -41,22 +41,28 @@ protected:
 };
 
 TEST_F(DateBox, ValidDateIsRewrittenAndConverted) {
+    const int march15 = gregorian_day_number(2024, 3, 15);
     const struct {
         const char* text;
         const char* shown;
-        int beeps;  // text longer than ten characters
+        int date;
+        int beeps;  // a character that cannot end a date, text longer than ten characters
     } cases[] = {
-        {"15/09/1445", "1445/09/15", 0},
-        {"1445/9/15", "1445/09/15", 0},
+        {"15/09/1445", "1445/09/15", march25, 0},
+        {"1445/9/15", "1445/09/15", march25, 0},
         // Longer than ten characters as typed, but no date is cut.
-        {"15 - 9 - 1445", "1445/09/15", 1},
-        {"  15/09/1445  ", "1445/09/15", 1},
+        {"15 - 9 - 1445", "1445/09/15", march25, 1},
+        {"  15/09/1445  ", "1445/09/15", march25, 1},
         // A time is cut off: the box holds a date.
-        {"15/09/1445 10:30", "1445/09/15", 1},
+        {"15/09/1445 10:30", "1445/09/15", march25, 1},
+        // Accepted with a time begun: cutting the ':' and then the length would leave
+        // "5/9/1445 1", no date; the box keeps the date it was accepted as.
+        {"5/9/1445 10:", "1445/09/05", march15, 2},
+        {"5/9/1445 10:30:1x", "1445/09/05", march15, 2},
     };
     for (const auto& c : cases) {
         const int before = dialogs.beeps();
-        EXPECT_EQ(convert(c.text).value_or(0), march25) << c.text;
+        EXPECT_EQ(convert(c.text).value_or(0), c.date) << c.text;
         EXPECT_EQ(box->text(), c.shown) << c.text;
         EXPECT_EQ(dialogs.beeps() - before, c.beeps) << c.text;
     }
