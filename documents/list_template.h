@@ -13,7 +13,8 @@ struct ListTemplate {
     QStringList entries;
 };
 
-// Writes the trimmed title and the entries; false when the file cannot be written.
+// Writes the trimmed title and the entries; false when the file cannot be written or
+// cannot hold a character of them in its code page (the file then stays as it was).
 bool write_list_template(const QString& path, const QString& title, const QStringList& entries);
 
 // Reads a template: the first line is the title, every further line an entry (a

@@ -1,6 +1,7 @@
 #include "documents/list_window.h"
 #include "platform/controls.h"
 #include "platform/clickable_label.h"
+#include "platform/codepage.h"
 
 #include "documents/form44.h"
 #include "documents/list_template.h"
@@ -371,6 +372,13 @@ void ListWindow::Command6_Click() {
             msgbox(QStringLiteral("الملف موجود مسبقاً هل تريد الكتابه فوق الملف الموجود"),
                    Buttons::YesNo, Icon::Critical, QStringLiteral("تحذير")) != Answer::Yes) {
             continue;
+        }
+        // A title the template's code page cannot hold is refused, not saved with '?'.
+        if (const QString outside =
+                codepage::outside_1256(title + QLatin1Char('\n') + entries.join(QLatin1Char('\n')));
+            !outside.isEmpty()) {
+            report(codepage::cannot_hold_message(path, outside));
+            return;
         }
         (void)write_list_template(path, title, entries);  // a file error ends it quietly
         return;

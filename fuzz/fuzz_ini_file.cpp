@@ -1,12 +1,14 @@
 // Profile files (tevos.dll, report.ini) come from older installations and from hand
 // edits. Any content must read without harm, and a key written into it must read back
-// as written (less what Windows-1256 cannot hold).
+// as written; a write that Windows-1256 cannot hold is refused and leaves the file as
+// it was, never with '?' in place of a character.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QFile>
 #include <QStringList>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/codepage.h"
 #include "platform/ini_file.h"
 
 using namespace tawlex;
@@ -57,7 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read_ini_key(file, section, key).size() > 254) fuzz::fail("read_ini_key over 254");
     if (read_ini_section(file, section).size() > 255) fuzz::fail("read_ini_section over 255");
 
-    if (!write_ini_key(file, section, key, value)) fuzz::fail("write_ini_key failed");
+    const QByteArray before = fuzz::read_file(file);
+    if (!write_ini_key(file, section, key, value)) {
+        const QString held = codepage::read_text_file(file) + section + key + value;
+        if (codepage::outside_1256(held).isEmpty()) fuzz::fail("write_ini_key failed");
+        if (fuzz::read_file(file) != before) fuzz::fail("a refused write changed the file");
+        return 0;
+    }
     if (!usable_name(section) || !usable_name(key)) return 0;
 
     const QString back = read_ini_key_whole(file, section, key);

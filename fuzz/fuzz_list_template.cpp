@@ -5,6 +5,7 @@
 
 #include "documents/list_template.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/codepage.h"
 
 using namespace tawlex;
 
@@ -16,12 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto loaded = read_list_template(path);
     if (!loaded.ok()) fuzz::fail("a readable template failed to load", loaded.error());
 
-    // Save what was read and read it again: title (trimmed) and entries come back, less
-    // what the code page cannot hold. A title or entry with a line break inside cannot
-    // come from a file, so none is written here.
+    // Save what was read and read it again: title (trimmed) and entries come back as
+    // they were; what the code page cannot hold is refused, never written as '?'. A
+    // title or entry with a line break inside cannot come from a file, so none is
+    // written here.
     const QString copy = fuzz::temp_path(QStringLiteral("copy.sty"));
+    QFile::remove(copy);
     if (!write_list_template(copy, loaded->title, loaded->entries)) {
-        fuzz::fail("write_list_template failed");
+        if (codepage::outside_1256(loaded->title + loaded->entries.join(QString())).isEmpty())
+            fuzz::fail("write_list_template failed");
+        if (QFile::exists(copy)) fuzz::fail("a refused template was written");
+        return 0;
     }
     auto again = read_list_template(copy);
     if (!again.ok()) fuzz::fail("a written template failed to load", again.error());

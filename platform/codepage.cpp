@@ -83,8 +83,36 @@ QString decode(const QByteArray& bytes) {
     return QString::fromUtf8(convert("UTF-8", "WINDOWS-1256", b, nullptr));
 }
 
-QByteArray encode_1256(const QString& text) {
-    return convert("WINDOWS-1256", "UTF-8", text.toUtf8(), nullptr);
+QByteArray encode_1256(const QString& text, bool* lossless) {
+    return convert("WINDOWS-1256", "UTF-8", text.toUtf8(), lossless);
+}
+
+QString outside_1256(const QString& text) {
+    bool lossless = true;
+    (void)encode_1256(text, &lossless);
+    if (lossless) return {};
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (out.contains(one)) continue;
+        bool held = true;
+        (void)encode_1256(one, &held);
+        if (!held) out += one;
+    }
+    return out;
+}
+
+QString cannot_hold_message(const QString& path, const QString& characters) {
+    // Each character with its code, so that an invisible one can be found too.
+    QStringList named;
+    for (const char32_t c : characters.toUcs4()) {
+        named << QString::fromUcs4(&c, 1) + QStringLiteral(" (U+%1)").arg(
+                                                 uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return QStringLiteral("لم يتم الحفظ: لا يمكن كتابة الحروف التالية في الملف %1، "
+                          "اكتبها بحروف اخرى")
+               .arg(QDir::toNativeSeparators(path)) +
+           QLatin1Char('\n') + named.join(QStringLiteral("  "));
 }
 
 QByteArray encode_lines(const QStringList& lines) {
@@ -116,7 +144,14 @@ QString read_text_file(const QString& path, bool* ok) {
 }
 
 bool write_text_file(const QString& path, const QStringList& lines) {
-    return write_file_atomically(path, encode_lines(lines));
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bool lossless = true;
+        bytes += encode_1256(line, &lossless);
+        if (!lossless) return false;  // a '?' in place of a character is lost data
+        bytes += "\r\n";
+    }
+    return write_file_atomically(path, bytes);
 }
 
 }  // namespace tawlex::codepage

@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace tawlex {
@@ -75,9 +76,12 @@ QString read_ini_key_whole(const QString& file, const QString& section, const QS
     return {};
 }
 
-bool write_ini_key(const QString& file, const QString& section, const QString& key,
-                   const QString& value) {
-    QStringList lines = read_lines(file);
+namespace {
+
+// Sets the key in the lines of the file: replaces its value, or adds the key (and the
+// section) when missing.
+void set_key(QStringList& lines, const QString& section, const QString& key,
+             const QString& value) {
     int header, end;
     find_section(lines, section, &header, &end);
     // A value is one line; line breaks inside it would start new keys.
@@ -86,22 +90,42 @@ bool write_ini_key(const QString& file, const QString& section, const QString& k
     const QString entry = key + QLatin1Char('=') + v;
     if (header < 0) {
         lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
-    } else {
-        bool replaced = false;
-        int last_key = header;
-        for (int i = header + 1; i < end; ++i) {
-            QString k;
-            if (!split_key_line(lines[i], &k, nullptr)) continue;
-            last_key = i;
-            if (same(k, key)) {
-                lines[i] = k + QLatin1Char('=') + v;  // the key keeps its stored spelling
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) lines.insert(last_key + 1, entry);
+        return;
     }
-    return codepage::write_text_file(file, lines);
+    int last_key = header;
+    for (int i = header + 1; i < end; ++i) {
+        QString k;
+        if (!split_key_line(lines[i], &k, nullptr)) continue;
+        last_key = i;
+        if (same(k, key)) {
+            lines[i] = k + QLatin1Char('=') + v;  // the key keeps its stored spelling
+            return;
+        }
+    }
+    lines.insert(last_key + 1, entry);
+}
+
+Status write_lines(const QString& file, const QStringList& lines) {
+    const QString outside = codepage::outside_1256(lines.join(QLatin1Char('\n')));
+    if (!outside.isEmpty()) return Status::fail(codepage::cannot_hold_message(file, outside));
+    if (!codepage::write_text_file(file, lines)) {
+        return Status::fail(QStringLiteral("تعذر حفظ الملف ") + QDir::toNativeSeparators(file));
+    }
+    return {};
+}
+
+}  // namespace
+
+bool write_ini_key(const QString& file, const QString& section, const QString& key,
+                   const QString& value) {
+    return write_ini_keys(file, section, {{key, value}}).ok();
+}
+
+Status write_ini_keys(const QString& file, const QString& section,
+                      const QVector<IniEntry>& entries) {
+    QStringList lines = read_lines(file);
+    for (const IniEntry& e : entries) set_key(lines, section, e.key, e.value);
+    return write_lines(file, lines);
 }
 
 QString read_ini_section(const QString& file, const QString& section) {
@@ -136,7 +160,7 @@ bool write_ini_section(const QString& file, const QString& section, const QStrin
         lines.erase(lines.begin() + header + 1, lines.begin() + end);
         for (int i = 0; i < body.size(); ++i) lines.insert(header + 1 + i, body[i]);
     }
-    return codepage::write_text_file(file, lines);
+    return write_lines(file, lines).ok();
 }
 
 }  // namespace tawlex

@@ -3,6 +3,9 @@
 // key names without regard to case, an empty default, at most 254 characters read,
 // Windows-1256 text with CR LF lines.
 #include <QString>
+#include <QVector>
+
+#include "result.h"
 
 namespace tawlex {
 
@@ -11,9 +14,20 @@ QString read_ini_key(const QString& file, const QString& section, const QString&
 // form than the user typed (protected values).
 QString read_ini_key_whole(const QString& file, const QString& section, const QString& key);
 // Creates the file, section or key when missing. Returns false when the file could
-// not be written (read-only file, missing folder); the old content then stays.
+// not be written (read-only file, missing folder) or cannot hold a character of it in
+// its code page; the old content then stays.
 bool write_ini_key(const QString& file, const QString& section, const QString& key,
                    const QString& value);
+
+struct IniEntry {
+    QString key;
+    QString value;
+};
+// Writes several keys of one section, in order, as one replace of the file: either
+// every key is written or the file keeps all it held. The failure names the file, or
+// the characters that the file's code page cannot hold.
+Status write_ini_keys(const QString& file, const QString& section,
+                      const QVector<IniEntry>& entries);
 // All "key=value" lines of the section joined by '\0', cut to what fits 255 characters.
 QString read_ini_section(const QString& file, const QString& section);
 // Replaces all keys of the section by the '\0'-separated "key=value" lines of text.

@@ -17,14 +17,21 @@ QString read(const QString& key) {
     return protected_value::unprotect(read_ini_key_whole(file, section, key)).left(254);
 }
 
-bool write(const QString& key, const QString& value) {
-    QString stored = value;
-    if (is_protected_key(key)) {
-        bool ok = true;
-        stored = protected_value::protect(value, &ok);
-        if (!ok) return false;  // never fall back to clear text
+bool write(const QString& key, const QString& value) { return write_all({{key, value}}).ok(); }
+
+Status write_all(const QVector<QPair<QString, QString>>& entries) {
+    QVector<IniEntry> stored;
+    for (const auto& [key, value] : entries) {
+        QString v = value;
+        if (is_protected_key(key)) {
+            bool ok = true;
+            v = protected_value::protect(value, &ok);
+            // Never fall back to clear text.
+            if (!ok) return Status::fail(QStringLiteral("تعذر حماية القيمة المحفوظة ") + key);
+        }
+        stored.push_back({key, v});
     }
-    return write_ini_key(data_folder::settings_file(), QString::fromLatin1(kSection), key, stored);
+    return write_ini_keys(data_folder::settings_file(), QString::fromLatin1(kSection), stored);
 }
 
 }  // namespace tawlex::settings

@@ -2,7 +2,11 @@
 // The settings file tevos.dll, section zuzodur. Read afresh at every use: a value
 // saved by one window is seen by every later read. The portal password ("password")
 // and the settings passcode ("pass") are stored protected, never as clear text.
+#include <QPair>
 #include <QString>
+#include <QVector>
+
+#include "result.h"
 
 namespace tawlex::settings {
 
@@ -10,6 +14,10 @@ inline constexpr const char* kSection = "zuzodur";
 
 QString read(const QString& key);
 bool write(const QString& key, const QString& value);
+// Writes the keys, in order, as one replace of the settings file: all of them, or on a
+// failure none (the message says why: the file, or the characters the file's code page
+// cannot hold).
+Status write_all(const QVector<QPair<QString, QString>>& entries);
 
 // True for the keys whose values are stored protected.
 bool is_protected_key(const QString& key);

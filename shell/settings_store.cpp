@@ -1,7 +1,6 @@
 #include "settings_store.h"
 
 #include "installation.h"
-#include "platform/data_folder.h"
 #include "platform/settings.h"
 
 #include <QPair>
@@ -12,15 +11,9 @@ namespace {
 
 using Keys = QVector<QPair<QString, QString>>;
 
-Status write_keys(const Keys& keys) {
-    bool all = true;
-    for (const auto& [key, value] : keys) {
-        if (!settings::write(key, value)) all = false;
-    }
-    if (all) return {};
-    return Status::fail(QStringLiteral("تعذر حفظ الاعدادات في الملف ") +
-                        data_folder::settings_file());
-}
+// One replace of the settings file for the whole save, reset or switch: a failure
+// part-way can never leave some keys new and others old.
+Status write_keys(const Keys& keys) { return settings::write_all(keys); }
 
 }  // namespace
 

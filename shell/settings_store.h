@@ -25,8 +25,9 @@ struct PanelSettings {
 };
 PanelSettings read_panel_settings();
 
-// Each writes its keys in order; a key the file refused makes the whole a failure
-// (the message names the settings file).
+// Each writes its keys in order as one replace of the settings file: all of them or,
+// on a failure, none (the message names the settings file, or the characters that the
+// file's code page cannot hold).
 Status save_panel_settings(const PanelSettings& values, const Stage& stage,
                            const StageSchool& school);
 // The passcode reset: the addresses as loaded, no portal account, the installation's

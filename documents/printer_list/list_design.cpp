@@ -151,6 +151,10 @@ Status write_list_design(const QString& path, const QString& title, const QStrin
         lines << captions.at(k);
         lines << QStringLiteral(" %1 ").arg(k < widths.size() ? widths.at(k) : 0);
     }
+    // A caption the code page cannot hold is refused, not saved with '?' in its place.
+    if (const QString outside = codepage::outside_1256(lines.join(QLatin1Char('\n')));
+        !outside.isEmpty())
+        return Status::fail(codepage::cannot_hold_message(path, outside));
     if (!codepage::write_text_file(path, lines))
         return Status::fail(QStringLiteral("تعذر حفظ الكشف في الملف %1").arg(path));
     return {};

@@ -302,6 +302,18 @@ TEST_F(ListWindowTest, TemplateRoundTrip) {
     EXPECT_TRUE(dialogs.files().back().filter.contains("*.tty"));
 }
 
+TEST_F(ListWindowTest, TemplateTitleTheCodePageCannotHoldIsRefused) {
+    test::ScriptedDialogs dialogs;
+    const QString path = folder.path("list.sty");
+    ExportWindow w(context());
+    choose(w, {"اسم الطالب"});
+    child<QLineEdit>(&w, "Text2")->setText("كشف الصف ٤");
+    dialogs.expect_file(path);
+    dialogs.expect_message(Answer::Ok, "٤");
+    w.Command6_Click();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 TEST_F(ListWindowTest, OverwriteQuestion) {
     test::ScriptedDialogs dialogs;
     const QString existing = folder.path("old.sty");

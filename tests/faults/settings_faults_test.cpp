@@ -4,11 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "platform/codepage.h"
 #include "platform/data_folder.h"
 #include "platform/ini_file.h"
 #include "platform/settings.h"
+#include "shell/installation.h"
 #include "shell/settings_store.h"
 #include "shell/stages.h"
 #include "tests/faults/file_limit.h"
@@ -96,8 +98,9 @@ TEST(SettingsFaults, FullDiskKeepsTheOldFile) {
 }
 
 // The settings panel's save on a disk that fills part-way: the panel is told, and the
-// file holds each key either as it was or as typed, never a cut line or a lost key.
-TEST(SettingsFaults, PanelSaveOnAFullDiskIsReportedAndKeepsEveryKey) {
+// file is the old one, every key as it was: never the new user name with the old
+// password or profile numbers.
+TEST(SettingsFaults, PanelSaveOnAFullDiskIsReportedAndKeepsTheWholeOldFile) {
     test::TempDataFolder folder(false);
     const Stage& stage = stages()[1];
     PanelSettings before;
@@ -121,15 +124,62 @@ TEST(SettingsFaults, PanelSaveOnAFullDiskIsReportedAndKeepsEveryKey) {
     EXPECT_TRUE(saved.error().contains(data_folder::settings_file()))
         << saved.error().toStdString();
 
-    // Keys that fitted may be saved, the long school name cannot be; none is damaged.
+    EXPECT_EQ(file_bytes(data_folder::settings_file()), old_file);
     const PanelSettings now = read_panel_settings();
-    EXPECT_TRUE(now.name == "user1" || now.name == "user2");
+    EXPECT_EQ(now.name, "user1");
     EXPECT_EQ(now.useweb1, before.useweb1);
-    for (int n = 0; n < 4; ++n) {
-        EXPECT_TRUE(now.profiles[n] == before.profiles[n] || now.profiles[n] == typed.profiles[n]);
-    }
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(now.profiles[n], before.profiles[n]) << n;
     const StageSchool stored = read_stage_school(stage.number);
     EXPECT_EQ(stored.school, "مدرسة النور");
-    EXPECT_TRUE(stored.principal == "أحمد" || stored.principal == school.principal);
-    EXPECT_TRUE(stored.counsellor == "خالد" || stored.counsellor == school.counsellor);
+    EXPECT_EQ(stored.principal, "أحمد");
+    EXPECT_EQ(stored.counsellor, "خالد");
+}
+
+// The passcode reset and the stage switch on a disk with room for some of their keys
+// but not for all: each is done whole or, reported as failed, not at all.
+TEST(SettingsFaults, ResetAndStageSwitchAreAllOrNothing) {
+    struct Case {
+        const char* what;
+        std::function<Status()> run;
+        std::function<void()> expect_done;
+    } cases[] = {
+        // The reset first empties the account (the file shrinks), then stores the
+        // installation's passcode protected (it grows past the limit), then empties
+        // the schools (it shrinks below it again).
+        {"reset", [] { return reset_settings("https://portal.example/login", ""); },
+         [] {
+             EXPECT_EQ(settings::read("name"), "");
+             EXPECT_EQ(settings::read("pass"), installation::default_passcode());
+             EXPECT_EQ(settings::read("master1md"), "");
+         }},
+        // The switch first adds MHARAH_bak (past the limit), then changes MHARAH (in
+        // place, within it).
+        {"stage switch", [] { return switch_stage("B"); },
+         [] {
+             EXPECT_EQ(settings::read("MHARAH"), "B");
+             EXPECT_EQ(settings::read("MHARAH_bak"), "A");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDataFolder folder(false);
+        ASSERT_TRUE(settings::write_all({{"useweb1", "https://portal.example/login"},
+                                         {"name", "u"},
+                                         {"pass", ""},
+                                         {"MHARAH", "A"},
+                                         {"master1md", QString(40, QChar(0x0645))}})
+                        .ok());
+        const QByteArray old_file = file_bytes(data_folder::settings_file());
+        Status done;
+        {
+            test::FileSizeLimit full(old_file.size() + 10);
+            ASSERT_TRUE(full.ok());
+            done = c.run();
+        }
+        if (done.ok()) {
+            c.expect_done();
+        } else {
+            EXPECT_EQ(file_bytes(data_folder::settings_file()), old_file);
+        }
+    }
 }

@@ -139,3 +139,52 @@ TEST(ProfileFile, Windows1256ThatIsNotStrictUtf8ReadsAs1256) {
         EXPECT_EQ(read_ini_key(file, "zuzodur", "name"), value);
     }
 }
+
+// A character Windows-1256 cannot hold is never written as '?': the write is refused,
+// the message names the characters and the file, and the file keeps what it held.
+TEST(ProfileFile, CharactersTheCodePageCannotHoldAreRefusedNotReplaced) {
+    test::TempDataFolder folder(false);
+    const QString file = folder.path("tevos.dll");
+    ASSERT_TRUE(write_ini_key(file, "zuzodur", "master1md", "مدرسة الفيصلية"));
+    const QByteArray before = file_bytes(file);
+    const struct {
+        QString value;
+        QStringList outside;  // each once, in order
+    } cases[] = {
+        {"مدرسة ٦٠ الابتدائية", {"٦", "٠"}},  // Arabic-Indic digits
+        {"مدرسة ٦٦ ✓ ٦", {"٦", "✓"}},
+        {"school 😀", {"😀"}},  // beyond the 16-bit range
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        EXPECT_EQ(codepage::outside_1256(c.value), c.outside.join(QString()));
+        EXPECT_FALSE(write_ini_key(file, "zuzodur", "master1md", c.value));
+        const Status s =
+            write_ini_keys(file, "zuzodur", {{"name", "user"}, {"master1md", c.value}});
+        ASSERT_FALSE(s.ok());
+        for (const QString& ch : c.outside) EXPECT_TRUE(s.error().contains(ch));
+        EXPECT_TRUE(s.error().contains(file));
+        EXPECT_FALSE(write_ini_section(file, "zuzodur", "master1md=" + c.value));
+        EXPECT_FALSE(codepage::write_text_file(file, {"[zuzodur]", "master1md=" + c.value}));
+        EXPECT_EQ(file_bytes(file), before);
+    }
+    // The code page's own letters, Latin ones among them, go in as they are.
+    EXPECT_EQ(codepage::outside_1256("مدرسة الإمام عاصم é ـ"), "");
+}
+
+TEST(ProfileFile, SeveralKeysGoInWithOneWrite) {
+    test::TempDataFolder folder(false);
+    const QString file = folder.path("tevos.dll");
+    ASSERT_TRUE(write_ini_key(file, "zuzodur", "MHARAH", "A"));
+    ASSERT_TRUE(
+        write_ini_keys(file, "zuzodur", {{"mharah_bak", "A"}, {"mharah", "B"}, {"name", "u1"}})
+            .ok());
+    ASSERT_TRUE(write_ini_keys(file, "other", {{"a", "1"}, {"b", "2"}}).ok());
+    EXPECT_EQ(file_bytes(file), "[zuzodur]\r\nMHARAH=B\r\nmharah_bak=A\r\nname=u1\r\n"
+                                "[other]\r\na=1\r\nb=2\r\n");
+    // A folder that does not exist: the failure names the file.
+    const QString nowhere = folder.path("no/such/folder/x.ini");
+    const Status s = write_ini_keys(nowhere, "s", {{"k", "v"}});
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().contains(nowhere));
+}

@@ -161,6 +161,31 @@ TEST(PrinterListDesignFile, WritesTheFormatOlderInstallationsRead) {
     EXPECT_TRUE(design_files(DesignerKind::Teachers).isEmpty());
 }
 
+// A title or caption the design's code page cannot hold is refused with the characters
+// named; the design saved before stays.
+TEST(PrinterListDesignFile, TextTheCodePageCannotHoldIsRefused) {
+    test::TempDataFolder folder(false);
+    const QString path = design_path(DesignerKind::Teachers, "كشف");
+    ASSERT_TRUE(write_list_design(path, "كشف", {"الاسم"}, {20}).ok());
+    const auto saved = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const QByteArray before = saved();
+    const struct {
+        QString title;
+        QStringList captions;
+        QString outside;
+    } cases[] = {{"كشف ٣", {"الاسم"}, "٣"}, {"كشف", {"الاسم", "درجة ✓"}, "✓"}};
+    for (const auto& c : cases) {
+        const Status s = write_list_design(path, c.title, c.captions, {20, 5});
+        ASSERT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().contains(c.outside)) << s.error().toStdString();
+        EXPECT_EQ(saved(), before);
+    }
+}
+
 TEST(PrinterListDesignFile, ReadsDamagedFiles) {
     QTemporaryDir dir;
     const QString path = dir.filePath("d.bat");

@@ -411,6 +411,37 @@ TEST_F(Form1Test, SaveThatCannotReachTheSettingsFileIsNotReportedAsSaved) {
     EXPECT_EQ(find(*form, "Text1")->text(), "x");
 }
 
+// A school name the settings file's code page cannot hold is refused with the characters
+// named: nothing is written, so the next start cannot copy a '?' version over the school.
+TEST_F(Form1Test, SaveRefusesCharactersTheSettingsFileCannotHold) {
+    configure_account();
+    set("MHARAH", "A");
+    configure_stage(1, "school A", "principal A", "counsellor A");
+    put_header("school A", "1446", "principal A", "counsellor A");
+    const QByteArray settings_before = [] {
+        QFile f(data_folder::settings_file());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    auto form = start();
+    dialogs.expect_input(QString(""));
+    ASSERT_EQ(form->Image5_Click(), Form1::PasscodeOutcome::PanelShown);
+    find(*form, "Text1")->setText("مدرسة ٦٠ الابتدائية");
+    find(*form, "Text6")->setText("new.user");
+    dialogs.expect_message(Answer::Ok, "٦");
+    find<QPushButton>(*form, "Command10")->click();
+
+    ASSERT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(dialogs.messages().back().text.contains("٠"));
+    EXPECT_TRUE(panel_open(*form));
+    EXPECT_EQ(find(*form, "Text1")->text(), "مدرسة ٦٠ الابتدائية");
+    QFile f(data_folder::settings_file());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), settings_before);
+    EXPECT_EQ(header(), QStringList({"school A", "1446", "principal A", "<null>",
+                                     "counsellor A"}));
+}
+
 // ------------------------------------------------------------------ stage icons
 
 class StageIconTest : public Form1Test {

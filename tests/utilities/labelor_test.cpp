@@ -94,6 +94,17 @@ TEST_F(LabelorFolder, WritesAnExistingReportIniOfOtherLetterCase) {
     EXPECT_EQ(read_bytes(folder + "/REPORT.INI"), "[reportname]\r\na.rpt=x\r\n");
 }
 
+// Tawlex reads report.ini in Windows-1256: a name it cannot hold is refused with its
+// characters named, and the file keeps the names it had.
+TEST_F(LabelorFolder, NamesTheCodePageCannotHoldAreRefused) {
+    ASSERT_TRUE(save_report_ini(folder, "[reportname]\na.rpt=كشف").ok());
+    const QByteArray before = read_bytes(folder + "/report.ini");
+    const Status s = save_report_ini(folder, "[reportname]\na.rpt=كشف الصف ٥");
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().contains("٥")) << s.error().toStdString();
+    EXPECT_EQ(read_bytes(folder + "/report.ini"), before);
+}
+
 TEST_F(LabelorFolder, MissingFileOrFolderIsAnError) {
     EXPECT_FALSE(open_report_ini(folder).ok());
     EXPECT_FALSE(save_report_ini(folder + "/gone", "[reportname]").ok());

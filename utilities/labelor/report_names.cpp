@@ -50,6 +50,10 @@ Status save_report_ini(const QString& folder, const QString& editor_text) {
     QString text = editor_text;
     text.replace(QStringLiteral("\r\n"), QString(kBreak));
     const QString path = report_ini_path(folder);
+    // Tawlex reads the names in Windows-1256: a name it cannot hold is refused whole,
+    // not written with '?' in place of its characters.
+    if (const QString outside = codepage::outside_1256(text); !outside.isEmpty())
+        return Status::fail(codepage::cannot_hold_message(path, outside));
     // Every line, the last one too, ends in CR LF: that is the final line break.
     if (!codepage::write_text_file(path, text.split(kBreak))) {
         return Status::fail(QStringLiteral("تعذر حفظ الملف ") + QDir::toNativeSeparators(path));

@@ -19,7 +19,8 @@ QString capture_text(const QStringList& report_files);
 // report.ini of the folder; an existing one spelled in other letter case is used.
 QString report_ini_path(const QString& folder);
 
-// Writes the editor text followed by a line break, replacing the file.
+// Writes the editor text followed by a line break, replacing the file. Text with a
+// character the file's code page cannot hold is refused, and the file stays as it was.
 Status save_report_ini(const QString& folder, const QString& editor_text);
 
 // The file's lines, each followed by a line break; fails when there is no file.
