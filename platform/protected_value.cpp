@@ -11,8 +11,9 @@ namespace {
 
 const QByteArray kPrefix = "enc1:";
 
-// The per-user key: 32 random bytes in a file only the user may read.
-bool load_key(QByteArray* key) {
+// The per-user key: 32 random bytes in a file only the user may read. Made on first
+// use by a protection; a read never makes one (no value could be opened with it).
+bool load_key(QByteArray* key, bool create) {
     if (sodium_init() < 0) return false;
     const QString path = key_file_path();
     QFile f(path);
@@ -21,6 +22,7 @@ bool load_key(QByteArray* key) {
         *key = f.readAll();
         return key->size() == crypto_secretbox_KEYBYTES;
     }
+    if (!create) return false;
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
     QByteArray fresh(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     randombytes_buf(fresh.data(), size_t(fresh.size()));
@@ -49,7 +51,7 @@ QString protect(const QString& clear, bool* ok) {
     if (ok) *ok = true;
     if (clear.isEmpty()) return {};
     QByteArray key;
-    if (!load_key(&key)) {
+    if (!load_key(&key, true)) {
         if (ok) *ok = false;
         return {};
     }
@@ -66,12 +68,15 @@ QString protect(const QString& clear, bool* ok) {
     return QString::fromLatin1(kPrefix + box.toBase64());
 }
 
-QString unprotect(const QString& stored) {
+std::optional<QString> unprotect(const QString& stored) {
     if (!is_protected_form(stored)) return stored;  // clear text of an older installation
     const QByteArray box = QByteArray::fromBase64(stored.mid(kPrefix.size()).toLatin1());
-    if (box.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)) return {};
+    if (box.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
+        return std::nullopt;
     QByteArray key;
-    if (!load_key(&key)) return {};
+    // Without the key that protected it (gone, or another user's) the value cannot be
+    // read; that is not an empty value.
+    if (!load_key(&key, false)) return std::nullopt;
     const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());
     const qsizetype clen = box.size() - qsizetype(crypto_secretbox_NONCEBYTES);
     QByteArray msg(clen - qsizetype(crypto_secretbox_MACBYTES), Qt::Uninitialized);
@@ -79,9 +84,7 @@ QString unprotect(const QString& stored) {
         reinterpret_cast<unsigned char*>(msg.data()), nonce + crypto_secretbox_NONCEBYTES,
         size_t(clen), nonce, reinterpret_cast<const unsigned char*>(key.constData()));
     sodium_memzero(key.data(), size_t(key.size()));
-    // A value protected under another user's key cannot be read: it reads as empty,
-    // as a missing key would, and the user enters it again.
-    if (rc != 0) return {};
+    if (rc != 0) return std::nullopt;
     return QString::fromUtf8(msg);
 }
 

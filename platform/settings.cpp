@@ -14,7 +14,14 @@ QString read(const QString& key) {
     const QString file = data_folder::settings_file();
     const QString section = QString::fromLatin1(kSection);
     if (!is_protected_key(key)) return read_ini_key(file, section, key);
-    return protected_value::unprotect(read_ini_key_whole(file, section, key)).left(254);
+    return read_protected(key).value_or(QString());
+}
+
+std::optional<QString> read_protected(const QString& key) {
+    const auto value = protected_value::unprotect(
+        read_ini_key_whole(data_folder::settings_file(), QString::fromLatin1(kSection), key));
+    if (!value) return std::nullopt;
+    return value->left(254);
 }
 
 bool write(const QString& key, const QString& value) { return write_all({{key, value}}).ok(); }

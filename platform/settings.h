@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 #include "result.h"
 
@@ -12,7 +13,12 @@ namespace tawlex::settings {
 
 inline constexpr const char* kSection = "zuzodur";
 
+// A key's value; a protected value that cannot be read gives an empty text here, so a
+// caller that must tell the two apart reads it with read_protected.
 QString read(const QString& key);
+// A protected key's value; nullopt when it is stored protected but cannot be read (the
+// user's key is gone or is another's). A missing or empty key reads as an empty text.
+std::optional<QString> read_protected(const QString& key);
 bool write(const QString& key, const QString& value);
 // Writes the keys, in order, as one replace of the settings file: all of them, or on a
 // failure none (the message says why: the file, or the characters the file's code page
@@ -30,8 +36,9 @@ namespace tawlex::protected_value {
 // key store) returns an empty optional-like empty string and sets *ok to false.
 QString protect(const QString& clear, bool* ok = nullptr);
 // Reads a stored value: the protected form is decrypted; anything else is taken as
-// clear text written by an older installation.
-QString unprotect(const QString& stored);
+// clear text written by an older installation. nullopt when the protected form cannot
+// be opened with the user's key.
+std::optional<QString> unprotect(const QString& stored);
 bool is_protected_form(const QString& stored);
 // The per-user key file (created 0600 on first use).
 QString key_file_path();

@@ -348,7 +348,15 @@ bool Form1::Form_Load() {
     if (!report(TOLAB()) || !report(MOLMINA())) return false;
     m_raw_view = 0;
     m_text6->setText(settings::read(QStringLiteral("name")));
-    m_text7->setText(settings::read(QStringLiteral("password")));
+    const std::optional<QString> password = settings::read_protected(QStringLiteral("password"));
+    m_text7->setText(password.value_or(QString()));
+    if (!password) {
+        // Stored under a protection key this user no longer has: the box stays empty, and
+        // the settings icon calls for it like a missing password.
+        msgbox(QStringLiteral("تعذر قراءة كلمة المرور المحفوظة لنظام نور على هذا الجهاز، اكتبها "
+                              "مرة اخرى في قائمة الاعدادات"),
+               Buttons::Ok, Icon::Exclamation, QStringLiteral("رسالة تحذير"));
+    }
     for (const char* name : {"Label66", "Label99"}) {
         if (auto* label = findChild<QLabel*>(QString::fromLatin1(name))) {
             label->setAutoFillBackground(false);
@@ -483,24 +491,38 @@ void Form1::load_settings_boxes() {
 Form1::PasscodeOutcome Form1::Image5_Click() {
     load_settings_boxes();
     const QString passcode = installation::default_passcode();
-    const std::optional<QString> typed =
-        input_box(QStringLiteral("الرقم السري لقائمة الاعدادت"),
-                  QStringLiteral("الرقم الافتراضي هو ") + passcode, QString(), /*masked=*/true);
-    // A cancelled prompt answers as an empty text.
-    if (typed.value_or(QString()) == settings::read(QStringLiteral("pass"))) {
-        m_frame1->show();
-        m_frame1->raise();
-        report(m_data1->refresh());
-        return PasscodeOutcome::PanelShown;
+    const QString reset_offer =
+        QStringLiteral("اضغط موافق سوف تعود للرقم الافتراضي ") + passcode +
+        QStringLiteral(" ولكنك ستفقد معلومات الدخول لبرنامج نور وذلك للامان");
+    const std::optional<QString> stored = settings::read_protected(QStringLiteral("pass"));
+    Answer answer;
+    if (!stored) {
+        // A passcode that cannot be read is no empty passcode: nothing typed can match it,
+        // and only the reset opens the panel again.
+        answer = msgbox(QStringLiteral("تعذر قراءة الرقم السري المحفوظ لقائمة الاعدادات على هذا "
+                                       "الجهاز، ولا تفتح القائمة الا بالعودة للرقم الافتراضي") +
+                            QLatin1Char('\n') + reset_offer,
+                        Buttons::OkCancel, Icon::Critical, QStringLiteral("رسالة تحذير"));
+    } else {
+        const std::optional<QString> typed =
+            input_box(QStringLiteral("الرقم السري لقائمة الاعدادت"),
+                      QStringLiteral("الرقم الافتراضي هو ") + passcode, QString(),
+                      /*masked=*/true);
+        // A cancelled prompt answers as an empty text.
+        if (typed.value_or(QString()) == *stored) {
+            m_frame1->show();
+            m_frame1->raise();
+            report(m_data1->refresh());
+            return PasscodeOutcome::PanelShown;
+        }
+        const QString text =
+            QStringLiteral("ان الرقم الذي ادخلته غير صحيح") + QLatin1Char('\n') +
+            QStringLiteral("في حالة نسيان رقم خانة الاعدادات ادخل الكود اضغط موافق سوف تعود للرقم "
+                           "الافتراضي ") +
+            passcode + QStringLiteral(" ولكنك ستفقد معلومات الدخول لبرنامج نور وذلك للامان");
+        answer = msgbox(text, Buttons::OkCancel, Icon::Critical, QStringLiteral("الرقم خطا"));
     }
-    const QString text =
-        QStringLiteral("ان الرقم الذي ادخلته غير صحيح") + QLatin1Char('\n') +
-        QStringLiteral("في حالة نسيان رقم خانة الاعدادات ادخل الكود اضغط موافق سوف تعود للرقم "
-                       "الافتراضي ") +
-        passcode + QStringLiteral(" ولكنك ستفقد معلومات الدخول لبرنامج نور وذلك للامان");
-    if (msgbox(text, Buttons::OkCancel, Icon::Critical, QStringLiteral("الرقم خطا")) != Answer::Ok) {
-        return PasscodeOutcome::Refused;
-    }
+    if (answer != Answer::Ok) return PasscodeOutcome::Refused;
     report(reset_settings(m_text8->text(), m_text9->text()));
     return PasscodeOutcome::Reset;
 }

@@ -122,9 +122,18 @@ TEST(ProtectedValues, StoredFormIsNotClearTextAndOldClearTextIsRead) {
               QFileDevice::Permissions());
     EXPECT_TRUE(key.absoluteFilePath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
 
-    // A value protected under another key (another user) reads as empty, not as garbage.
+    // A value protected under a key that is gone (or another user's) cannot be read: it
+    // is no empty value, and no garbage either. Empty and clear values still read.
+    ASSERT_TRUE(settings::write("pass", ""));
     QFile::remove(protected_value::key_file_path());
+    EXPECT_EQ(settings::read_protected("password"), std::nullopt);
+    EXPECT_EQ(protected_value::unprotect(a), std::nullopt);
     EXPECT_EQ(settings::read("password"), "");
+    EXPECT_EQ(settings::read_protected("pass"), QString());
+    ASSERT_TRUE(write_ini_key(file, "zuzodur", "pass", "old-clear"));
+    EXPECT_EQ(settings::read_protected("pass"), QString("old-clear"));
+    // Reading made no new key: a later protection makes one.
+    EXPECT_FALSE(QFileInfo::exists(protected_value::key_file_path()));
 }
 
 // Windows-1256 bytes that only a lax reading takes for UTF-8 (a surrogate, an overlong

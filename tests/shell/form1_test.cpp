@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -293,6 +294,38 @@ TEST_F(Form1Test, PasscodePromptOpensThePanelOnlyForTheStoredPasscode) {
     EXPECT_EQ(prompt.title, "الرقم الافتراضي هو " + installation::default_passcode());
     EXPECT_EQ(dialogs.messages().back().title, "الرقم خطا");
     EXPECT_TRUE(dialogs.messages().back().text.contains(installation::default_passcode()));
+}
+
+// The protection key is gone: the stored passcode and password cannot be read, and that is
+// no empty passcode. The password box is empty and the user is asked to type it again; the
+// passcode is not asked for, and only the reset opens the panel.
+TEST_F(Form1Test, AnUnreadablePasscodeOpensThePanelOnlyThroughTheReset) {
+    configure_account();
+    set("pass", "1234");
+    set("MHARAH", "A");
+    configure_stage(1, "school A", "principal A", "counsellor A");
+    put_header("school A", "1446", "principal A", "counsellor A");
+    ASSERT_TRUE(QFile::remove(protected_value::key_file_path()));
+
+    dialogs.expect_message(Answer::Ok, "تعذر قراءة كلمة المرور المحفوظة");
+    auto form = start();
+    ASSERT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(find(*form, "Text7")->text(), "");
+    EXPECT_TRUE(form->Timer1()->isActive());
+
+    dialogs.expect_message(Answer::Cancel, "تعذر قراءة الرقم السري المحفوظ");
+    EXPECT_EQ(form->Image5_Click(), Form1::PasscodeOutcome::Refused);
+    EXPECT_FALSE(panel_open(*form));
+    EXPECT_EQ(get("name"), "portal.user");
+    ASSERT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(dialogs.messages().back().text.contains(installation::default_passcode()));
+
+    dialogs.expect_message(Answer::Ok, "تعذر قراءة الرقم السري المحفوظ");
+    EXPECT_EQ(form->Image5_Click(), Form1::PasscodeOutcome::Reset);
+    EXPECT_EQ(get("pass"), installation::default_passcode());
+    dialogs.expect_input(installation::default_passcode());
+    EXPECT_EQ(form->Image5_Click(), Form1::PasscodeOutcome::PanelShown);
+    EXPECT_TRUE(panel_open(*form));
 }
 
 TEST_F(Form1Test, WrongPasscodeConfirmedResetsTheAccountAndEveryStage) {
