@@ -440,7 +440,16 @@ void Form1::stage_icon_click(const Stage& stage) {
     m_parts.Text2->setText(school.principal);
     m_parts.Text4->setText(school.counsellor);
     if (!m_parts.Text1->text().isEmpty()) {
-        report(m_data1->move_first());
+        if (m_data1->is_open() && m_data1->recordset().empty()) {
+            // No header row to save the boxes into: create it as the settings save does,
+            // or the move would show the empty table and blank the current school.
+            report(write_header_row(m_data1->recordset(),
+                                    {school.school, m_parts.Text5->text(), school.principal,
+                                     school.counsellor}));
+            report(m_data1->refresh());
+        } else {
+            report(m_data1->move_first());
+        }
         TABO();
         select_first_tab();
         return;

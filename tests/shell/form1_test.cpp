@@ -512,6 +512,24 @@ TEST_F(StageIconTest, StageWithASchoolTakesOverTheHeaderRowAndTheTabs) {
     EXPECT_EQ(form->parts().SSTab1->count(), 3);
 }
 
+// No header row yet (the table was emptied): the click creates it, as the settings save
+// does, instead of leaving the current school blank.
+TEST_F(StageIconTest, StageWithASchoolCreatesAMissingHeaderRow) {
+    configure_stage(2, "school B", "principal B", "counsellor B");
+    {
+        auto db = Database::open(data_folder::tevos_mdb());
+        ASSERT_TRUE((*db)->exec("DELETE FROM \"تنسيق\"").ok());
+    }
+    auto form = start();
+    click(*form, "Image13");
+
+    EXPECT_EQ(get("MHARAH"), "B");
+    EXPECT_EQ(find(*form, "Text1")->text(), "school B");
+    EXPECT_EQ(find(*form, "Text2")->text(), "principal B");
+    EXPECT_EQ(header(), QStringList({"school B", "", "principal B", "<null>", "counsellor B"}));
+    EXPECT_EQ(form->print_area()->Combo1()->currentText(), "الأول المتوسط");
+}
+
 TEST_F(StageIconTest, StageWithoutASchoolOpensTheEmptiedPanelAndCanBeAbandoned) {
     auto form = start();
     dialogs.expect_input(QString(""), "الرقم السري لقائمة الاعدادت");
