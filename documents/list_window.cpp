@@ -263,7 +263,8 @@ void ListWindow::refill_classes() {
     if (auto db = Database::open(data_folder::tevos_mdb())) {
         auto set = RecordSet::select(
             *db,
-            QStringLiteral("SELECT DISTINCT fasel FROM student WHERE school = ? AND safe = ?"),
+            QStringLiteral(
+                "SELECT DISTINCT fasel FROM student WHERE trim(school) = ? AND safe = ?"),
             {current_school().trimmed(), m_Combo1->currentText().trimmed()});
         if (set) {
             for (set->move_first(); !set->eof(); set->move_next()) classes << set->text(0);

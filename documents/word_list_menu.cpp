@@ -1,6 +1,5 @@
 #include "documents/word_list_menu.h"
 
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -18,8 +17,7 @@ QPointer<Export2Window> g_export2;
 
 void connect_word_list_buttons(const Form1Parts& parts) {
     ListWindowContext context;
-    QPointer<QLineEdit> school_box = parts.Text1;
-    context.current_school = [school_box] { return school_box ? school_box->text() : QString(); };
+    context.current_school = current_school_reader(parts);
     QPointer<QWidget> owner = parts.Form1;
 
     if (parts.Command4) {

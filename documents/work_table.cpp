@@ -25,7 +25,7 @@ QString joined_date(const RecordSet& phone, int year, int month, int day) {
 TableQuery ClassQuery::table_query() const {
     TableQuery q(QStringLiteral("student"));
     q.where(QStringLiteral("safe"), grade)
-        .where(QStringLiteral("school"), school)
+        .where_trimmed(QStringLiteral("school"), school.trimmed())
         .where(QStringLiteral("fasel"), fasel);
     q.order({order_by_nm ? QStringLiteral("nm") : QStringLiteral("rowid")});
     return q;

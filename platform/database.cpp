@@ -233,6 +233,10 @@ Result<RecordSet> RecordSet::open(std::shared_ptr<Database> db, const TableQuery
         if (f.prefix) {
             where << Database::quote_identifier(f.column) + QStringLiteral(" LIKE ? ESCAPE '\\'");
             params << escape_like(f.value.toString()) + QLatin1Char('%');
+        } else if (f.trimmed) {
+            where << QStringLiteral("trim(") + Database::quote_identifier(f.column) +
+                         QStringLiteral(") = ?");
+            params << f.value;
         } else {
             where << Database::quote_identifier(f.column) + QStringLiteral(" = ?");
             params << f.value;

@@ -71,13 +71,23 @@ private:
 // ordered by columns. Values are bound, never spliced into the text.
 struct TableQuery {
     QString table;
-    struct Filter { QString column; QVariant value; bool prefix = false; };
+    struct Filter {
+        QString column;
+        QVariant value;
+        bool prefix = false;
+        bool trimmed = false;
+    };
     QVector<Filter> filters;
     QStringList order_by;
 
     explicit TableQuery(QString t) : table(std::move(t)) {}
     TableQuery& where(const QString& column, const QVariant& value) {
         filters.push_back({column, value, false});
+        return *this;
+    }
+    // trim(column) = value: the stored text without leading and trailing blanks
+    TableQuery& where_trimmed(const QString& column, const QVariant& value) {
+        filters.push_back({column, value, false, true});
         return *this;
     }
     // column LIKE value% with the value's own wildcards escaped

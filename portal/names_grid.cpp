@@ -96,9 +96,9 @@ Status upsert(const std::shared_ptr<Database>& db, const QString& table, const Q
 }
 
 Status delete_school_rows(Database& db, const QString& table, const QString& school) {
-    return db.exec(
-        QStringLiteral("DELETE FROM %1 WHERE school = ?").arg(Database::quote_identifier(table)),
-        {trimmed_school(school)});
+    return db.exec(QStringLiteral("DELETE FROM %1 WHERE trim(school) = ?")
+                       .arg(Database::quote_identifier(table)),
+                   {trimmed_school(school)});
 }
 
 // Empty cells keep their places in a row; a group made only of them (the empty
@@ -133,7 +133,7 @@ Result<int> write_students(const std::shared_ptr<Database>& db, const QStringLis
                               row.set(6, cell(7));                                    // fasel
                               row.set(7, cell(8));  // enrol_status
                               row.set(QStringLiteral("nm"), counter);
-                              row.set(QStringLiteral("school"), school);
+                              row.set(QStringLiteral("school"), trimmed_school(school));
                           });
         if (!s) return s;
         ++rows;
@@ -154,7 +154,7 @@ Result<int> write_teachers(const std::shared_ptr<Database>& db, const QStringLis
                           [&](RecordSet& row) {
                               for (int i = 0; i < kTeacherRowCells; ++i)
                                   row.set(i, grid_cell(cells, k + i));
-                              row.set(QStringLiteral("school"), school);
+                              row.set(QStringLiteral("school"), trimmed_school(school));
                           });
         if (!s) return s;
         ++rows;
@@ -170,7 +170,7 @@ Status remove_all_rows(Database& db, const QString& table) {
 Result<QStringList> school_names(const std::shared_ptr<Database>& db, const QString& table,
                                  const QString& name_column, const QString& school) {
     auto set = RecordSet::open(
-        db, TableQuery(table).where(QStringLiteral("school"), trimmed_school(school)));
+        db, TableQuery(table).where_trimmed(QStringLiteral("school"), trimmed_school(school)));
     if (!set) return set.status();
     QStringList names;
     for (set->move_first(); !set->eof(); set->move_next()) names.append(set->text(name_column));

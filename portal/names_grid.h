@@ -41,8 +41,8 @@ QString grid_cell(const QStringList& cells, int index);
 // Rewrites the current school's students from the grid's cells, ten per row:
 // the school's rows are deleted, then each row is written over the stored row
 // with the same number (of any school) or added, with running numbers from
-// 1001. All in one transaction: a failure part-way leaves the old rows. Returns
-// the rows written.
+// 1001. The school is written trimmed. All in one transaction: a failure part-way leaves the old
+// rows. Returns the rows written.
 Result<int> write_students(const std::shared_ptr<Database>& db, const QStringList& cells,
                            const QString& school, const QString& stage_letter);
 // The same for teachers, seven cells per row, matched by user name (sn).
@@ -57,8 +57,9 @@ Status remove_all_rows(Database& db, const QString& table);
 Result<QStringList> school_names(const std::shared_ptr<Database>& db, const QString& table,
                                  const QString& name_column, const QString& school);
 
-// The current school as the filters compare it: without leading and trailing
-// blanks.
+// The current school as rows are written and looked up: without leading and trailing
+// blanks. Look-ups compare the stored name trimmed too, so rows stored with blanks
+// around the name by older versions are found.
 QString trimmed_school(const QString& school);
 
 }  // namespace tawlex

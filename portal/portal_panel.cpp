@@ -838,7 +838,7 @@ Status PortalPanel::pull(PullKind kind) {
     msgbox(QStringLiteral("نجح سحب الاسماء اضغط موافق ليتم اضافتهم للقاعدة ") + kCrLf, Buttons::Ok,
            Icon::None, kTitleWarning);
 
-    const QString school = m_parts.Text1 ? m_parts.Text1->text() : QString();
+    const QString school = current_school(m_parts);
     auto db = Database::open(students ? data_folder::tevos_mdb() : data_folder::tevos2_mdb());
     if (!db) return db.status();
     if (students) {
@@ -874,7 +874,7 @@ void PortalPanel::build_details() {
     c.comboz = [this] {
         if (m_comboz) m_comboz();
     };
-    c.Text1 = m_parts.Text1;
+    c.current_school = current_school_reader(m_parts);
     c.Frame33 = m_frame33;
     c.Label10 = m_label10;
     c.Pb = m_pb;
@@ -950,7 +950,7 @@ void PortalPanel::Command24_Click() { open_chooser(false); }
 
 void PortalPanel::open_chooser(bool students) {
     if (m_running) return;
-    const QString school = m_parts.Text1 ? m_parts.Text1->text() : QString();
+    const QString school = current_school(m_parts);
     auto db = Database::open(students ? data_folder::tevos_mdb() : data_folder::tevos2_mdb());
     Result<QStringList> names =
         db ? school_names(*db, students ? QStringLiteral("student") : QStringLiteral("tech"),

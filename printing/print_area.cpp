@@ -82,7 +82,7 @@ struct PrintArea::Impl {
     QLineEdit* Text3 = nullptr;
     QCheckBox* Check6 = nullptr;
 
-    QString school() const { return parts.Text1 ? parts.Text1->text().trimmed() : QString(); }
+    QString school() const { return current_school(parts); }
     QString report_path(const QString& file) const { return QDir(folder).filePath(file); }
 
     // The list the user sees: display names in the grade modes, file names in the forms.

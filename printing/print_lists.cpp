@@ -30,13 +30,13 @@ QStringList column_values(const QString& file, const QString& sql, const QVarian
 QStringList classes_of_grade(const QString& school, const QString& grade) {
     return column_values(
         data_folder::tevos_mdb(),
-        QStringLiteral("SELECT DISTINCT fasel FROM student WHERE safe = ? AND school = ?"),
+        QStringLiteral("SELECT DISTINCT fasel FROM student WHERE safe = ? AND trim(school) = ?"),
         {grade.trimmed(), school.trimmed()});
 }
 
 QStringList grades_of_school(const QString& school) {
     return column_values(data_folder::tevos_mdb(),
-                         QStringLiteral("SELECT DISTINCT safe FROM student WHERE school = ?"),
+                         QStringLiteral("SELECT DISTINCT safe FROM student WHERE trim(school) = ?"),
                          {school.trimmed()});
 }
 
@@ -44,13 +44,13 @@ QStringList student_names(const QString& school, const QString& grade, const QSt
     return column_values(
         data_folder::tevos_mdb(),
         QStringLiteral(
-            "SELECT arbic_name FROM student WHERE safe = ? AND school = ? AND fasel = ?"),
+            "SELECT arbic_name FROM student WHERE safe = ? AND trim(school) = ? AND fasel = ?"),
         {grade.trimmed(), school.trimmed(), fasel.trimmed()});
 }
 
 QStringList teacher_names(const QString& school) {
     return column_values(data_folder::tevos2_mdb(),
-                         QStringLiteral("SELECT name FROM tech WHERE school = ?"),
+                         QStringLiteral("SELECT name FROM tech WHERE trim(school) = ?"),
                          {school.trimmed()});
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // The main window's shared widgets, handed to the parts of the window that live
 // in other folders (print area, portal panel, menu windows). Form1 owns them all.
+#include <QLineEdit>
 #include <QPointer>
 #include <functional>
 
 class QWidget;
-class QLineEdit;
 class QPushButton;
 class QTabBar;
 class QLabel;
@@ -22,7 +22,8 @@ struct Form1Parts {
     QWidget* Frame11 = nullptr;  // top bar
     QWidget* Frame13 = nullptr;  // stage icons
     QTabBar* SSTab1 = nullptr;   // grade tabs
-    // The school boxes of the settings panel; Text1 holds the current school.
+    // The school boxes of the settings panel; Text1 holds the current school (read it
+    // through current_school below).
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text2 = nullptr;
     QLineEdit* Text4 = nullptr;
@@ -43,5 +44,15 @@ struct Form1Parts {
     // Selects the first grade tab (a change of tab runs the print area's tab handling).
     std::function<void()> select_first_tab;
 };
+
+// The current school: the text of Text1 without leading and trailing blanks. Every write
+// of a school column and every look-up by school takes this one value; look-ups compare it
+// with the stored name trimmed too, so rows stored with blanks by older versions are found.
+// The reader gives an empty text once the main window is gone.
+inline std::function<QString()> current_school_reader(const Form1Parts& parts) {
+    QPointer<QLineEdit> box = parts.Text1;
+    return [box] { return box ? box->text().trimmed() : QString(); };
+}
+inline QString current_school(const Form1Parts& parts) { return current_school_reader(parts)(); }
 
 }  // namespace tawlex

@@ -1,6 +1,5 @@
 #include "documents/certificates/certificates_menu.h"
 
-#include <QLineEdit>
 #include <QPointer>
 
 #include "documents/certificates/sh_window.h"
@@ -14,10 +13,7 @@ QPointer<ShWindow> g_sh;
 ShWindow* show_certificates_window(const Form1Parts& parts) {
     if (!g_sh) {
         ShContext context;
-        QPointer<QLineEdit> school_box = parts.Text1;
-        context.current_school = [school_box] {
-            return school_box ? school_box->text() : QString();
-        };
+        context.current_school = current_school_reader(parts);
         g_sh = new ShWindow(context, parts.Form1);
         g_sh->setAttribute(Qt::WA_DeleteOnClose);
     }

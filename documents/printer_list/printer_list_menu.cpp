@@ -1,6 +1,5 @@
 #include "documents/printer_list/printer_list_menu.h"
 
-#include <QLineEdit>
 #include <QPointer>
 
 #include "documents/printer_list/printer_list_window.h"
@@ -15,8 +14,7 @@ QPointer<Mosmm2Window> g_mosmm2;
 
 ListWindowContext context_of(const Form1Parts& parts) {
     ListWindowContext context;
-    QPointer<QLineEdit> school_box = parts.Text1;
-    context.current_school = [school_box] { return school_box ? school_box->text() : QString(); };
+    context.current_school = current_school_reader(parts);
     return context;
 }
 

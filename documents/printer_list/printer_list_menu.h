@@ -9,7 +9,7 @@ namespace tawlex::printer_list {
 
 class PrinterListWindow;
 
-// Show (creating when needed) the designers; the school comes from parts.Text1.
+// Show (creating when needed) the designers; the school is the current school of parts.
 PrinterListWindow* open_mosmm2(const Form1Parts& parts);  // Form1.Image7
 PrinterListWindow* open_mosmm1(const Form1Parts& parts);  // Form1.Image10
 

@@ -310,8 +310,9 @@ DataTable PrinterListWindow::data_table(bool* ok) const {
 void PrinterListWindow::fill_teacher_roster() {
     QStringList names;
     if (auto db = open_db(data_folder::tevos2_mdb())) {
-        auto rows = db->query(QStringLiteral("SELECT * FROM tech WHERE school = ? ORDER BY rowid"),
-                              {current_school().trimmed()});
+        auto rows =
+            db->query(QStringLiteral("SELECT * FROM tech WHERE trim(school) = ? ORDER BY rowid"),
+                      {current_school().trimmed()});
         if (rows) {
             for (const QVariantList& row : *rows)
                 names << (row.size() > 1 ? row.at(1).toString() : QString());
@@ -337,9 +338,10 @@ void PrinterListWindow::comboz() {
     if (!m_Combo1) return;
     QStringList classes;
     if (auto db = open_db(data_folder::tevos_mdb())) {
-        auto rows = db->query(
-            QStringLiteral("SELECT DISTINCT fasel FROM student WHERE school = ? AND safe = ?"),
-            {current_school().trimmed(), m_Combo1->currentText().trimmed()});
+        auto rows =
+            db->query(QStringLiteral(
+                          "SELECT DISTINCT fasel FROM student WHERE trim(school) = ? AND safe = ?"),
+                      {current_school().trimmed(), m_Combo1->currentText().trimmed()});
         if (rows) {
             for (const QVariantList& row : *rows) classes << row.value(0).toString();
         }
@@ -468,7 +470,7 @@ void PrinterListWindow::Image5_Click() {
         const DataTable info = data_table();
         DataTable tech;
         if (auto db = open_db(data_folder::tevos2_mdb())) {
-            if (auto r = db->query(QStringLiteral("SELECT * FROM tech WHERE school = ? "
+            if (auto r = db->query(QStringLiteral("SELECT * FROM tech WHERE trim(school) = ? "
                                                   "ORDER BY rowid"),
                                    {current_school().trimmed()}, &tech.columns))
                 tech.rows = std::move(*r);

@@ -173,10 +173,10 @@ void DetailImport::Command13_Click() {
 
 Status DetailImport::all_students() {
     m.set_stop_flag(0);
-    const QString school = m.Text1 ? m.Text1->text() : QString();
+    const QString school = m.current_school ? m.current_school() : QString();
     auto db = Database::open(data_folder::tevos_mdb());
     if (!db) return db.status();
-    auto students = school_students(**db, trimmed_school(school));
+    auto students = school_students(**db, school);
     if (!students) return students.status();
     if (students->isEmpty()) {
         show_message(QStringLiteral("يجب عليك سحب الاسماء اولا") + kCrLf);
@@ -190,7 +190,7 @@ Status DetailImport::all_students() {
     m.Frame33->raise();
     m.Label10->setText(kOpeningHome);
 
-    auto not_pulled = students_without_phone(**db, trimmed_school(school));
+    auto not_pulled = students_without_phone(**db, school);
     if (!not_pulled) return not_pulled.status();
     Answer answer;
     if (!not_pulled->isEmpty()) {
@@ -404,10 +404,10 @@ void DetailImport::Command20_Click() {
 
 Status DetailImport::all_teachers() {
     m.set_stop_flag(0);
-    const QString school = m.Text1 ? m.Text1->text() : QString();
+    const QString school = m.current_school ? m.current_school() : QString();
     auto db = Database::open(data_folder::tevos2_mdb());
     if (!db) return db.status();
-    auto teachers = school_teachers(**db, trimmed_school(school));
+    auto teachers = school_teachers(**db, school);
     if (!teachers) return teachers.status();
     if (teachers->isEmpty()) {
         show_message(QStringLiteral("يجب عليك سحب الاسماء اولا") + kCrLf);

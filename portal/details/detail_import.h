@@ -11,7 +11,6 @@
 
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
@@ -41,8 +40,9 @@ struct PortalContext {
     std::function<void(int)> set_stop_flag;
     // Rebuilds the class list of the print filters.
     std::function<void()> comboz;
+    // The current school, trimmed (current_school_reader of the main window's parts).
+    std::function<QString()> current_school;
 
-    QLineEdit* Text1 = nullptr;  // the current school
     QGroupBox* Frame33 = nullptr;
     QLabel* Label10 = nullptr;
     QProgressBar* Pb = nullptr;

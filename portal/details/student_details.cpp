@@ -121,14 +121,15 @@ Result<std::optional<StudentRow>> find_student_by_name(Database& db, const QStri
 
 Result<QVector<StudentRow>> school_students(Database& db, const QString& school) {
     return student_rows(
-        db, QStringLiteral("SELECT arbic_name, number FROM student WHERE school = ?"), {school});
+        db, QStringLiteral("SELECT arbic_name, number FROM student WHERE trim(school) = ?"),
+        {school});
 }
 
 Result<QVector<StudentRow>> students_without_phone(Database& db, const QString& school) {
     return student_rows(db,
                         QStringLiteral("SELECT s.arbic_name, s.number FROM student s "
                                        "LEFT JOIN phone p ON p.number = s.number "
-                                       "WHERE s.school = ? AND p.number IS NULL"),
+                                       "WHERE trim(s.school) = ? AND p.number IS NULL"),
                         {school});
 }
 

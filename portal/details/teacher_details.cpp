@@ -243,12 +243,12 @@ Result<std::optional<TeacherRow>> find_teacher_by_name(Database& db, const QStri
 }
 
 Result<QVector<TeacherRow>> school_teachers(Database& db, const QString& school) {
-    return teacher_rows(db, QStringLiteral("WHERE t.school = ?"), {school});
+    return teacher_rows(db, QStringLiteral("WHERE trim(t.school) = ?"), {school});
 }
 
 Result<QVector<TeacherRow>> teachers_without_qualifications(Database& db, const QString& school) {
     return teacher_rows(db,
-                        QStringLiteral("WHERE t.school = ? AND NOT EXISTS "
+                        QStringLiteral("WHERE trim(t.school) = ? AND NOT EXISTS "
                                        "(SELECT 1 FROM moh m WHERE m.sn = t.sn)"),
                         {school});
 }

@@ -33,7 +33,7 @@ Result<QStringList> first_column(const std::shared_ptr<Database>& db, const QStr
 
 TableQuery scope_query(const FilterChoice& c) {
     TableQuery q(kStudent);
-    q.where(QStringLiteral("school"), c.school.trimmed());
+    q.where_trimmed(QStringLiteral("school"), c.school.trimmed());
     if (c.grade != kWholeSchool) {
         q.where(QStringLiteral("safe"), c.grade.trimmed());
         if (c.fasel != kAllClasses) q.where(QStringLiteral("fasel"), c.fasel.trimmed());
@@ -75,7 +75,7 @@ double date_key(const QString& day, const QString& month, const QString& year) {
 
 Result<QStringList> school_grades(const std::shared_ptr<Database>& db, const QString& school) {
     auto grades =
-        first_column(db, QStringLiteral("SELECT DISTINCT safe FROM student WHERE school = ?"),
+        first_column(db, QStringLiteral("SELECT DISTINCT safe FROM student WHERE trim(school) = ?"),
                      {school.trimmed()});
     if (grades) sort_arabic(*grades);
     return grades;
@@ -84,7 +84,8 @@ Result<QStringList> school_grades(const std::shared_ptr<Database>& db, const QSt
 Result<QStringList> grade_classes(const std::shared_ptr<Database>& db, const QString& school,
                                   const QString& grade) {
     return first_column(
-        db, QStringLiteral("SELECT DISTINCT fasel FROM student WHERE safe = ? AND school = ?"),
+        db,
+        QStringLiteral("SELECT DISTINCT fasel FROM student WHERE safe = ? AND trim(school) = ?"),
         {grade.trimmed(), school.trimmed()});
 }
 

@@ -1,6 +1,5 @@
 #include "portal/followup/followup_menu.h"
 
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -18,8 +17,7 @@ QPointer<Kdmat> g_kdmat;
 void connect_followup_button(const Form1Parts& parts) {
     if (!parts.Command15) return;
     KdmatContext context;
-    QPointer<QLineEdit> school_box = parts.Text1;
-    context.current_school = [school_box] { return school_box ? school_box->text() : QString(); };
+    context.current_school = current_school_reader(parts);
     QPointer<QWidget> owner = parts.Form1;
     QObject::connect(parts.Command15, &QPushButton::clicked, parts.Command15, [context, owner] {
         show_single(g_kdmat, [&] { return new Kdmat(context, owner.data()); });

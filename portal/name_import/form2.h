@@ -16,7 +16,7 @@ class QLabel;
 namespace tawlex {
 
 struct NameImportContext {
-    std::function<QString()> current_school;  // the text of Form1.Text1, as it stands
+    std::function<QString()> current_school;  // the current school (current_school_reader)
     QString maaref_path;                      // empty: the other program's fixed place
 };
 

@@ -151,7 +151,7 @@ Status transfer_names(const QVector<ImportedStudent>& students, const QString& c
 
     Transaction transaction(**db);
     if (Status s = transaction.begin_status(); !s) return s;
-    if (Status s = (*db)->exec(QStringLiteral("DELETE FROM student WHERE school = ?"),
+    if (Status s = (*db)->exec(QStringLiteral("DELETE FROM student WHERE trim(school) = ?"),
                                {current_school.trimmed()});
         !s) {
         return s;
@@ -161,8 +161,9 @@ Status transfer_names(const QVector<ImportedStudent>& students, const QString& c
         "VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (int i = 0; i < total; ++i) {
         const ImportedStudent& s = students[i];
-        if (Status written = (*db)->exec(insert, {s.name, s.number, nzam, s.grade,
-                                                  QStringLiteral("عام"), s.fasel, current_school});
+        if (Status written =
+                (*db)->exec(insert, {s.name, s.number, nzam, s.grade, QStringLiteral("عام"),
+                                     s.fasel, current_school.trimmed()});
             !written) {
             return written;
         }

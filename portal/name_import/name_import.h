@@ -47,7 +47,8 @@ Result<QVector<ImportedStudent>> read_maaref(const QString& path, const Progress
 // Replaces the current school's students in tevos.mdb with the listed ones, in
 // list order. The school's old rows are deleted and the new ones added in one
 // transaction: when any write fails, the old rows stay as they were.
-// current_school is written as it stands; the delete compares it trimmed.
+// The school is written trimmed, and the delete compares the stored name trimmed too, so
+// rows stored with blanks around the name by older versions are replaced as well.
 Status transfer_names(const QVector<ImportedStudent>& students, const QString& current_school,
                       const Progress& progress = {});
 

@@ -1,6 +1,5 @@
 #include "portal/name_import/name_import_menu.h"
 
-#include <QLineEdit>
 #include <QPointer>
 
 #include "portal/name_import/form2.h"
@@ -15,10 +14,7 @@ QPointer<Form2> g_form2;
 Form2* show_name_import_window(const Form1Parts& parts) {
     if (!g_form2) {
         NameImportContext context;
-        QPointer<QLineEdit> school_box = parts.Text1;
-        context.current_school = [school_box] {
-            return school_box ? school_box->text() : QString();
-        };
+        context.current_school = current_school_reader(parts);
         // Modeless and owned by the main window, so it closes with it.
         g_form2 = new Form2(std::move(context), parts.Form1);
         g_form2->setAttribute(Qt::WA_DeleteOnClose);

@@ -153,7 +153,7 @@ QStringList students_for(const QString& school, const QString& grade, const QStr
     if (!QFileInfo(path).isFile()) return {};
     auto db = Database::open(path);
     if (!db.ok()) return {};
-    QString sql = QStringLiteral("SELECT arbic_name FROM student WHERE school = ?");
+    QString sql = QStringLiteral("SELECT arbic_name FROM student WHERE trim(school) = ?");
     QVariantList params{school.trimmed()};
     if (grade.trimmed() != whole_school_entry()) {
         sql += QStringLiteral(" AND safe = ?");

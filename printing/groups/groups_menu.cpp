@@ -1,6 +1,5 @@
 #include "printing/groups/groups_menu.h"
 
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -30,8 +29,7 @@ void show_groups(const GroupsContext& context, QWidget* owner) {
 void connect_groups_button(const Form1Parts& parts) {
     if (!parts.Command16) return;
     GroupsContext context;
-    QPointer<QLineEdit> school_box = parts.Text1;
-    context.current_school = [school_box] { return school_box ? school_box->text() : QString(); };
+    context.current_school = current_school_reader(parts);
     QPointer<QWidget> owner = parts.Form1;
     QObject::connect(parts.Command16, &QPushButton::clicked, parts.Command16,
                      [context, owner] { show_groups(context, owner.data()); });

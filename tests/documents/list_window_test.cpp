@@ -137,7 +137,7 @@ TEST_F(ListWindowTest, OtherStageLetterLeavesTheGradeBoxEmpty) {
 TEST_F(ListWindowTest, PickingAGradeRefillsTheClasses) {
     test::add_student(kSchool, "أ", "1", kGrades[0], "1", 1);
     test::add_student(kSchool, "ب", "2", kGrades[1], "3", 2);
-    test::add_student(kSchool, "ج", "3", kGrades[1], "4", 3);
+    test::add_student(kSchool + " ", "ج", "3", kGrades[1], "4", 3);  // an older row
     ExportWindow w(context());
     auto* grade = child<QComboBox>(&w, "Combo1");
     grade->setCurrentIndex(1);

@@ -44,7 +44,7 @@ protected:
 TEST_F(WorkTableTest, JoinsEachStudentWithTheFirstPhoneRow) {
     test::add_student(kSchool, "سعد", "1001", kGrade, "1", 1003);
     test::add_student(kSchool, "أحمد", "1002", kGrade, "1", 1001);  // first by nm
-    test::add_student(kSchool, "خالد", "2003", kGrade, "1", 1002);
+    test::add_student(" " + kSchool + " ", "خالد", "2003", kGrade, "1", 1002);  // an older row
     test::add_student(kSchool, "غيره", "1004", kGrade, "2", 1000);  // another class
     test::add_student("مدرسة اخرى", "آخر", "1005", kGrade, "1", 999);
     add_phone({"1002", "0501", "011", "012", "عمه", "0555", "03", "05", "1432", QVariant(),

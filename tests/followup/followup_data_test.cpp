@@ -37,14 +37,15 @@ TEST(DateKey, OrdersDateTriples) {
     }
 }
 
-// Students of two schools; the current one's name has an apostrophe.
+// Students of two schools; the current one's name has an apostrophe, and some of its
+// rows carry blanks around the name, as older versions stored it.
 class FollowupData : public ::testing::Test {
 protected:
     void SetUp() override {
-        add_student(kSchool, "سعيد", "1001", "الأول", "2", 1003);
+        add_student(" " + kSchool + " ", "سعيد", "1001", "الأول", "2", 1003);
         add_student(kSchool, "أحمد", "2002", "الأول", "1", 1002);
         add_student(kSchool, "بدر", "20", "الأول", "1", 1001);
-        add_student(kSchool, "خالد", "2100", "الثاني", "1", 1004);
+        add_student(kSchool + "  ", "خالد", "2100", "الثاني", "1", 1004);
         add_student("مدرسة أخرى", "زيد", "2999", "الأول", "1", 1005);
         auto opened = Database::open(data_folder::tevos_mdb());
         ASSERT_TRUE(opened.ok());

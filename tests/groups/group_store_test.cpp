@@ -184,7 +184,7 @@ TEST(StudentsFor, WholeSchoolWholeGradeOrOneClass) {
     test::ensure_app();
     test::TempDataFolder folder;
     test::add_student(kSchool, "أ1", "1", "الأول الابتدائي", "1", 1);
-    test::add_student(kSchool, "أ2", "2", "الأول الابتدائي", "2", 2);
+    test::add_student(kSchool + "  ", "أ2", "2", "الأول الابتدائي", "2", 2);  // an older row
     test::add_student(kSchool, "ب1", "3", "الثاني الابتدائي", "1", 3);
     test::add_student(kOther, "ج1", "4", "الأول الابتدائي", "1", 4);
     struct Case {

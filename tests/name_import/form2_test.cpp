@@ -160,9 +160,11 @@ TEST_F(Form2Test, OtherProgramsStudentsTakeOnlyAll1Of1000) {
 }
 
 // Every import appends; the transfer stores the lists as they are, twice-read
-// students twice, and writes the school name as the main window shows it.
+// students twice, and writes the school name trimmed, in place of the school's rows
+// an older version stored with blanks around the name too.
 TEST_F(Form2Test, ImportsAppendAndTransferAllOfThem) {
     const QString shown_school = kSchool + QStringLiteral(" ");
+    test::add_student(shown_school, QStringLiteral("قديم"), "1000000009", "g", "1", 1009);
     auto window = make_window(shown_school);
     dialogs.expect_file(kWorkbook);
     click(window.get(), "Command1");
@@ -175,8 +177,8 @@ TEST_F(Form2Test, ImportsAppendAndTransferAllOfThem) {
     }
 
     click(window.get(), "Command2");
-    EXPECT_TRUE(stored(kSchool).isEmpty());  // old rows deleted by the trimmed name
-    const auto rows = stored(shown_school);
+    EXPECT_TRUE(stored(shown_school).isEmpty());
+    const auto rows = stored(kSchool);
     ASSERT_EQ(rows.size(), 30);
     EXPECT_EQ(rows[0].number, rows[12].number);
     EXPECT_EQ(rows[29].number, "1139485726");

@@ -131,6 +131,9 @@ protected:
 TEST_F(NameWrites, StudentsReplaceTheSchoolsRowsAndKeepOtherSchools) {
     test::add_student(QStringLiteral("مدرسة أخرى"), QStringLiteral("بعيد"), "9", "g", "1", 5);
     test::add_student(QStringLiteral("الفيصلية"), QStringLiteral("غادر"), "8", "g", "1", 7);
+    // Stored with blanks around the name by an older version: the same school.
+    test::add_student(QStringLiteral(" الفيصلية  "), QStringLiteral("غادر قديما"), "6", "g", "1",
+                      4);
     // Taken over from another school when its number comes back in this grid.
     test::add_student(QStringLiteral("مدرسة أخرى"), QStringLiteral("منتقل"), "2", "g", "1", 6);
     ASSERT_TRUE(db->exec("INSERT INTO phone (number, gwal) VALUES ('8', '050')").ok());
@@ -158,7 +161,7 @@ TEST_F(NameWrites, StudentsReplaceTheSchoolsRowsAndKeepOtherSchools) {
                                QStringLiteral("مستمر")};
     for (int i = 0; i < first.size(); ++i) EXPECT_EQ(got[1][i].toString(), first[i]) << i;
     EXPECT_EQ(got[1][8].toInt(), 1001);
-    EXPECT_EQ(got[1][9].toString(), QStringLiteral(" الفيصلية "));  // as typed
+    EXPECT_EQ(got[1][9].toString(), QStringLiteral("الفيصلية"));  // trimmed
     EXPECT_EQ(got[2][2].toString(), "2");
     EXPECT_EQ(got[2][1].toString(), "");  // no English name: nothing shifted
     EXPECT_EQ(got[2][3].toString(), QStringLiteral("A انتساب"));
@@ -211,7 +214,7 @@ TEST_F(NameWrites, AFailurePartWayLeavesTheOldRows) {
 TEST_F(NameWrites, TeachersReplaceTheSchoolsRowsAndTakeOverByUserName) {
     ASSERT_TRUE(db2->exec("INSERT INTO tech (sn, name, school) VALUES "
                           "('t1', 'old', 'other'), ('t9', 'gone', 'س'), ('t8', "
-                          "'kept', 'other')")
+                          "'kept', 'other'), ('t7', 'gone too', '  س ')")
                     .ok());
     const QStringList cells = {"t1",
                                QStringLiteral("سعد"),
@@ -235,7 +238,7 @@ TEST_F(NameWrites, TeachersReplaceTheSchoolsRowsAndTakeOverByUserName) {
     EXPECT_EQ(got[0][0].toString(), "t1");
     EXPECT_EQ(got[0][1].toString(), QStringLiteral("سعد"));
     EXPECT_EQ(got[0][3].toString(), QStringLiteral("رياضيات"));
-    EXPECT_EQ(got[0][4].toString(), QStringLiteral("س "));
+    EXPECT_EQ(got[0][4].toString(), QStringLiteral("س"));
     EXPECT_EQ(got[1][0].toString(), "t2");
     EXPECT_EQ(got[2][0].toString(), "t8");
 }
@@ -251,7 +254,7 @@ TEST_F(NameWrites, RemoveAllEmptiesOneTableOfEverySchool) {
 
 TEST_F(NameWrites, ChooserNamesAreTheCurrentSchoolsInArabicOrder) {
     test::add_student(QStringLiteral("الفيصلية"), QStringLiteral("يوسف"), "1", "g", "1", 1);
-    test::add_student(QStringLiteral("الفيصلية"), QStringLiteral("أحمد"), "2", "g", "1", 2);
+    test::add_student(QStringLiteral(" الفيصلية "), QStringLiteral("أحمد"), "2", "g", "1", 2);
     test::add_student(QStringLiteral("أخرى"), QStringLiteral("باسم"), "3", "g", "1", 3);
     auto names = school_names(db, "student", "arbic_name", QStringLiteral("  الفيصلية "));
     ASSERT_TRUE(names.ok());

@@ -454,6 +454,9 @@ TEST_F(PortalPullTest, TheStudentPullRewritesTheSchoolsStudents) {
     fixture["students"] = list;
     logged_in(fixture);
     test::add_student(kSchool.trimmed(), QStringLiteral("غادر المدرسة"), "1199999999", "g", "1", 1);
+    // Stored by an older version with the blanks the settings box holds: the same school,
+    // so its student who left goes too.
+    test::add_student(kSchool, QStringLiteral("غادر قبل"), "1199999998", "g", "1", 2);
     test::add_student(QStringLiteral("متوسطة الفيصلية"), QStringLiteral("أحمد"), "2200000002", "g",
                       "1", 7);
     test::add_student(QStringLiteral("متوسطة الفيصلية"), QStringLiteral("باق"), "1300000000", "g",
@@ -471,7 +474,7 @@ TEST_F(PortalPullTest, TheStudentPullRewritesTheSchoolsStudents) {
     EXPECT_EQ(got[1][4].toString(), QStringLiteral("الثاني الابتدائي"));
     EXPECT_EQ(got[1][5].toString(), "2");
     EXPECT_EQ(got[1][6].toInt(), 1002);
-    EXPECT_EQ(got[1][7].toString(), kSchool);
+    EXPECT_EQ(got[1][7].toString(), kSchool.trimmed());
     EXPECT_EQ(got[2][0].toString(), "1100000003");
     EXPECT_EQ(got[2][6].toInt(), 1003);
     EXPECT_EQ(got[3][0].toString(), "1100000001");
@@ -487,6 +490,10 @@ TEST_F(PortalPullTest, TheStudentPullRewritesTheSchoolsStudents) {
     EXPECT_EQ(dialogs.beeps(), 1);
     EXPECT_FALSE(muted());
     EXPECT_EQ(window->form1.windowTitle(), kDirector0);
+    // The chooser finds the pulled students by the school the box shows.
+    find<QWidget>("Frame7")->show();
+    panel->Command26_Click();
+    EXPECT_EQ(find<QListWidget>("List6")->count(), 3);
     // The trace file's key looks like a section to every reader; only the text
     // shows it.
     EXPECT_TRUE(codepage::read_text_file(data_folder::trace_file())
@@ -551,7 +558,7 @@ TEST_F(PortalPullTest, TheTeacherPullRewritesTheSchoolsTeachers) {
     EXPECT_EQ(got[0][2].toString(), "0501");
     EXPECT_EQ(got[0][3].toString(), QStringLiteral("على رأس العمل"));
     EXPECT_EQ(got[0][4].toString(), QStringLiteral("رياضيات"));
-    EXPECT_EQ(got[0][5].toString(), kSchool);
+    EXPECT_EQ(got[0][5].toString(), kSchool.trimmed());
     EXPECT_EQ(got[1][0].toString(), "t2");
     EXPECT_EQ(twips::geometry(panel->browser()), QRect(9600, 0, 9450, 9015));
     EXPECT_EQ(window->tabo_calls, 0);

@@ -120,7 +120,7 @@ protected:
 TEST_F(PrinterListWindowTest, TeachersPreviewFallsBackToTech) {
     add_info("t1", "خالد", "معلم", "0551");
     add_tech("t1", "خالد", "x", "y");
-    add_tech("t2", "بدر", "وكيل", "رياضيات");             // no info row
+    add_tech("t2", "بدر", "وكيل", "رياضيات", kSchool + "  ");  // no info row; an older row
     add_tech("t3", "عمر", "معلم", "علوم", "مدرسة اخرى");  // another school
 
     Mosmm1Window w(context());
@@ -174,7 +174,8 @@ TEST_F(PrinterListWindowTest, StudentsPreviewByNamePrintByNumber) {
         test::add_student(kSchool, QStringLiteral("طالب %1").arg(10 + i),
                           QStringLiteral("%1").arg(90 - i), kGrades[0], "1", 1000 + i);
     }
-    test::add_student(kSchool, "غائب", "5", kGrades[0], "2", 2000);
+    // Another class, stored with blanks around the school's name by an older version.
+    test::add_student(" " + kSchool, "غائب", "5", kGrades[0], "2", 2000);
 
     Mosmm2Window w(context());
     EXPECT_EQ(w.objectName(), "MOSMM2");

@@ -71,17 +71,18 @@ protected:
     void SetUp() override {
         settings::write(QStringLiteral("MHARAH"), QStringLiteral("A"));
         // Two schools share the grade names; each list shows only the current one's rows.
+        // Some rows carry blanks around the school's name, as older versions stored it.
         test::add_student(kSchool, "خالد سعد", "1001", kSecond, "2", 1);
         test::add_student(kSchool, "بدر علي", "1002", kSecond, "1", 2);
         test::add_student(kSchool, "أحمد فهد", "1003", kSecond, "1", 3);
         test::add_student(kSchool, "سالم ناصر", "1004", kSecond, "3", 4);
-        test::add_student(kSchool, "ماجد عمر", "1005", kFirst, "1", 5);
+        test::add_student(kSchool + "  ", "ماجد عمر", "1005", kFirst, "1", 5);
         test::add_student(kOther, "نواف حمد", "2001", kSecond, "7", 6);
         test::add_student(kOther, "يوسف بدر", "2002", kThird, "1", 7);
         auto db = Database::open(data_folder::tevos2_mdb());
         ASSERT_TRUE(db.ok());
         for (const auto& [name, school] :
-             {std::pair{"عمر المعلم", kSchool}, std::pair{"أنس المعلم", kSchool},
+             {std::pair{"عمر المعلم", kSchool}, std::pair{"أنس المعلم", " " + kSchool},
               std::pair{"زيد المعلم", kOther}}) {
             ASSERT_TRUE((*db)
                             ->exec("INSERT INTO tech (sn, name, school) VALUES (?, ?, ?)",
