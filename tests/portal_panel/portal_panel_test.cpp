@@ -92,6 +92,12 @@ QJsonObject base_fixture() {
                                QStringLiteral("الأول الابتدائي"), "1");
     gone.insert("active", false);
     students.append(gone);
+    // Still an active profile, but no longer studying: only the second drop-down of the
+    // student list leaves this one out.
+    QJsonObject left = student("1100000005", QStringLiteral("سالم منقطع"), "Salem",
+                               QStringLiteral("الأول الابتدائي"), "1");
+    left.insert("continuing", false);
+    students.append(left);
     QJsonObject inactive_teacher = teacher("t3", QStringLiteral("ماجد سالم"), "0533");
     inactive_teacher.insert("active", false);
     return QJsonObject{

@@ -25,7 +25,9 @@ gvUserInfo$ctl02$lbtnUserName of the first result row opens its information page
 
   SchoolAdmin/StudentInformation.aspx  ibtnModify opens the edit page
   SchoolAdmin/EditStudent.aspx         nationality, residence and birth dates, telephones,
-                                       mobile; the save button ibtnSave stores the values
+                                       mobile; the image button ibtnSave stores the values
+                                       (an image button posts ibtnSave.x and ibtnSave.y,
+                                       not its name)
   SchoolAdmin/TeacherInformation.aspx  the label cells "رقم الهوية", ":", the number;
                                        ibtnModify, lbtnTeacherAdditionalInformation,
                                        lbtnAcademicQualifications
@@ -395,7 +397,7 @@ class Handler(BaseHTTPRequestHandler):
                 state.switched = not state.switched
         if path == STUDENT_INFO and target == PM + "ibtnModify":
             return self._redirect(STUDENT_EDIT)
-        if path == STUDENT_EDIT and SAVE in fields:
+        if path == STUDENT_EDIT and SAVE + ".x" in fields and SAVE + ".y" in fields:
             return self._save_student(fields)
         if path == TEACHER_INFO and target == PM + "ibtnModify":
             return self._redirect(TEACHER_EDIT)
@@ -450,6 +452,14 @@ class Handler(BaseHTTPRequestHandler):
         return '<input type="submit" name="%s" id="%s" value="%s">' % (
             e(name), e(name.replace("$", "_")), e(text))
 
+    @staticmethod
+    def _image_button(name, text):
+        """An image button, as the portal's ibtn controls are: a click posts the point
+        clicked as name.x and name.y, and nothing under the name itself."""
+        return ('<input type="image" name="%s" id="%s" alt="%s" src="data:image/svg+xml,'
+                '%%3Csvg xmlns=\'http://www.w3.org/2000/svg\' width=\'60\' height=\'24\'/%%3E">'
+                % (e(name), e(name.replace("$", "_")), e(text)))
+
     def _student_info(self):
         entry = self.state.student
         content = "<div><h3>%s</h3>%s</div>" % (
@@ -469,7 +479,7 @@ class Handler(BaseHTTPRequestHandler):
             ("الجوال", self._input(ADDRESS + "tbAdmissionMobileNo", d.get("mobile", ""))),
         ]
         content = "".join("<div>%s %s</div>" % (e(label), field) for label, field in rows)
-        self._page(STUDENT_EDIT, "تعديل الطالب", content + self._button(SAVE, "حفظ"))
+        self._page(STUDENT_EDIT, "تعديل الطالب", content + self._image_button(SAVE, "حفظ"))
 
     def _save_student(self, fields):
         entry = self.state.student
