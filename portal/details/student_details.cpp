@@ -26,6 +26,9 @@ QString save_button() { return QStringLiteral("ctl00_PlaceHolderMain_ibtnSave");
 
 Status read_student_edit_page(WebBrowser& browser, StudentStaging& staging) {
     using B = StudentStaging;
+    // Every student starts from empty boxes: a drop-down whose value matches no option
+    // must not hand on the previous student's nationality (and its residence decision).
+    staging = StudentStaging();
     auto nationality = browser.read_selected_option_text(student_fields::nationality());
     if (!nationality) return nationality.status();
     if (nationality->has_value()) staging[B::Nationality] = **nationality;

@@ -49,8 +49,9 @@ QString mobile();
 QString save_button();
 }  // namespace student_fields
 
-// Reads the edit page now in the browser into the boxes it names. A
-// nationality drop-down whose value matches no option leaves box 0 as it was.
+// Reads the edit page now in the browser into the boxes, which start empty for
+// every student: a nationality drop-down whose value matches no option leaves
+// box 0 empty.
 Status read_student_edit_page(WebBrowser& browser, StudentStaging& staging);
 
 // Replaces the student's phone rows by one row from the boxes, in one

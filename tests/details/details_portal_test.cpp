@@ -272,6 +272,28 @@ TEST_F(DetailsPortalTest, AllStudentsInTheThreeModes) {
               QStringLiteral("اكتمل سحب   1 طلاب من 1  ويتبقى  0  طلاب  "));
 }
 
+// Each student is read into empty boxes: a nationality drop-down without a matching
+// option stores no nationality, not the previous student's, and the residence expiry is
+// read as for any other non-Saudi.
+TEST_F(DetailsPortalTest, EveryStudentIsReadIntoEmptyBoxes) {
+    QJsonObject unmatched =
+        student("2200000002", QStringLiteral("ب"), QString(), "05/03/1446", "20/11/1438", "");
+    unmatched["nationality"] = QJsonValue::Null;  // a drop-down without options
+    start_portal(
+        {student("1100000001", QStringLiteral("أ"), kSaudi, "", "07/03/1428", "501"), unmatched});
+    test::add_student(kSchool, QStringLiteral("أ"), "1100000001", "g", "1", 1001);
+    test::add_student(kSchool, QStringLiteral("ب"), "2200000002", "g", "1", 1002);
+    dialogs.expect_message(Answer::Yes, QStringLiteral("اردت سحب معلومات الطلاب الذين لم تسحب"));
+    dialogs.expect_message(Answer::Ok, QStringLiteral("تم سحب بيانات جميع الطلاب"));
+    find<QPushButton>("Command13")->click();
+    const auto r = phone_rows();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0][1].toString(), kSaudi);
+    EXPECT_TRUE(r[1][1].isNull());
+    EXPECT_EQ(r[1][2].toString() + r[1][3].toString() + r[1][4].toString(), "05031446");
+    EXPECT_TRUE(r[1][10].isNull());  // an empty mobile, not the first student's
+}
+
 TEST_F(DetailsPortalTest, TheStopButtonEndsTheRunBeforeTheNextStudent) {
     start_portal({student("1100000001", QStringLiteral("أ"), kSaudi, "", "", "501"),
                   student("1100000002", QStringLiteral("ب"), kSaudi, "", "", "502")});
