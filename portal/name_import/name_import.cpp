@@ -8,6 +8,7 @@
 #include "platform/readers/access_reader.h"
 #include "platform/readers/spreadsheet_reader.h"
 #include "platform/settings.h"
+#include "shell/stages.h"
 
 namespace tawlex::name_import {
 namespace {
@@ -82,23 +83,12 @@ QString maaref_mdb() {
 QString maaref_grade_name(const QString& alsaf) {
     bool ok = false;
     const int grade = alsaf.trimmed().toInt(&ok);
-    if (!ok) return {};
-    switch (grade) {
-        case 1:
-            return QStringLiteral("الأول الإبتدائي");
-        case 2:
-            return QStringLiteral("الثاني الإبتدائي");
-        case 3:
-            return QStringLiteral("الثالث الابتدائي");
-        case 4:
-            return QStringLiteral("الرابع الابتدائي");
-        case 5:
-            return QStringLiteral("الخامس الابتدائي");
-        case 6:
-            return QStringLiteral("السادس الابتدائي");
-        default:
-            return {};
-    }
+    // The other program's grades are the primary grades: stored under the stage's own
+    // names, so that imported students appear under their grade tabs and class lists
+    // as pulled ones do.
+    const QStringList names = stage_grade_names(QStringLiteral("A"));
+    if (!ok || grade < 1 || grade > names.size()) return {};
+    return names.at(grade - 1);
 }
 
 Result<QVector<ImportedStudent>> read_maaref(const QString& path, const Progress& progress) {

@@ -37,7 +37,8 @@ Result<WorkbookImport> read_supervision_workbook(const QString& path,
 // The other program's database at its fixed place.
 QString maaref_mdb();
 
-// The grade name of an st_student grade number; empty outside 1 to 6.
+// The grade name of an st_student grade number: the primary stage's grade names
+// for 1 to 6, empty for any other.
 QString maaref_grade_name(const QString& alsaf);
 
 // Reads the rows of st_student whose all1 is 1000, in table order. The progress

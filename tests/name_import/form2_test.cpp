@@ -144,9 +144,10 @@ TEST_F(Form2Test, OtherProgramsStudentsTakeOnlyAll1Of1000) {
     EXPECT_EQ(list_texts(window.get(), "List2")[3],
               QStringLiteral("عبدالعزيز عبدالله' فيصل الشمري"));
     EXPECT_EQ(list_texts(window.get(), "List3"), QStringList(6, QStringLiteral("غير سعودي")));
+    // The stage's own grade names, as pulled students have them; alsaf 7: no grade.
     EXPECT_EQ(list_texts(window.get(), "List4"),
-              (QStringList{"الأول الإبتدائي", "الثاني الإبتدائي", "الثالث الابتدائي",
-                           "الخامس الابتدائي", "السادس الابتدائي", ""}));  // alsaf 7: no grade
+              (QStringList{"الأول الابتدائي", "الثاني الابتدائي", "الثالث الابتدائي",
+                           "الخامس الابتدائي", "السادس الابتدائي", ""}));
     EXPECT_EQ(list_texts(window.get(), "List5"), (QStringList{"1", "2", "1", "2", "1", "1"}));
     EXPECT_EQ(window->findChild<QProgressBar*>("ProgressBar1")->value(), 8);  // every row counted
 
@@ -156,7 +157,8 @@ TEST_F(Form2Test, OtherProgramsStudentsTakeOnlyAll1Of1000) {
     EXPECT_EQ(rows[3].name, QStringLiteral("عبدالعزيز عبدالله' فيصل الشمري"));
     EXPECT_EQ(rows[3].nzam, QStringLiteral("Dانتظام"));
     EXPECT_EQ(rows[5].safe, QString());
-    EXPECT_EQ(rows[0].safe, QStringLiteral("الأول الإبتدائي"));
+    EXPECT_EQ(rows[0].safe, QStringLiteral("الأول الابتدائي"));
+    EXPECT_EQ(rows[1].safe, QStringLiteral("الثاني الابتدائي"));
 }
 
 // Every import appends; the transfer stores the lists as they are, twice-read
