@@ -1,7 +1,5 @@
 #include "portal/followup/kdmat.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,20 +10,22 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
 
 #include "documents/form44.h"
 #include "hijri/conversion.h"
 #include "hijri/date_box.h"
 #include "hijri/date_functions.h"
 #include "hijri/date_text.h"
-#include "platform/controls.h"
-#include "platform/mixer/keyboard_layout.h"
 #include "platform/calendar_setting.h"
+#include "platform/controls.h"
 #include "platform/data_control.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/docx/docx_output.h"
 #include "platform/fit_text.h"
+#include "platform/mixer/keyboard_layout.h"
 #include "platform/twips.h"
 #include "portal/followup/followup_data.h"
 #include "portal/followup/followup_document.h"
@@ -110,6 +110,7 @@ void Kdmat::build_widgets() {
     m_List1 = new QListWidget(this);
     m_List1->setObjectName(QStringLiteral("List1"));
     twips::place(m_List1, 120, 2520, 3600, 4140);
+    m_List1->viewport()->installEventFilter(this);
     m_List2 = new QListWidget(this);
     m_List2->setObjectName(QStringLiteral("List2"));
     m_List2->hide();
@@ -201,7 +202,18 @@ void Kdmat::build_widgets() {
     }
 
     // Events.
-    connect(m_Combo1, &QComboBox::currentTextChanged, this, [this] { grade_changed(); });
+    connect(m_Combo1, &QComboBox::currentTextChanged, this, [this] {
+        grade_changed();
+        // A choice from the list that changed the text is followed at once by its
+        // activation, which must not run the step a second time.
+        m_grade_step_ran = true;
+        QTimer::singleShot(0, this, [this] { m_grade_step_ran = false; });
+    });
+    // Every choice from the list runs the grade step, the grade already shown included.
+    connect(m_Combo1, &QComboBox::activated, this, [this] {
+        if (!m_grade_step_ran) grade_changed();
+        m_grade_step_ran = false;
+    });
     connect(m_Combo2, &QComboBox::activated, this, [this] {
         if (m_Combo1->currentText() != kWholeSchool) st();
     });
@@ -214,11 +226,13 @@ void Kdmat::build_widgets() {
     }
     connect(m_Text16, &QLineEdit::textChanged, this, [this] { fg(); });
     connect(m_List1, &QListWidget::currentRowChanged, this, [this](int row) {
+        m_row_changed_by_press = true;
         if (row >= 0) show_record(m_List1->item(row)->text());
     });
-    // A click on the entry already selected shows its record again.
+    // A click on the entry already selected shows its record again; a click that
+    // selected another entry has shown it already, when the button went down.
     connect(m_List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (item) show_record(item->text());
+        if (item && !m_row_changed_by_press) show_record(item->text());
     });
     connect(m_Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(m_Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
@@ -263,10 +277,12 @@ void Kdmat::load() {
         const QSignalBlocker block(m_Combo1);
         m_Combo1->clear();
         m_Combo1->addItems(grades);
-        m_Combo1->setCurrentIndex(-1);
+        m_Combo1->setCurrentIndex(0);
     }
     clear_record();
-    m_Combo1->setCurrentIndex(0);  // a change of the grade: classes and the list filter
+    // The first grade: its classes and the list filter. Run directly, since a first grade
+    // of empty text (an unknown grade of an import) is no change of the box's text.
+    grade_changed();
     st();
 }
 
@@ -476,6 +492,10 @@ void Kdmat::Command1_Click() {
 }
 
 bool Kdmat::eventFilter(QObject* watched, QEvent* event) {
+    if (m_List1 && watched == m_List1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        m_row_changed_by_press = false;
+        return false;
+    }
     if (watched == m_Text16 && event->type() == QEvent::MouseButtonRelease) {
         m_Text16->setFocus();
         m_Text16->selectAll();

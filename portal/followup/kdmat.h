@@ -56,6 +56,8 @@ private:
     std::unique_ptr<DataControl> m_data1;
     TableQuery m_last_query{QStringLiteral("student")};
     QString m_last_report;
+    bool m_grade_step_ran = false;        // by a change of the grade's text just now
+    bool m_row_changed_by_press = false;  // the current click selected another name
 
     QComboBox* m_Combo1 = nullptr;
     QComboBox* m_Combo2 = nullptr;

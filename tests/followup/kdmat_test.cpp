@@ -156,6 +156,65 @@ TEST_F(KdmatTest, GradeAndClassChoicesFillTheList) {
     EXPECT_TRUE(list1().isEmpty());
 }
 
+// A grade of empty text (what an import stores for an unknown grade) sorts first: the
+// window still opens on its classes and students.
+TEST_F(KdmatTest, AnEmptyFirstGradeOpensWithItsClassesAndStudents) {
+    add_student(kSchool, "سعيد", "1001", "", "3", 1001);
+    add_student(kSchool, "أحمد", "1002", "الأول", "1", 1002);
+    open();
+    auto* grades = find<QComboBox>("Combo1");
+    ASSERT_EQ(grades->count(), 3);
+    EXPECT_EQ(grades->currentText(), "");
+    auto* classes = find<QComboBox>("Combo2");
+    ASSERT_EQ(classes->count(), 2);
+    EXPECT_EQ(classes->currentText(), "3");
+    EXPECT_EQ(list1(), QStringList({"سعيد"}));
+    EXPECT_EQ(find<QLabel>("Label8")->text(), "عدد الطلاب=1");
+}
+
+// Every choice of a grade from the list runs the grade step, also a choice of the grade
+// already shown: its classes are read again.
+TEST_F(KdmatTest, ChoosingTheShownGradeAgainRereadsItsClasses) {
+    add_class_students();
+    open();
+    auto* grades = find<QComboBox>("Combo1");
+    auto* classes = find<QComboBox>("Combo2");
+    ASSERT_EQ(grades->currentText(), "الأول");
+    ASSERT_EQ(classes->count(), 3);
+    add_student(kSchool, "جديد", "1009", "الأول", "5", 1009);
+    emit grades->activated(grades->currentIndex());
+    EXPECT_EQ(classes->count(), 4);
+    EXPECT_EQ(classes->currentIndex(), 0);
+
+    // A choice that changes the grade: the classes of that grade.
+    grades->setCurrentIndex(1);
+    emit grades->activated(1);
+    EXPECT_EQ(grades->currentText(), "الثاني");
+    EXPECT_EQ(classes->count(), 2);
+    EXPECT_EQ(list1(), QStringList({"خالد"}));
+}
+
+// A click on a name shows its record once: what is typed while the button is down stays.
+// A click on the name already shown shows its record again.
+TEST_F(KdmatTest, AClickOnANameShowsItsRecordOnce) {
+    add_class_students();
+    open();
+    find<QComboBox>("Combo1")->setCurrentText("كل المدرسة");
+    auto* list = find<QListWidget>("List1");
+    const auto found = list->findItems("أحمد", Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty());
+    const QPoint at = list->visualItemRect(found.first()).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(box(0)->text(), "0555");
+    box(0)->setText("0500");
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(list->currentItem()->text(), "أحمد");
+    EXPECT_EQ(box(0)->text(), "0500");
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(box(0)->text(), "0555");
+}
+
 TEST_F(KdmatTest, ComparisonDateNarrowsTheNonSaudiList) {
     add_class_students();
     open();
