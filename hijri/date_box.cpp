@@ -86,8 +86,7 @@ std::optional<int> hijri_box_to_date(QLineEdit* box) {
             // A text refused by the warning is not turned into a date by the cleaning: the
             // box is emptied and the call gives no date, as the warning said.
             b->clear();
-        } else if (!accepted.isEmpty() &&
-                   parse_hijri_text(Value(b->text())).left(10) != accepted) {
+        } else if (!accepted.isEmpty() && parse_hijri_text(Value(b->text())).left(10) != accepted) {
             // The cleaning cut into an accepted date (a time cut short, "5/9/1445 10:"):
             // the box keeps the date it was accepted as, never an empty box or another date.
             b->setText(accepted);

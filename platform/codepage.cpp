@@ -106,11 +106,12 @@ QString cannot_hold_message(const QString& path, const QString& characters) {
     // Each character with its code, so that an invisible one can be found too.
     QStringList named;
     for (const char32_t c : characters.toUcs4()) {
-        named << QString::fromUcs4(&c, 1) + QStringLiteral(" (U+%1)").arg(
-                                                 uint(c), 4, 16, QLatin1Char('0')).toUpper();
+        named << QString::fromUcs4(&c, 1) +
+                     QStringLiteral(" (U+%1)").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
     }
-    return QStringLiteral("لم يتم الحفظ: لا يمكن كتابة الحروف التالية في الملف %1، "
-                          "اكتبها بحروف اخرى")
+    return QStringLiteral(
+               "لم يتم الحفظ: لا يمكن كتابة الحروف التالية في الملف %1، "
+               "اكتبها بحروف اخرى")
                .arg(QDir::toNativeSeparators(path)) +
            QLatin1Char('\n') + named.join(QStringLiteral("  "));
 }

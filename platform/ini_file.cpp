@@ -80,8 +80,7 @@ namespace {
 
 // Sets the key in the lines of the file: replaces its value, or adds the key (and the
 // section) when missing.
-void set_key(QStringList& lines, const QString& section, const QString& key,
-             const QString& value) {
+void set_key(QStringList& lines, const QString& section, const QString& key, const QString& value) {
     int header, end;
     find_section(lines, section, &header, &end);
     // A value is one line; line breaks inside it would start new keys.

@@ -443,9 +443,8 @@ void Form1::stage_icon_click(const Stage& stage) {
         if (m_data1->is_open() && m_data1->recordset().empty()) {
             // No header row to save the boxes into: create it as the settings save does,
             // or the move would show the empty table and blank the current school.
-            report(write_header_row(m_data1->recordset(),
-                                    {school.school, m_parts.Text5->text(), school.principal,
-                                     school.counsellor}));
+            report(write_header_row(m_data1->recordset(), {school.school, m_parts.Text5->text(),
+                                                           school.principal, school.counsellor}));
             report(m_data1->refresh());
         } else {
             report(m_data1->move_first());
@@ -526,8 +525,9 @@ Form1::PasscodeOutcome Form1::Image5_Click() {
         }
         const QString text =
             QStringLiteral("ان الرقم الذي ادخلته غير صحيح") + QLatin1Char('\n') +
-            QStringLiteral("في حالة نسيان رقم خانة الاعدادات ادخل الكود اضغط موافق سوف تعود للرقم "
-                           "الافتراضي ") +
+            QStringLiteral(
+                "في حالة نسيان رقم خانة الاعدادات ادخل الكود اضغط موافق سوف تعود للرقم "
+                "الافتراضي ") +
             passcode + QStringLiteral(" ولكنك ستفقد معلومات الدخول لبرنامج نور وذلك للامان");
         answer = msgbox(text, Buttons::OkCancel, Icon::Critical, QStringLiteral("الرقم خطا"));
     }

@@ -168,8 +168,8 @@ TEST(HijriWeeks, TheFirstDaysOf1300FallBackToTheDateFunctionsWeekCount) {
     } cases[] = {
         {"05/01/1300", 6, 3, 51},  // in the last week of 1299
         {"01/01/1300", 6, 3, 51},
-        {"07/01/1300", 6, 3, 1},   // the table's own first week
-        {"05/01/1300", 7, 3, 1},   // a year that starts on the first day: no fallback
+        {"07/01/1300", 6, 3, 1},  // the table's own first week
+        {"05/01/1300", 7, 3, 1},  // a year that starts on the first day: no fallback
     };
     for (const auto& c : cases) {
         Value v(c.value);

@@ -189,8 +189,7 @@ TEST(TableConversion, ValidDatesAreExactlyTheTableDays) {
     for (int y : {1300, 1301, 1444, 1445, 1499, 1500}) {
         for (int m = 0; m <= 14; ++m) {
             for (int d = 0; d <= 31; ++d) {
-                const bool in_table = m >= 1 && m <= 12 && d >= 1 &&
-                                      d <= days_in_hijri_month(m, y);
+                const bool in_table = m >= 1 && m <= 12 && d >= 1 && d <= days_in_hijri_month(m, y);
                 ASSERT_EQ(is_valid_hijri(d, m, y), in_table) << d << "/" << m << "/" << y;
             }
         }

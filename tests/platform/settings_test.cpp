@@ -189,8 +189,9 @@ TEST(ProfileFile, SeveralKeysGoInWithOneWrite) {
         write_ini_keys(file, "zuzodur", {{"mharah_bak", "A"}, {"mharah", "B"}, {"name", "u1"}})
             .ok());
     ASSERT_TRUE(write_ini_keys(file, "other", {{"a", "1"}, {"b", "2"}}).ok());
-    EXPECT_EQ(file_bytes(file), "[zuzodur]\r\nMHARAH=B\r\nmharah_bak=A\r\nname=u1\r\n"
-                                "[other]\r\na=1\r\nb=2\r\n");
+    EXPECT_EQ(file_bytes(file),
+              "[zuzodur]\r\nMHARAH=B\r\nmharah_bak=A\r\nname=u1\r\n"
+              "[other]\r\na=1\r\nb=2\r\n");
     // A folder that does not exist: the failure names the file.
     const QString nowhere = folder.path("no/such/folder/x.ini");
     const Status s = write_ini_keys(nowhere, "s", {{"k", "v"}});
