@@ -87,13 +87,25 @@ QByteArray encode_1256(const QString& text, bool* lossless) {
     return convert("WINDOWS-1256", "UTF-8", text.toUtf8(), lossless);
 }
 
+namespace {
+
+// One character as text. Not QString::fromUcs4: its decoder drops U+FEFF as a byte
+// order mark.
+QString one_character(char32_t c) {
+    if (c <= 0xFFFF) return QString(QChar(char16_t(c)));
+    const QChar pair[2] = {QChar(QChar::highSurrogate(c)), QChar(QChar::lowSurrogate(c))};
+    return QString(pair, 2);
+}
+
+}  // namespace
+
 QString outside_1256(const QString& text) {
     bool lossless = true;
     (void)encode_1256(text, &lossless);
     if (lossless) return {};
     QString out;
     for (const char32_t c : text.toUcs4()) {
-        const QString one = QString::fromUcs4(&c, 1);
+        const QString one = one_character(c);
         if (out.contains(one)) continue;
         bool held = true;
         (void)encode_1256(one, &held);
@@ -106,7 +118,7 @@ QString cannot_hold_message(const QString& path, const QString& characters) {
     // Each character with its code, so that an invisible one can be found too.
     QStringList named;
     for (const char32_t c : characters.toUcs4()) {
-        named << QString::fromUcs4(&c, 1) +
+        named << one_character(c) +
                      QStringLiteral(" (U+%1)").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
     }
     return QStringLiteral(

@@ -162,7 +162,9 @@ TEST(ProfileFile, CharactersTheCodePageCannotHoldAreRefusedNotReplaced) {
     } cases[] = {
         {"مدرسة ٦٠ الابتدائية", {"٦", "٠"}},  // Arabic-Indic digits
         {"مدرسة ٦٦ ✓ ٦", {"٦", "✓"}},
-        {"school 😀", {"😀"}},  // beyond the 16-bit range
+        // Beyond the 16-bit range; a byte order mark inside the text.
+        {"school 😀", {"😀"}},
+        {QString("school ") + QChar(0xFEFF), {QString(QChar(0xFEFF))}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.toStdString());
