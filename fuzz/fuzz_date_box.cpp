@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!day) return 0;
     // The date given is the one the box now shows (yyyy/mm/dd at its end).
-    const QString canonical = parse_hijri_text(Value(shown));
+    const QString canonical = parse_hijri_text(Value(shown.right(10)));
     const auto parts = read_canonical(canonical);
     if (!parts) fuzz::fail("box shows no readable date but gave one", typed + " -> " + shown);
     if (hijri_to_date(parts->day, parts->month, parts->year) != day) {

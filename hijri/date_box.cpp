@@ -95,7 +95,9 @@ std::optional<int> hijri_box_to_date(QLineEdit* box) {
     reformat_date_box();
     // The warning is modal: the box may have gone meanwhile.
     if (!bound_date_box()) return std::nullopt;
-    const QString text = bound_date_box()->text();
+    // The date is the yyyy/mm/dd at the end of the box: a date shown with its time in
+    // front converts like one shown alone.
+    const QString text = bound_date_box()->text().right(10);
     const auto year = strict_number(text.left(4));
     const auto month = strict_number(text.mid(5, 2));
     const auto day = strict_number(text.right(2));

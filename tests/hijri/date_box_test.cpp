@@ -59,6 +59,8 @@ TEST_F(DateBox, ValidDateIsRewrittenAndConverted) {
         // "5/9/1445 1", no date; the box keeps the date it was accepted as.
         {"5/9/1445 10:", "1445/09/05", march15, 2},
         {"5/9/1445 10:30:1x", "1445/09/05", march15, 2},
+        // Short enough to keep its time: shown with it, and converted all the same.
+        {"1/15 10:30", "ص 10:30:00 1447/01/15", gregorian_day_number(2025, 7, 10), 0},
     };
     for (const auto& c : cases) {
         const int before = dialogs.beeps();
