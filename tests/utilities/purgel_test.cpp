@@ -104,6 +104,28 @@ TEST_F(PurgelTest, DeletesOnlyTheChosenSchoolsRowsOfTheChosenTable) {
     EXPECT_EQ(students(kNorth), 2);
 }
 
+// Older versions stored the school as it was typed, blanks and all: the rows are
+// one school with the rows stored trimmed, listed once and removed together.
+TEST_F(PurgelTest, RowsStoredWithBlanksAroundTheNameAreTheSameSchool) {
+    test::add_student(" " + kNorth + " ", "طالب 6", "1006", "الأول الابتدائي", "1", 1006);
+    add_teacher(kNorth + "  ", "t4", "معلم 4");
+    for (Roster roster : {Roster::Students, Roster::Teachers}) {
+        const auto names = school_names(roster);
+        ASSERT_TRUE(names.ok());
+        EXPECT_THAT(*names, UnorderedElementsAre(kNorth, kQuote));
+    }
+    EXPECT_EQ(*count_school_rows(Roster::Students, kNorth), 3);
+    EXPECT_EQ(*delete_school_rows(Roster::Students, kNorth), 3);
+    EXPECT_EQ(*delete_school_rows(Roster::Teachers, kNorth), 2);
+    EXPECT_EQ(rows(data_folder::tevos_mdb(), "SELECT count(*) FROM student WHERE trim(school) = ?",
+                   {kNorth}),
+              0);
+    EXPECT_EQ(rows(data_folder::tevos2_mdb(), "SELECT count(*) FROM tech WHERE trim(school) = ?",
+                   {kNorth}),
+              0);
+    EXPECT_EQ(students(kQuote), 3);
+}
+
 TEST_F(PurgelTest, AFailedDeletionLeavesEveryRow) {
     // The engine refuses to delete the school's last student: the ones deleted
     // before it must come back.

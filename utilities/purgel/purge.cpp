@@ -26,7 +26,9 @@ QString table_name(Roster roster) {
 Result<QStringList> school_names(Roster roster) {
     auto db = open_database(roster);
     if (!db.ok()) return db.status();
-    const QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL")
+    // Older versions stored the school with the blanks it was typed with: those
+    // rows are the same school.
+    const QString sql = QStringLiteral("SELECT DISTINCT trim(%1) FROM %2 WHERE %1 IS NOT NULL")
                             .arg(Database::quote_identifier(kSchool),
                                  Database::quote_identifier(table_name(roster)));
     auto set = RecordSet::select(*db, sql);
@@ -39,7 +41,8 @@ Result<QStringList> school_names(Roster roster) {
 Result<int> count_school_rows(Roster roster, const QString& school) {
     auto db = open_database(roster);
     if (!db.ok()) return db.status();
-    auto set = RecordSet::open(*db, TableQuery(table_name(roster)).where(kSchool, school));
+    auto set = RecordSet::open(
+        *db, TableQuery(table_name(roster)).where_trimmed(kSchool, school.trimmed()));
     if (!set.ok()) return set.status();
     return set->count();
 }
@@ -50,7 +53,8 @@ Result<int> delete_school_rows(Roster roster, const QString& school) {
     Transaction transaction(**db);
     if (!transaction.begin_status().ok()) return transaction.begin_status();
     // Read inside the transaction, so the rows deleted are the rows counted.
-    auto set = RecordSet::open(*db, TableQuery(table_name(roster)).where(kSchool, school));
+    auto set = RecordSet::open(
+        *db, TableQuery(table_name(roster)).where_trimmed(kSchool, school.trimmed()));
     if (!set.ok()) return set.status();
     int deleted = 0;
     for (set->move_first(); !set->eof(); ++deleted) {
