@@ -100,7 +100,9 @@ bool prepare() {
     s.portal = std::make_unique<test::SamplePortalProcess>(file.fileName(), 600);
     if (Status st = s.portal->start(); !st) return fail(st.error());
 
-    s.browser = std::make_unique<WebBrowser>();
+    auto made = WebBrowser::create();
+    if (!made) return fail(made.error());
+    s.browser = std::move(*made);
     WebBrowser& b = *s.browser;
     b.resize(630, 600);
     b.show();

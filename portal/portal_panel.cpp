@@ -269,7 +269,12 @@ bool PortalPanel::create_browser() {
         msgbox(s.error(), Buttons::Ok, Icon::Critical, QStringLiteral("تحذير"));
         return false;
     }
-    m_browser = new WebBrowser(m_parts.Form1);
+    auto made = WebBrowser::create(m_parts.Form1);
+    if (!made) {
+        msgbox(made.error(), Buttons::Ok, Icon::Critical, QStringLiteral("تحذير"));
+        return false;
+    }
+    m_browser = made->release();  // a child of the main window
     m_browser->hide();
     m_browser->set_wait_bound(m_wait_bound);
     park_browser();

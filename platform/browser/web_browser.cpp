@@ -4,16 +4,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QWebEngineCertificateError>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
 #include <memory>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
 
+#include "platform/browser/browser_module.h"
 #include "platform/dialogs.h"
 
 namespace tawlex {
@@ -42,44 +39,31 @@ Status browser_engine_startable() {
                                     qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS"));
 }
 
-BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent) {}
-
-QWebEnginePage* BrowserPage::createWindow(WebWindowType) {
-    // The portal is driven in this one page; a pop-up would lead it astray.
-    return nullptr;
+Result<std::unique_ptr<WebBrowser>> WebBrowser::create(QWidget* parent) {
+    auto factory = browser_module::load();
+    if (!factory) return factory.status();
+    return std::unique_ptr<WebBrowser>(new WebBrowser(*factory, parent));
 }
 
-void BrowserPage::javaScriptAlert(const QUrl&, const QString& text) {
-    if (m_silent) return;
-    msgbox(text, Buttons::Ok, Icon::Exclamation);
-}
-
-bool BrowserPage::javaScriptConfirm(const QUrl&, const QString& text) {
-    if (m_silent) return false;
-    return msgbox(text, Buttons::OkCancel, Icon::Question) == Answer::Ok;
-}
-
-bool BrowserPage::javaScriptPrompt(const QUrl&, const QString& text, const QString& default_text,
-                                   QString* result) {
-    if (m_silent) return false;
-    const auto answer = input_box(text, QString(), default_text);
-    if (!answer) return false;
-    *result = *answer;
-    return true;
-}
-
-WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
+WebBrowser::WebBrowser(BrowserEngineFactory factory, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("WebBrowser1"));
-    // A private in-memory profile: the portal session lives as long as the browser.
-    m_profile = new QWebEngineProfile(this);
-    m_page = new BrowserPage(m_profile, this);
-    setPage(m_page);
-    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebBrowser::on_loading_changed);
-    connect(m_page, &QWebEnginePage::certificateError, this, &WebBrowser::on_certificate_error);
-    // The page is drawn by widgets the engine puts inside the view (and replaces
+    m_engine.reset(factory(this, this));
+    QWidget* view = m_engine->view();
+    view->setGeometry(rect());
+    setFocusProxy(view);
+    // The page is drawn by widgets the engine puts inside its view (and replaces
     // on some loads); the user's clicks land on them.
-    for (QObject* child : children()) watch_widget(child);
+    watch_widget(view);
+}
+
+WebBrowser::~WebBrowser() {
+    // The engine's view is a child of this widget: it goes while the browser is whole.
+    m_engine.reset();
+}
+
+void WebBrowser::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_engine->view()->setGeometry(rect());
 }
 
 void WebBrowser::watch_widget(QObject* object) {
@@ -89,7 +73,7 @@ void WebBrowser::watch_widget(QObject* object) {
 }
 
 void WebBrowser::childEvent(QChildEvent* event) {
-    QWebEngineView::childEvent(event);
+    QWidget::childEvent(event);
     if (event->added()) watch_widget(event->child());
 }
 
@@ -101,25 +85,23 @@ bool WebBrowser::eventFilter(QObject* watched, QEvent* event) {
         // the focus elsewhere is not undone by the click itself.
         QMetaObject::invokeMethod(this, &WebBrowser::got_focus, Qt::QueuedConnection);
     }
-    return QWebEngineView::eventFilter(watched, event);
-}
-
-WebBrowser::~WebBrowser() {
-    // The page must go before the profile it was made with.
-    delete m_page;
-    delete m_profile;
+    return QWidget::eventFilter(watched, event);
 }
 
 void WebBrowser::navigate(const QString& address) {
     const QUrl url = QUrl::fromUserInput(address);
     if (url.isValid()) mark_navigation_requested();
-    load(url);
+    m_engine->load(url);
 }
 
 void WebBrowser::refresh() {
-    if (m_page->url().isEmpty()) return;
+    if (m_engine->url().isEmpty()) return;
     mark_navigation_requested();
-    m_page->triggerAction(QWebEnginePage::Reload);
+    m_engine->reload();
+}
+
+void WebBrowser::set_html(const QString& html, const QUrl& base_url) {
+    m_engine->set_html(html, base_url);
 }
 
 void WebBrowser::mark_navigation_requested() {
@@ -129,66 +111,71 @@ void WebBrowser::mark_navigation_requested() {
     m_ready_state = Loading;
 }
 
-bool WebBrowser::busy() const {
-    return m_navigation_requested || m_page->isLoading();
-}
+bool WebBrowser::busy() const { return m_navigation_requested || m_engine->loading(); }
 
 QString WebBrowser::location_url() const {
     if (m_error_page) return QString();
-    return m_page->url().toString();
+    return m_engine->url().toString();
 }
 
 bool WebBrowser::is_secure_or_loopback() const {
-    return !m_error_page && tawlex::is_secure_or_loopback(m_page->url());
+    return !m_error_page && tawlex::is_secure_or_loopback(m_engine->url());
 }
 
-void WebBrowser::set_silent(bool silent) { m_page->set_silent(silent); }
+void WebBrowser::set_audio_muted(bool muted) { m_engine->set_audio_muted(muted); }
 
-bool WebBrowser::silent() const { return m_page->silent(); }
+bool WebBrowser::audio_muted() const { return m_engine->audio_muted(); }
 
-void WebBrowser::set_audio_muted(bool muted) { m_page->setAudioMuted(muted); }
-
-bool WebBrowser::audio_muted() const { return m_page->isAudioMuted(); }
-
-void WebBrowser::on_loading_changed(const QWebEngineLoadingInfo& info) {
+void WebBrowser::loading_changed(const BrowserEngine::Load& load) {
     m_navigation_requested = false;
-    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) ++m_loads_ended;
-    switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadStartedStatus:
+    if (load.status != BrowserEngine::Load::Started) ++m_loads_ended;
+    switch (load.status) {
+        case BrowserEngine::Load::Started:
             m_ready_state = Loading;
             m_pending_certificate_error.clear();
             return;
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
+        case BrowserEngine::Load::Succeeded:
             m_ready_state = Complete;
             m_error_page = false;
             m_last_load_error.clear();
             emit download_complete(true);
             return;
-        case QWebEngineLoadingInfo::LoadFailedStatus:
+        case BrowserEngine::Load::Failed:
             m_ready_state = Complete;
-            m_error_page = info.isErrorPage();
+            m_error_page = load.error_page;
             m_last_load_error =
                 m_pending_certificate_error.isEmpty()
-                    ? QStringLiteral("%1 (%2)").arg(info.errorString(), info.url().toString())
+                    ? QStringLiteral("%1 (%2)").arg(load.error_text, load.url.toString())
                     : m_pending_certificate_error;
             emit download_complete(false);
             return;
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
+        case BrowserEngine::Load::Stopped:
             m_ready_state = Complete;
-            m_last_load_error = QStringLiteral("loading stopped (%1)").arg(info.url().toString());
+            m_last_load_error = QStringLiteral("loading stopped (%1)").arg(load.url.toString());
             emit download_complete(false);
             return;
     }
 }
 
-void WebBrowser::on_certificate_error(const QWebEngineCertificateError& error) {
-    // Never accepted: a page whose certificate does not hold is not the portal,
-    // and the login would hand it the password.
-    QWebEngineCertificateError refused = error;
-    refused.rejectCertificate();
-    m_pending_certificate_error = QStringLiteral("certificate refused for %1: %2")
-                                      .arg(error.url().toString(), error.description());
-    emit certificate_rejected(error.url().toString(), error.description());
+void WebBrowser::certificate_refused(const QUrl& url, const QString& description) {
+    m_pending_certificate_error =
+        QStringLiteral("certificate refused for %1: %2").arg(url.toString(), description);
+    emit certificate_rejected(url.toString(), description);
+}
+
+void WebBrowser::script_alert(const QString& text) {
+    if (m_silent) return;
+    msgbox(text, Buttons::Ok, Icon::Exclamation);
+}
+
+bool WebBrowser::script_confirm(const QString& text) {
+    if (m_silent) return false;
+    return msgbox(text, Buttons::OkCancel, Icon::Question) == Answer::Ok;
+}
+
+std::optional<QString> WebBrowser::script_prompt(const QString& text, const QString& default_text) {
+    if (m_silent) return std::nullopt;
+    return input_box(text, QString(), default_text);
 }
 
 Status WebBrowser::wait_until(const std::function<bool()>& done, const QString& what) const {
@@ -216,7 +203,7 @@ Result<QVariant> WebBrowser::run_script(const QString& script) {
         QEventLoop* loop = nullptr;
     };
     auto pending = std::make_shared<Pending>();
-    m_page->runJavaScript(script, QWebEngineScript::MainWorld, [pending](const QVariant& value) {
+    m_engine->run_script(script, [pending](const QVariant& value) {
         pending->done = true;
         pending->value = value;
         if (pending->loop) pending->loop->quit();

@@ -1,19 +1,18 @@
 #pragma once
 // The embedded browser the portal panel drives. Pages are filled, clicked and read
-// through scripts that run in the page; WebEngine answers those asynchronously, so
+// through scripts that run in the page; the engine answers those asynchronously, so
 // each operation waits for its answer while window events go on, up to a bound.
-#include <QWebEnginePage>
-#include <QWebEngineView>
+// The engine itself (Qt WebEngine) is loaded with the browser module when the
+// first browser is made.
+#include <QWidget>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "platform/browser/browser_engine.h"
 #include "platform/browser/page_scripts.h"
 #include "platform/result.h"
-
-class QWebEngineProfile;
-class QWebEngineLoadingInfo;
-class QWebEngineCertificateError;
 
 namespace tawlex {
 
@@ -25,40 +24,25 @@ Status browser_engine_startable();
 // The same decision from the facts it rests on.
 Status browser_engine_startable(bool root, bool sandbox_switch_set, const QString& chromium_flags);
 
-// The page: no pop-up windows ever; script dialogs go through the dialog seam,
-// or nowhere in silent mode.
-class BrowserPage : public QWebEnginePage {
-    Q_OBJECT
-public:
-    BrowserPage(QWebEngineProfile* profile, QObject* parent);
-
-    void set_silent(bool silent) { m_silent = silent; }
-    bool silent() const { return m_silent; }
-
-protected:
-    QWebEnginePage* createWindow(WebWindowType type) override;
-    void javaScriptAlert(const QUrl& origin, const QString& text) override;
-    bool javaScriptConfirm(const QUrl& origin, const QString& text) override;
-    bool javaScriptPrompt(const QUrl& origin, const QString& text, const QString& default_text,
-                          QString* result) override;
-
-private:
-    bool m_silent = false;
-};
-
-class WebBrowser : public QWebEngineView {
+// The page it shows opens no pop-up windows; the page's script dialogs go
+// through the dialog seam, or nowhere in silent mode.
+class WebBrowser : public QWidget, private BrowserEngine::Client {
     Q_OBJECT
 public:
     // The values of the document's ready state the program compares with.
     enum ReadyState { Uninitialized = 0, Loading = 1, Loaded = 2, Interactive = 3, Complete = 4 };
 
-    explicit WebBrowser(QWidget* parent = nullptr);
+    // Makes a browser, loading the browser module the first time; a failure
+    // says, for the user, why the module could not be loaded.
+    static Result<std::unique_ptr<WebBrowser>> create(QWidget* parent = nullptr);
     ~WebBrowser() override;
 
     // Navigation. navigate() takes an address as the settings hold it.
     void navigate(const QString& address);
     // Reloads the current page; nothing when there is none yet.
     void refresh();
+    // Shows an HTML text as the page at `base_url`.
+    void set_html(const QString& html, const QUrl& base_url = QUrl());
     // From navigate(), refresh() or a postback or click that submits the page's
     // form until that load ends, and while any load runs.
     bool busy() const;
@@ -73,8 +57,8 @@ public:
 
     // Silent mode: the page's alert, confirm and prompt show nothing
     // (confirm and prompt answer as cancelled).
-    void set_silent(bool silent);
-    bool silent() const;
+    void set_silent(bool silent) { m_silent = silent; }
+    bool silent() const { return m_silent; }
     void set_audio_muted(bool muted);
     bool audio_muted() const;
 
@@ -128,18 +112,26 @@ signals:
 protected:
     void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    WebBrowser(BrowserEngineFactory factory, QWidget* parent);
+
+    // What the engine reports.
+    void loading_changed(const BrowserEngine::Load& load) override;
+    void certificate_refused(const QUrl& url, const QString& description) override;
+    void script_alert(const QString& text) override;
+    bool script_confirm(const QString& text) override;
+    std::optional<QString> script_prompt(const QString& text, const QString& default_text) override;
+
     void watch_widget(QObject* object);
-    void on_loading_changed(const QWebEngineLoadingInfo& info);
-    void on_certificate_error(const QWebEngineCertificateError& error);
     Result<QJsonValue> run_operation(const QString& script);
     void mark_navigation_requested();
     // Runs a script that answers whether it submitted the page's form.
     Status run_submitting(const QString& script);
 
-    QWebEngineProfile* m_profile = nullptr;
-    BrowserPage* m_page = nullptr;
+    std::unique_ptr<BrowserEngine> m_engine;
+    bool m_silent = false;
     ReadyState m_ready_state = Uninitialized;
     bool m_error_page = false;
     bool m_navigation_requested = false;

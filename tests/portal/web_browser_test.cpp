@@ -68,7 +68,9 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(s_portal_status.ok()) << s_portal_status.error().toStdString();
-        browser = std::make_unique<WebBrowser>();
+        auto made = WebBrowser::create();
+        ASSERT_TRUE(made.ok()) << made.error().toStdString();
+        browser = std::move(*made);
         browser->set_wait_bound(std::chrono::seconds(30));
         browser->resize(387, 601);
         browser->show();
@@ -88,7 +90,7 @@ protected:
         if (loads.back() != expect_ok) {
             return ::testing::AssertionFailure()
                    << "load ended " << (loads.back() ? "well" : "badly") << " at "
-                   << browser->url().toString().toStdString() << ": "
+                   << browser->location_url().toStdString() << ": "
                    << browser->last_load_error().toStdString();
         }
         return ::testing::AssertionSuccess();
@@ -109,7 +111,7 @@ protected:
 
     ::testing::AssertionResult load_html(const QString& html) {
         return act_and_wait([&] {
-            browser->setHtml(html, QUrl(QStringLiteral("http://127.0.0.1/")));
+            browser->set_html(html, QUrl(QStringLiteral("http://127.0.0.1/")));
             return Status();
         });
     }
@@ -490,7 +492,9 @@ TEST_F(WebBrowserTest, OnlyTheUsersClickIntoThePageIsReportedAsFocus) {
     auto* layout = new QVBoxLayout(&window);
     auto* box = new QLineEdit(&window);
     layout->addWidget(box);
-    auto* inner = new WebBrowser(&window);
+    auto made = WebBrowser::create(&window);
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    WebBrowser* inner = made->release();  // a child of the window
     layout->addWidget(inner);
     window.resize(400, 400);
     window.show();
@@ -498,7 +502,7 @@ TEST_F(WebBrowserTest, OnlyTheUsersClickIntoThePageIsReportedAsFocus) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     bool loaded = false;
     QObject::connect(inner, &WebBrowser::download_complete, inner, [&] { loaded = true; });
-    inner->setHtml(QStringLiteral("<html><body><input id='i'></body></html>"));
+    inner->set_html(QStringLiteral("<html><body><input id='i'></body></html>"));
     ASSERT_TRUE(inner->wait_until([&] { return loaded; }, QStringLiteral("page load")).ok());
     int reports = 0;
     QObject::connect(inner, &WebBrowser::got_focus, inner, [&] { ++reports; });
@@ -518,7 +522,7 @@ TEST_F(WebBrowserTest, OnlyTheUsersClickIntoThePageIsReportedAsFocus) {
         {"a page load",
          [&] {
              loaded = false;
-             inner->setHtml(
+             inner->set_html(
                  QStringLiteral("<html><body onload='i.focus()'><input id='i'>"
                                 "</body></html>"));
              ASSERT_TRUE(inner->wait_until([&] { return loaded; }, QStringLiteral("load")).ok());

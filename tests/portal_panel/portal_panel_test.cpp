@@ -4,6 +4,7 @@
 // its bound.
 #include "portal/portal_panel.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,10 +24,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QWebEngineView>
 #include <chrono>
 #include <memory>
 
+#include "platform/browser/browser_module.h"
 #include "platform/browser/web_browser.h"
 #include "platform/codepage.h"
 #include "platform/data_folder.h"
@@ -53,6 +54,15 @@ const QString kDirector3 = QStringLiteral("مدير المدرسة ليلية ا
 const QString kSchool = QStringLiteral(" ابتدائية الفيصلية ");
 const QString kPassword = QStringLiteral("Pa$$w0rd \"1\" \\ تجربة");
 const QString kCaptcha = QStringLiteral("4827");
+
+// Whether Qt WebEngine's library is in this process.
+bool engine_mapped() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+// Taken before any test runs: linked into the panel, the engine would be there
+// from the start.
+const bool kEngineMappedAtStart = engine_mapped();
 
 QJsonObject student(const QString& number, const QString& name, const QString& english,
                     const QString& grade, const QString& fasel,
@@ -135,7 +145,9 @@ protected:
 // ---------------------------------------------------------------- waits
 
 TEST(PortalWaits, TheLoadedFlagIsStickyAndEveryWaitHasABound) {
-    WebBrowser browser;
+    auto made = WebBrowser::create();
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    WebBrowser& browser = **made;
     browser.set_wait_bound(std::chrono::milliseconds(300));
     PortalWaits waits(&browser);
     // A notification that no wait consumed makes the next taker1 return at once.
@@ -154,7 +166,9 @@ TEST(PortalWaits, TheLoadedFlagIsStickyAndEveryWaitHasABound) {
 }
 
 TEST(PortalWaits, DelayEndsWhenTheClockReachesTheTarget) {
-    WebBrowser browser;
+    auto made = WebBrowser::create();
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    WebBrowser& browser = **made;
     PortalWaits waits(&browser);
     const QDateTime start = QDateTime::currentDateTime();
     int reads = 0;
@@ -244,11 +258,13 @@ TEST_F(PortalPanelTest, OpeningShowsTheCaptchaViewWithTheButtonsDisabled) {
 
 TEST_F(PortalPanelTest, TheBrowserIsMadeByTheFirstOpening) {
     // Nothing of the browser engine exists before the user opens the portal.
+    EXPECT_FALSE(kEngineMappedAtStart);
     EXPECT_EQ(panel->browser(), nullptr);
-    EXPECT_TRUE(window->form1.findChildren<QWebEngineView*>().isEmpty());
+    EXPECT_TRUE(window->form1.findChildren<WebBrowser*>().isEmpty());
     start_portal(base_fixture());
     open_to_captcha_view();
     ASSERT_NE(panel->browser(), nullptr);
+    EXPECT_TRUE(engine_mapped());
     EXPECT_EQ(panel->browser()->wait_bound(), std::chrono::milliseconds(std::chrono::seconds(20)));
     panel->Image3_Click();
     EXPECT_TRUE(parked());
@@ -256,7 +272,38 @@ TEST_F(PortalPanelTest, TheBrowserIsMadeByTheFirstOpening) {
     WebBrowser* first = panel->browser();
     open_to_captcha_view();
     EXPECT_EQ(panel->browser(), first);
-    EXPECT_EQ(window->form1.findChildren<QWebEngineView*>().size(), 1);
+    EXPECT_EQ(window->form1.findChildren<WebBrowser*>().size(), 1);
+}
+
+TEST_F(PortalPanelTest, ABrowserModuleThatCannotBeLoadedIsAMessageWhenThePortalOpens) {
+    start_portal(base_fixture());
+    QTemporaryDir dir;
+    const QString text_file = dir.filePath(QStringLiteral("not_a_library.so"));
+    QFile text(text_file);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a library\n");
+    text.close();
+    // A library, but not the module: Qt's own, already in the process.
+    Dl_info qt_core{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&qVersion), &qt_core), 0);
+    size_t shown = 0;
+    for (const QString& module : {dir.filePath(QStringLiteral("missing.so")), text_file,
+                                  QString::fromLocal8Bit(qt_core.dli_fname)}) {
+        SCOPED_TRACE(module.toStdString());
+        browser_module::use_file(module);
+        dialogs.expect_message(Answer::Ok, QStringLiteral("تعذر تحميل مكتبته"));
+        window->command1->click();
+        browser_module::use_file(QString());
+        ASSERT_EQ(dialogs.messages().size(), ++shown);
+        EXPECT_TRUE(dialogs.messages().back().text.contains(module));
+        EXPECT_EQ(dialogs.messages().back().icon, Icon::Critical);
+        EXPECT_EQ(panel->browser(), nullptr);
+        EXPECT_FALSE(find<QWidget>("Frame7")->isVisible());
+        EXPECT_FALSE(muted());
+        EXPECT_TRUE(window->command1->isEnabled());
+    }
+    // With the program's module the portal opens.
+    open_to_captcha_view();
 }
 
 TEST_F(PortalPanelTest, AsRootWithoutTheSandboxSwitchTheOpeningOnlyTellsWhy) {
@@ -365,10 +412,10 @@ TEST_F(PortalPanelTest, ThePasswordGoesOnlyToASecureOrLocalPage) {
     WebBrowser* browser = panel->browser();
     bool loaded = false;
     QObject::connect(browser, &WebBrowser::download_complete, [&](bool) { loaded = true; });
-    browser->setHtml(QStringLiteral("<html><body><form><input id='tbPublic'>"
-                                    "<input id='tbPrivate' type='password'><input id='tbCaptcha'>"
-                                    "<input id='ibtnLogin' type='button'></form></body></html>"),
-                     QUrl(QStringLiteral("http://portal.example/Login.aspx")));
+    browser->set_html(QStringLiteral("<html><body><form><input id='tbPublic'>"
+                                     "<input id='tbPrivate' type='password'><input id='tbCaptcha'>"
+                                     "<input id='ibtnLogin' type='button'></form></body></html>"),
+                      QUrl(QStringLiteral("http://portal.example/Login.aspx")));
     ASSERT_TRUE(browser->wait_until([&] { return loaded; }, "page").ok());
     find<QLineEdit>("Text11")->setText(kCaptcha);
     dialogs.expect_message(Answer::Ok, QStringLiteral("لم ترسل كلمة المرور"));
