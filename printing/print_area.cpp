@@ -153,7 +153,10 @@ PrintArea::PrintArea(const Form1Parts& parts, QObject* parent) : QObject(parent)
     d->Command9->setText(QStringLiteral("حذف التقرير"));
     d->Image4 = make<QToolButton>(f10, "Image4", 120, 4140, 495, 435);
     d->Image4->setToolTip(QStringLiteral("محرر التقارير"));
-    d->Image4->setIcon(d->Image4->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    // The style's icon comes from the desktop's icon theme, whose first lookup costs
+    // as much as the rest of the report area: the button takes it once it was first
+    // drawn (see eventFilter), so the window shows without waiting for it.
+    d->Image4->installEventFilter(this);
     d->Image4->setAutoRaise(true);
 
     // Print options.
@@ -258,6 +261,17 @@ QString PrintArea::current_report() const { return d->cr.report_file_name(); }
 QString PrintArea::report_folder() const { return d->folder; }
 
 bool PrintArea::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == d->Image4 && event->type() == QEvent::Paint) {
+        d->Image4->removeEventFilter(this);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                d->Image4->setIcon(
+                    d->Image4->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
     // The big caption's double-click (no visible hint) opens the grade combo on
     // the grades as stored for the school.
     if (watched == d->Label1111 && event->type() == QEvent::MouseButtonDblClick) {

@@ -151,6 +151,17 @@ TEST_F(PrintAreaTest, StartUpShowsTheFirstGradeItsReportsAndClassesOfTheCurrentS
     EXPECT_TRUE(host->find<QListWidget>("List2")->item(0)->flags() & Qt::ItemIsUserCheckable);
 }
 
+TEST_F(PrintAreaTest, TheDesignerButtonHasItsIconOnceTheWindowIsDrawn) {
+    auto host = start();
+    // The report frame as large as the main window's, so the button lies inside it.
+    host->window.resize(640, 640);
+    host->parts.Frame10->setGeometry(0, 0, 640, 640);
+    host->window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host->window));
+    auto* image4 = host->find<QToolButton>("Image4");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !image4->icon().isNull(); }));
+}
+
 TEST_F(PrintAreaTest, ClassAndNameListsFollowGradeClassModeAndSchool) {
     auto host = start();
     auto* combo2 = host->find<QComboBox>("Combo2");
