@@ -408,6 +408,10 @@ void Form1::Timer1_Timer() {
 void Form1::TABO() {
     m_print_area->list3()->clear();
     QComboBox* grades = m_print_area->Combo1();
+    // Refilling the grade combo is no change of grade for the print area: the class
+    // and name lists are rebuilt once, by the comboz below, not once more for each
+    // step of the refill.
+    QSignalBlocker block_grades(grades);
     grades->clear();
     if (const Stage* stage = current_stage()) {
         QTabBar* tabs = m_parts.SSTab1;
@@ -424,6 +428,7 @@ void Form1::TABO() {
         grades->addItems(stage->grade_names);
         grades->setCurrentIndex(0);
     }
+    block_grades.unblock();
     m_print_area->chek2();
     m_print_area->comboz();
 }
