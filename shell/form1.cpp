@@ -386,7 +386,10 @@ bool Form1::Form_Load() {
     mixer::open_mixer(0);
     keyboard::activate_arabic_saudi();
     m_print_area->set_print_mode(1);
-    TABO();
+    // The report and class lists TABO ends with are filled again, from the same
+    // values or from the re-read header row, by the chek2 and comboz below: they
+    // are filled once.
+    rebuild_stage_controls();
     select_first_tab();
     m_print_area->chek2();
     report(m_data1->refresh());
@@ -406,12 +409,18 @@ void Form1::Timer1_Timer() {
 // ------------------------------------------------------------------ stages and tabs
 
 void Form1::TABO() {
+    rebuild_stage_controls();
+    m_print_area->chek2();
+    m_print_area->comboz();
+}
+
+void Form1::rebuild_stage_controls() {
     m_print_area->list3()->clear();
     QComboBox* grades = m_print_area->Combo1();
     // Refilling the grade combo is no change of grade for the print area: the class
-    // and name lists are rebuilt once, by the comboz below, not once more for each
-    // step of the refill.
-    QSignalBlocker block_grades(grades);
+    // and name lists are rebuilt once, after the refill, not once more for each of
+    // its steps.
+    const QSignalBlocker block_grades(grades);
     grades->clear();
     if (const Stage* stage = current_stage()) {
         QTabBar* tabs = m_parts.SSTab1;
@@ -428,9 +437,6 @@ void Form1::TABO() {
         grades->addItems(stage->grade_names);
         grades->setCurrentIndex(0);
     }
-    block_grades.unblock();
-    m_print_area->chek2();
-    m_print_area->comboz();
 }
 
 void Form1::select_first_tab() {

@@ -41,6 +41,8 @@ public:
     // Grade tabs, grade combo and stage caption of the current stage, then the
     // report and class lists.
     void TABO();
+    // TABO without the lists.
+    void rebuild_stage_controls();
     void select_first_tab();
 
     // The settings panel.

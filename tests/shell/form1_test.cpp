@@ -218,6 +218,21 @@ TEST_F(Form1Test, StartUpCopiesOnlyTheNonEmptyStageValuesIntoTheHeaderRow) {
     EXPECT_TRUE(find<QWidget>(*form, "Frame13")->isEnabled());
 }
 
+TEST_F(Form1Test, StartUpListsTheClassesAndNamesOfTheSchoolItCopiedIntoTheHeaderRow) {
+    configure_account();
+    set("MHARAH", "A");
+    configure_stage(1, "new school", "principal", "counsellor");
+    put_header("old school", "1446", "old principal", "old counsellor");
+    const QString first = QStringLiteral("الأول الابتدائي");
+    test::add_student("old school", "old pupil", "1001", first, "7", 1);
+    test::add_student("new school", "new pupil", "2001", first, "3", 2);
+    auto form = start();
+    EXPECT_EQ(find(*form, "Text1")->text(), "new school");
+    PrintArea* area = form->print_area();
+    EXPECT_EQ(combo_items(find<QComboBox>(*form, "Combo2")).value(0), "3");
+    EXPECT_EQ(combo_items(area->list3()), QStringList{"new pupil"});
+}
+
 TEST_F(Form1Test, NoStageLeavesTheOptionAndTheHeaderRowAsTheyWere) {
     configure_account();
     configure_stage(2, "school B", "principal B", "counsellor B");
