@@ -4,9 +4,9 @@
 // painted (the program shows it once its start-up is done), with the resident
 // memory of the program and all its child processes at that moment.
 // The same is measured for the floor, a bare Qt Widgets window program
-// (bare_window). Then the program's portal panel is opened by a click and timed
-// until the sample portal served the captcha picture of the login page, and the
-// memory is taken again once the portal is quiet.
+// (bare_window). Then the program's portal panel is opened by a click (which loads
+// the browser engine) and timed until the sample portal served the captcha picture
+// of the login page, and the memory is taken again once the portal is quiet.
 //   shell_startup_bench [runs]
 #include <sys/select.h>
 
@@ -101,6 +101,12 @@ double field_kib(const QString& file, const QByteArray& name) {
         if (line.startsWith(name)) return line.mid(name.size()).trimmed().split(' ')[0].toDouble();
     }
     return 0;
+}
+
+// Whether Qt WebEngine's library is in the process.
+bool engine_loaded(qint64 pid) {
+    QFile maps(QString("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
 }
 
 Memory memory_of_tree(qint64 pid) {
@@ -339,6 +345,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the program runs %d processes before the portal opens\n",
                          a.start.memory.processes);
         }
+        if (engine_loaded(a.process->processId()))
+            std::fprintf(stderr, "the program loaded the browser engine before the portal opens\n");
         if (i + 1 < runs) {
             stop(x, a);
         } else {
@@ -383,6 +391,7 @@ int main(int argc, char** argv) {
         QThread::msleep(20);
     }
     const Memory opened = memory_of_tree(last.process->processId());
+    if (!engine_loaded(last.process->processId())) fail("the portal opened without the engine");
     std::printf("opening the portal panel the first time: %.1f ms to the login page's captcha\n",
                 open_ms);
     std::printf("  then RSS %6.1f MiB (+%.1f), PSS %6.1f MiB (+%.1f), %d processes\n", opened.rss,
