@@ -388,6 +388,41 @@ void empty_element(QXmlStreamWriter& w, const char* name, const char* attr = nul
     if (attr) w.writeAttribute(kW, QLatin1String(attr), value);
 }
 
+// Single thin lines on every side and between all cells: the Table Grid border.
+void write_grid_borders(QXmlStreamWriter& w) {
+    w.writeStartElement(kW, "tblBorders");
+    for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+        empty_element(w, side, "val", "single");
+        w.writeAttribute(kW, "sz", "4");
+        w.writeAttribute(kW, "space", "0");
+        w.writeAttribute(kW, "color", "auto");
+    }
+    w.writeEndElement();  // tblBorders
+}
+
+struct Relationship {
+    QString id;
+    QString type;  // after the relationships namespace, e.g. "/styles"
+    QString target;
+};
+
+QByteArray relationships_xml(const std::vector<Relationship>& relationships) {
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeDefaultNamespace(kPackageRels);
+    w.writeStartElement(kPackageRels, "Relationships");
+    for (const Relationship& r : relationships) {
+        w.writeEmptyElement(kPackageRels, "Relationship");
+        w.writeAttribute("Id", r.id);
+        w.writeAttribute("Type", QLatin1String(kR) + r.type);
+        w.writeAttribute("Target", r.target);
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
 QByteArray encode_png(const QImage& image) {
     QByteArray out;
     QBuffer buffer(&out);
@@ -683,14 +718,7 @@ void DocumentWriter::write_table(QXmlStreamWriter& w, const Table& table) {
     if (table.m_centered) empty_element(w, "jc", "val", QStringLiteral("center"));
     if (table.m_grid) {
         // Also given directly, for readers that do not resolve table styles.
-        w.writeStartElement(kW, "tblBorders");
-        for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
-            empty_element(w, side, "val", "single");
-            w.writeAttribute(kW, "sz", "4");
-            w.writeAttribute(kW, "space", "0");
-            w.writeAttribute(kW, "color", "auto");
-        }
-        w.writeEndElement();
+        write_grid_borders(w);
     }
     empty_element(w, "tblLayout", "type", "autofit");
     w.writeEndElement();  // tblPr
@@ -815,14 +843,7 @@ QByteArray DocumentWriter::styles_xml() const {
     w.writeAttribute(kW, "styleId", "TableGrid");
     empty_element(w, "name", "val", "Table Grid");
     w.writeStartElement(kW, "tblPr");
-    w.writeStartElement(kW, "tblBorders");
-    for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
-        empty_element(w, side, "val", "single");
-        w.writeAttribute(kW, "sz", "4");
-        w.writeAttribute(kW, "space", "0");
-        w.writeAttribute(kW, "color", "auto");
-    }
-    w.writeEndElement();  // tblBorders
+    write_grid_borders(w);
     w.writeStartElement(kW, "tblCellMar");
     empty_element(w, "left", "w", QString::number(kCellMargin));
     w.writeAttribute(kW, "type", "dxa");
@@ -869,39 +890,16 @@ QByteArray DocumentWriter::content_types_xml() const {
 }
 
 QByteArray DocumentWriter::package_rels_xml() const {
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    w.writeStartDocument(QStringLiteral("1.0"), true);
-    w.writeDefaultNamespace(kPackageRels);
-    w.writeStartElement(kPackageRels, "Relationships");
-    w.writeEmptyElement(kPackageRels, "Relationship");
-    w.writeAttribute("Id", "rId1");
-    w.writeAttribute("Type", QStringLiteral("%1/officeDocument").arg(kR));
-    w.writeAttribute("Target", "word/document.xml");
-    w.writeEndElement();
-    w.writeEndDocument();
-    return out;
+    return relationships_xml({{QStringLiteral("rId1"), QStringLiteral("/officeDocument"),
+                               QStringLiteral("word/document.xml")}});
 }
 
 QByteArray DocumentWriter::document_rels_xml() const {
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    w.writeStartDocument(QStringLiteral("1.0"), true);
-    w.writeDefaultNamespace(kPackageRels);
-    w.writeStartElement(kPackageRels, "Relationships");
-    w.writeEmptyElement(kPackageRels, "Relationship");
-    w.writeAttribute("Id", "rIdStyles");
-    w.writeAttribute("Type", QStringLiteral("%1/styles").arg(kR));
-    w.writeAttribute("Target", "styles.xml");
-    for (const auto& media : m_media) {
-        w.writeEmptyElement(kPackageRels, "Relationship");
-        w.writeAttribute("Id", media.rel_id);
-        w.writeAttribute("Type", QStringLiteral("%1/image").arg(kR));
-        w.writeAttribute("Target", "media/" + media.name);
-    }
-    w.writeEndElement();
-    w.writeEndDocument();
-    return out;
+    std::vector<Relationship> relationships{
+        {QStringLiteral("rIdStyles"), QStringLiteral("/styles"), QStringLiteral("styles.xml")}};
+    for (const auto& media : m_media)
+        relationships.push_back({media.rel_id, QStringLiteral("/image"), "media/" + media.name});
+    return relationships_xml(relationships);
 }
 
 Result<QByteArray> DocumentWriter::package() {
