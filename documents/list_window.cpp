@@ -29,12 +29,6 @@
 
 namespace tawlex {
 
-// A picture the user clicks to choose (the orientation pictures).
-class ClickablePicture : public ClickableLabel {
-public:
-    using ClickableLabel::ClickableLabel;
-};
-
 namespace {
 
 using controls::add_button;
@@ -132,12 +126,12 @@ void ListWindow::build_widgets() {
         shape->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     m_sp1->hide();
-    m_Image2 = new ClickablePicture(this);
+    m_Image2 = new ClickableLabel(this);
     m_Image2->setObjectName(QStringLiteral("Image2"));
     m_Image2->setPixmap(page_picture(true));
     m_Image2->setAlignment(Qt::AlignCenter);
     twips::place(m_Image2, 7320, 2280, 720, 960);
-    m_Image3 = new ClickablePicture(this);
+    m_Image3 = new ClickableLabel(this);
     m_Image3->setObjectName(QStringLiteral("Image3"));
     m_Image3->setPixmap(page_picture(false));
     m_Image3->setAlignment(Qt::AlignCenter);

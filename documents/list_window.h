@@ -33,7 +33,7 @@ struct ListWindowContext {
         &tawlex::stage_grade_names;
 };
 
-class ClickablePicture;
+class ClickableLabel;
 
 class ListWindow : public QWidget {
     Q_OBJECT
@@ -90,8 +90,8 @@ private:
     QGroupBox* m_Frame5 = nullptr;
     QLineEdit* m_Text3 = nullptr;
     QPushButton* m_Command4 = nullptr;
-    ClickablePicture* m_Image2 = nullptr;
-    ClickablePicture* m_Image3 = nullptr;
+    ClickableLabel* m_Image2 = nullptr;  // the orientation pictures
+    ClickableLabel* m_Image3 = nullptr;
     QFrame* m_sp2 = nullptr;
     QFrame* m_sp1 = nullptr;
     QLabel* m_count_label = nullptr;

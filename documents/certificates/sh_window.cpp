@@ -43,12 +43,6 @@ protected:
     }
 };
 
-// One element of the gallery strip.
-class Thumbnail : public ClickableLabel {
-public:
-    using ClickableLabel::ClickableLabel;
-};
-
 }  // namespace certificates
 
 using certificates::Library;
@@ -181,7 +175,7 @@ void ShWindow::build_widgets() {
     m_PicAll->setGeometry(0, 0, m_picBack->width(), m_picBack->height());
     m_PicAll->setAutoFillBackground(true);
     // Element 0 of the thumbnail array is never shown.
-    auto* element0 = new certificates::Thumbnail(m_PicAll);
+    auto* element0 = new ClickableLabel(m_PicAll);
     element0->setObjectName(QStringLiteral("picSingle"));
     element0->setProperty("Index", 0);
     element0->hide();
@@ -283,7 +277,7 @@ void ShWindow::load_gallery(Library library) {
         // stays the k-th file of the gallery.
         QImage picture;
         if (auto path = certificates::library_file(library, name)) picture = QImage(*path);
-        auto* thumb = new certificates::Thumbnail(m_PicAll);
+        auto* thumb = new ClickableLabel(m_PicAll);
         thumb->setObjectName(QStringLiteral("picSingle"));
         thumb->setProperty("Index", k);
         thumb->setProperty("Tag", name);

@@ -21,11 +21,11 @@ class QTabBar;
 
 namespace tawlex {
 
+class ClickableLabel;
 class DataControl;
 
 namespace certificates {
 class Canvas;
-class Thumbnail;
 }  // namespace certificates
 
 struct ShContext {
@@ -82,7 +82,7 @@ private:
     ShContext m_context;
     std::unique_ptr<DataControl> m_header;
     certificates::Library m_gallery = certificates::Library::Logo;
-    QVector<certificates::Thumbnail*> m_thumbs;
+    QVector<ClickableLabel*> m_thumbs;  // the gallery strip
 
     certificates::Canvas* m_master = nullptr;
     QLabel* m_Label[8] = {};  // Label1..Label7 at their numbers

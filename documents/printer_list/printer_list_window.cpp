@@ -51,12 +51,6 @@ private:
     QImage m_image;
 };
 
-// The icons of Frame2: a picture with the operation as its tool tip.
-class IconLabel : public ClickableLabel {
-public:
-    using ClickableLabel::ClickableLabel;
-};
-
 namespace {
 
 using controls::add_label;
@@ -159,7 +153,7 @@ void PrinterListWindow::build_widgets() {
     add_label(this, QStringLiteral("Label8"), QStringLiteral("لون خلفية الاعمدة"), 6360, 5280, 2400,
               285);
     for (int i = 0; i < kColourBoxes; ++i) {
-        auto* box = new IconLabel(this);
+        auto* box = new ClickableLabel(this);
         box->setObjectName(QStringLiteral("co(%1)").arg(i));
         box->setAutoFillBackground(true);
         box->setFrameShape(QFrame::Box);
@@ -204,7 +198,7 @@ void PrinterListWindow::build_widgets() {
     };
     int x = 120;
     for (const IconDef& def : icons) {
-        auto* icon = new IconLabel(m_Frame2);
+        auto* icon = new ClickableLabel(m_Frame2);
         icon->setObjectName(QString::fromLatin1(def.name));
         icon->setToolTip(QString::fromUtf8(def.tip));
         icon->setPixmap(style()->standardIcon(def.pixmap).pixmap(32, 32));

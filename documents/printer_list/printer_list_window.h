@@ -22,7 +22,6 @@ class QScrollBar;
 namespace tawlex::printer_list {
 
 class PreviewPicture;
-class IconLabel;
 
 class PrinterListWindow : public QWidget {
     Q_OBJECT
