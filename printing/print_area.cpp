@@ -70,7 +70,6 @@ struct PrintArea::Impl {
     QLabel* Label3 = nullptr;
     QListWidget* List1 = nullptr;
     QListWidget* List2 = nullptr;
-    QListWidget* File1 = nullptr;
     QPushButton* Command3 = nullptr;
     QPushButton* Command8 = nullptr;
     QPushButton* Command9 = nullptr;
@@ -142,8 +141,6 @@ PrintArea::PrintArea(const Form1Parts& parts, QObject* parent) : QObject(parent)
     d->List1 = make<QListWidget>(f10, "List1", 120, 480, 5535, 3555);
     d->List2 = make<QListWidget>(f10, "List2", 120, 480, 5535, 3555);
     d->List2->raise();
-    d->File1 = make<QListWidget>(f10, "File1", 120, 480, 5535, 3555);
-    d->File1->hide();
     d->Command3 = make<QPushButton>(f10, "Command3", 3960, 4140, 1695, 435);
     d->Command3->setText(QStringLiteral("تقرير جديد"));
     d->Command3->setEnabled(false);
@@ -258,7 +255,6 @@ QComboBox* PrintArea::Combo1() const { return d->Combo1; }
 QComboBox* PrintArea::list3() const { return d->list3; }
 report::ReportControl& PrintArea::cr() { return d->cr; }
 QString PrintArea::current_report() const { return d->cr.report_file_name(); }
-QString PrintArea::report_folder() const { return d->folder; }
 
 bool PrintArea::eventFilter(QObject* watched, QEvent* event) {
     if (watched == d->Image4 && event->type() == QEvent::Paint) {
@@ -344,12 +340,10 @@ void PrintArea::rebuild_lists() {
     const auto entries = read_report_entries(d->folder, d->pattern);
     {
         QSignalBlocker b1(d->List1), b2(d->List2);
-        d->File1->clear();
         d->List1->clear();
         d->List2->clear();
     }
     for (const auto& e : entries) {
-        d->File1->addItem(e.file);
         auto* item = new QListWidgetItem(e.file.left(e.file.size() - 4), d->List1);
         item->setData(kPathRole, d->report_path(e.file));
     }
@@ -368,10 +362,8 @@ void PrintArea::rebuild_lists() {
 void PrintArea::refill_file_names() {
     const auto files = list_report_files(d->folder, d->pattern);
     QSignalBlocker b(d->List1);
-    d->File1->clear();
     d->List1->clear();
     for (const QString& file : files) {
-        d->File1->addItem(file);
         auto* item = new QListWidgetItem(file.left(file.size() - 4), d->List1);
         item->setData(kPathRole, d->report_path(file));
         // The current report stays highlighted; a deleted one leaves no highlight.

@@ -40,8 +40,6 @@ public:
     report::ReportControl& cr();
     // Full path of the current report; empty when none is chosen.
     QString current_report() const;
-    // The report folder in use (full path; empty before the first folder).
-    QString report_folder() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -538,14 +538,6 @@ Result<TextTemplate> TextTemplate::parse(const QString& text, const QString& pla
     return t;
 }
 
-TextTemplate TextTemplate::literal(const QString& text) {
-    TextTemplate t;
-    Part p;
-    p.literal = text;
-    t.parts.push_back(p);
-    return t;
-}
-
 bool TextTemplate::uses(Special s) const {
     for (const auto& p : parts) {
         if (p.kind == Part::Kind::Special && p.special == s) return true;

@@ -33,7 +33,6 @@ struct TextTemplate {
     std::vector<Part> parts;
 
     static Result<TextTemplate> parse(const QString& text, const QString& place);
-    static TextTemplate literal(const QString& text);
     bool uses(Special s) const;
     bool operator==(const TextTemplate&) const = default;
 };

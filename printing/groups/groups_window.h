@@ -40,7 +40,6 @@ public:
 
     groups::GroupKind kind() const { return m_kind; }
     QString group_list_report() const { return m_group_list_report; }
-    QString class_list_report() const { return m_class_list_report; }
     report::ReportControl& cr() { return m_cr; }
 
     // Handlers, named after their controls.
