@@ -21,7 +21,7 @@ const QString kTitle = QStringLiteral("تنبيه");
 
 class SystemPrinter : public PrinterSeam {
 public:
-    Status print(const RenderedReport& report, int copies) override {
+    Status print(const RenderedReport& report) override {
         QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) {
             const auto all = QPrinterInfo::availablePrinters();
@@ -30,7 +30,7 @@ public:
             info = all.first();
         }
         QPrinter printer(info, QPrinter::HighResolution);
-        return print_report(report, printer, copies);
+        return print_report(report, printer);
     }
 };
 
@@ -77,12 +77,12 @@ EngineOptions& engine_options() {
     return options;
 }
 
-Status PdfPrinter::print(const RenderedReport& report, int copies) {
+Status PdfPrinter::print(const RenderedReport& report) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_path);
     ++m_prints;
-    return print_report(report, printer, copies);
+    return print_report(report, printer);
 }
 
 Result<RenderedReport> render_report(const ReportRun& run) {
@@ -112,7 +112,7 @@ Result<RenderedReport> render_report(const ReportRun& run) {
 Status EngineRunner::run(const ReportRun& run) {
     auto doc = render_report(run);
     if (!doc.ok()) return doc.status();
-    if (run.destination == Destination::Printer) return printer().print(*doc, run.copies);
+    if (run.destination == Destination::Printer) return printer().print(*doc);
     auto* window = new ReportPreview(std::move(*doc));
     window->setAttribute(Qt::WA_DeleteOnClose);
     switch (run.window_state) {

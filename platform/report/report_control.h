@@ -1,6 +1,6 @@
 #pragma once
 // The report control the windows print through: report file, data files,
-// selection formula, sort field, copies, destination and window state stay on
+// selection formula, sort field, destination and window state stay on
 // the instance from run to run; run() sends one report to the preview window or
 // the printer. Every run goes through a runner seam, so tests of the windows can
 // record runs without drawing anything; a failed run is a message box and the
@@ -27,7 +27,6 @@ struct ReportRun {
     std::optional<QString> selection_formula;  // nullopt = the report's own
     QStringList sort_fields;                   // by index; empty entries are skipped
     QStringList grade_names;                   // the school's grades, for groups in grade order
-    int copies = 1;
     Destination destination = Destination::Window;
     WindowState window_state = WindowState::Normal;
 };
@@ -46,7 +45,7 @@ void set_report_runner(ReportRunner* runner);  // not owned; nullptr = the engin
 class PrinterSeam {
 public:
     virtual ~PrinterSeam() = default;
-    virtual Status print(const RenderedReport& report, int copies) = 0;
+    virtual Status print(const RenderedReport& report) = 0;
 };
 PrinterSeam& printer();
 void set_printer(PrinterSeam* seam);  // not owned; nullptr = the default printer
@@ -55,7 +54,7 @@ void set_printer(PrinterSeam* seam);  // not owned; nullptr = the default printe
 class PdfPrinter : public PrinterSeam {
 public:
     explicit PdfPrinter(QString path) : m_path(std::move(path)) {}
-    Status print(const RenderedReport& report, int copies) override;
+    Status print(const RenderedReport& report) override;
     int prints() const { return m_prints; }
 
 private:
@@ -105,7 +104,6 @@ public:
     void replace_selection_formula(const QString& formula) { m_run.selection_formula = formula; }
     void set_sort_fields(int index, const QString& field);
     void set_grade_names(const QStringList& names) { m_run.grade_names = names; }
-    void set_copies_to_printer(int copies) { m_run.copies = copies; }
     void set_destination(Destination d) { m_run.destination = d; }
     void set_window_state(WindowState s) { m_run.window_state = s; }
 

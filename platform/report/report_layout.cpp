@@ -499,18 +499,13 @@ QImage render_page(const RenderedReport& report, int page, double dpi) {
     return image;
 }
 
-Status print_report(const RenderedReport& report, QPrinter& printer, int copies) {
-    if (copies < 1) return {};
+Status print_report(const RenderedReport& report, QPrinter& printer) {
     printer.setFullPage(true);
     printer.setDocName(report.title);
     printer.setPageLayout(
         QPageLayout(QPageSize(report.page_size), report.orientation, QMarginsF(0, 0, 0, 0)));
-    // Where the printer cannot make copies itself, each copy is painted again.
-    int painted_copies = copies;
-    if (printer.supportsMultipleCopies()) {
-        printer.setCopyCount(copies);
-        painted_copies = 1;
-    }
+    // One copy a run: the print area runs a report again for every further copy.
+    if (printer.supportsMultipleCopies()) printer.setCopyCount(1);
     QPainter painter;
     if (!painter.begin(&printer)) {
         return Status::fail(QStringLiteral("تعذر بدء الطباعة على الطابعة %1")
@@ -519,19 +514,15 @@ Status print_report(const RenderedReport& report, QPrinter& printer, int copies)
                                          : printer.outputFileName()));
     }
     const double scale = printer.logicalDpiX() / kTwipsPerInch;
-    bool first = true;
-    for (int copy = 0; copy < painted_copies; ++copy) {
-        for (int page = 0; page < int(report.pages.size()); ++page) {
-            if (!first && !printer.newPage()) {
-                painter.end();
-                return Status::fail(QStringLiteral("توقفت الطباعة قبل تمام الصفحات"));
-            }
-            first = false;
-            painter.save();
-            painter.scale(scale, scale);
-            paint_page(painter, report, page);
-            painter.restore();
+    for (int page = 0; page < int(report.pages.size()); ++page) {
+        if (page > 0 && !printer.newPage()) {
+            painter.end();
+            return Status::fail(QStringLiteral("توقفت الطباعة قبل تمام الصفحات"));
         }
+        painter.save();
+        painter.scale(scale, scale);
+        paint_page(painter, report, page);
+        painter.restore();
     }
     if (!painter.end()) return Status::fail(QStringLiteral("تعذر إتمام الطباعة"));
     return {};

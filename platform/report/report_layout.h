@@ -65,7 +65,7 @@ Result<RenderedReport> layout_report(const ReportDefinition& report, const Repor
 void paint_page(QPainter& painter, const RenderedReport& report, int page);
 // One page as an image at the given resolution, white paper.
 QImage render_page(const RenderedReport& report, int page, double dpi);
-// Prints every page, copies times, on a printer (a real one or a PDF file).
-Status print_report(const RenderedReport& report, QPrinter& printer, int copies = 1);
+// Prints every page once on a printer (a real one or a PDF file).
+Status print_report(const RenderedReport& report, QPrinter& printer);
 
 }  // namespace tawlex::report

@@ -114,7 +114,7 @@ void ReportPreview::render() {
 }
 
 void ReportPreview::print() {
-    const Status st = printer().print(m_report, 1);
+    const Status st = printer().print(m_report);
     if (!st.ok())
         msgbox(QStringLiteral("تعذرت طباعة التقرير\n%1").arg(st.error()), Buttons::Ok,
                Icon::Exclamation, QStringLiteral("تنبيه"));

@@ -116,7 +116,6 @@ TEST(ReportControl, SettingsStayFromRunToRun) {
     cr.set_window_state(WindowState::Maximized);
     ASSERT_TRUE(cr.run().ok());
     cr.replace_selection_formula("{student.safe} = 'y'");
-    cr.set_copies_to_printer(3);
     ASSERT_TRUE(cr.run().ok());
 
     ASSERT_EQ(recorder.runs().size(), 2u);
@@ -127,7 +126,6 @@ TEST(ReportControl, SettingsStayFromRunToRun) {
     EXPECT_EQ(second.sort_fields, QStringList({"+{student.arbic_name}"}));
     EXPECT_EQ(second.destination, Destination::Printer);
     EXPECT_EQ(second.window_state, WindowState::Maximized);
-    EXPECT_EQ(second.copies, 3);
     EXPECT_FALSE(recorder.runs()[0].selection_formula.value_or("").contains("'y'"));
 }
 
@@ -241,24 +239,6 @@ TEST_F(ClassListTest, PrintsInTheReportFont) {
     const QString text = pdf_text(out);
     EXPECT_TRUE(text.contains("1001")) << text.toStdString();
     EXPECT_TRUE(text.contains("O'Neil"));
-}
-
-TEST_F(ClassListTest, CopiesRepeatEveryPage) {
-    const QString out = m_out.filePath("copies.pdf");
-    PdfPrinter pdf(out);
-    set_printer(&pdf);
-    ReportControl cr;
-    cr.set_destination(Destination::Printer);
-    cr.set_report_file_name(seed_report());
-    cr.replace_selection_formula("{student.safe}='الثاني المتوسط'");
-    cr.set_copies_to_printer(2);
-    const Status st = cr.run();
-    set_printer(nullptr);
-    ASSERT_TRUE(st.ok()) << st.error().toStdString();
-    const QStringList pages = pdf_text(out).split('\f', Qt::SkipEmptyParts);
-    ASSERT_GE(pages.size(), 2);
-    EXPECT_TRUE(pages[0].contains("نواف"));
-    EXPECT_TRUE(pages[1].contains("نواف"));
 }
 
 TEST_F(ClassListTest, ManyRowsFlowOntoFurtherPagesWithTheHeadingRepeated) {
