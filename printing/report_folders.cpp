@@ -2,6 +2,7 @@
 
 #include "platform/collation.h"
 #include "platform/ini_file.h"
+#include "platform/report/formula.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,27 +27,6 @@ const PeriodRow kPeriods[] = {
     {"الفصل الاول", "*f1.rpt;*f2.rpt;*f5.rpt;*f7.rpt"},
     {"الفصل الثاني", "*f3.rpt;*f4.rpt;*f6.rpt;*f7.rpt"},
 };
-
-// Glob match on case-folded text; iterative with one backtrack point per '*'.
-bool glob_match(const QString& text, const QString& pattern) {
-    qsizetype t = 0, p = 0, star = -1, mark = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == QLatin1Char('?') || pattern[p] == text[t])) {
-            ++t;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
-            star = p++;
-            mark = t;
-        } else if (star >= 0) {
-            p = star + 1;
-            t = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == QLatin1Char('*')) ++p;
-    return p == pattern.size();
-}
 
 // An entry of the folder whose name equals the given one without regard to case.
 QString find_ignoring_case(const QString& folder, const QString& name) {
@@ -110,7 +90,7 @@ bool matches_pattern(const QString& file_name, const QString& pattern) {
     const QString name = file_name.toCaseFolded();
     const QStringList parts = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     return std::any_of(parts.begin(), parts.end(), [&](const QString& part) {
-        return glob_match(name, part.trimmed().toCaseFolded());
+        return report::like_match(name, part.trimmed().toCaseFolded());
     });
 }
 

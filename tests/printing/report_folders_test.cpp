@@ -73,6 +73,10 @@ TEST(MatchesPattern, WholeNameIgnoringCase) {
         {"a1.rpt", "a?.rpt", true},
         {"a12.rpt", "a?.rpt", false},
         {"report.ini", "*.rpt", false},
+        // A star in the name is a character like any other, never a wildcard.
+        {"*evalf1.rpt", "*f1.rpt", true},
+        {"*x", "*x", true},
+        {"a*b.rpt", "a*b.rpt", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(matches_pattern(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)), c.match)
