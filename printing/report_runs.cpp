@@ -1,9 +1,10 @@
 #include "printing/report_runs.h"
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 #include "platform/report/formula.h"
+#include "printing/leading_integer.h"
 #include "shell/stages.h"
 
 namespace tawlex::printing {
@@ -43,23 +44,8 @@ QString name_sort_field(bool sort_by_name) {
 }
 
 int copies_from_text(const QString& text) {
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
-        negative = t[i] == QLatin1Char('-');
-        ++i;
-    }
-    double value = 0;
-    bool digits = false;
-    for (; i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); ++i) {
-        value = value * 10 + (t[i].unicode() - '0');
-        digits = true;
-    }
-    // A fraction after the digits does not add a copy.
-    if (!digits || negative) return 0;
-    return value >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
-                                                    : int(std::floor(value));
+    // No copies for a negative number; more than an int holds are as many as it holds.
+    return int(std::clamp<qint64>(leading_integer(text), 0, std::numeric_limits<int>::max()));
 }
 
 ReportRuns::ReportRuns(report::ReportControl& control, RunSettings settings)

@@ -7,9 +7,9 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QUuid>
-#include <limits>
 
 #include "platform/data_folder.h"
+#include "printing/leading_integer.h"
 
 namespace tawlex::evaluation {
 
@@ -133,19 +133,7 @@ qint64 numeric_value(const QVariant& value) {
         default:
             break;
     }
-    const QString text = value.toString().trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    qint64 n = 0;
-    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
-        if (n > (std::numeric_limits<qint64>::max() - 9) / 10) break;
-        n = n * 10 + (text[i].unicode() - '0');
-    }
-    return negative ? -n : n;
+    return printing::leading_integer(value.toString());
 }
 
 Result<GradeNames> read_grade_names(Database& db) {
