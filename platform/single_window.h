@@ -7,10 +7,13 @@
 
 namespace tawlex {
 
+// make() gives the new window, or nullptr when there can be none (it has told the
+// user why); nothing is shown then and the next call tries again.
 template <class Window, class Make>
 Window* show_single(QPointer<Window>& slot, Make&& make) {
     if (!slot) {
         slot = make();
+        if (!slot) return nullptr;
         slot->setAttribute(Qt::WA_DeleteOnClose);
     }
     slot->show();

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "platform/single_window.h"
 #include "portal/name_import/form2.h"
 
 namespace tawlex {
@@ -12,17 +13,12 @@ QPointer<Form2> g_form2;
 }  // namespace
 
 Form2* show_name_import_window(const Form1Parts& parts) {
-    if (!g_form2) {
+    return show_single(g_form2, [&] {
         NameImportContext context;
         context.current_school = current_school_reader(parts);
         // Modeless and owned by the main window, so it closes with it.
-        g_form2 = new Form2(std::move(context), parts.Form1);
-        g_form2->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    g_form2->show();
-    g_form2->raise();
-    g_form2->activateWindow();
-    return g_form2.data();
+        return new Form2(std::move(context), parts.Form1);
+    });
 }
 
 Form2* open_name_import_window() { return g_form2.data(); }

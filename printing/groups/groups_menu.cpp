@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "platform/single_window.h"
 #include "printing/groups/groups_window.h"
 
 namespace tawlex {
@@ -11,19 +12,6 @@ namespace {
 
 QPointer<Form6> g_form6;
 
-void show_groups(const GroupsContext& context, QWidget* owner) {
-    if (!g_form6) {
-        // A group database that cannot be opened was reported; no window then.
-        Form6* window = Form6::create(context, owner);
-        if (!window) return;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        g_form6 = window;
-    }
-    g_form6->show();
-    g_form6->raise();
-    g_form6->activateWindow();
-}
-
 }  // namespace
 
 void connect_groups_button(const Form1Parts& parts) {
@@ -31,8 +19,10 @@ void connect_groups_button(const Form1Parts& parts) {
     GroupsContext context;
     context.current_school = current_school_reader(parts);
     QPointer<QWidget> owner = parts.Form1;
-    QObject::connect(parts.Command16, &QPushButton::clicked, parts.Command16,
-                     [context, owner] { show_groups(context, owner.data()); });
+    QObject::connect(parts.Command16, &QPushButton::clicked, parts.Command16, [context, owner] {
+        // A group database that cannot be opened was reported; no window then.
+        show_single(g_form6, [&] { return Form6::create(context, owner.data()); });
+    });
 }
 
 Form6* open_groups_window() { return g_form6.data(); }
