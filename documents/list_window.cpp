@@ -1,18 +1,4 @@
 #include "documents/list_window.h"
-#include "platform/controls.h"
-#include "platform/clickable_label.h"
-#include "platform/codepage.h"
-
-#include "documents/form44.h"
-#include "documents/list_template.h"
-#include "documents/work_table.h"
-#include "platform/collation.h"
-#include "platform/data_control.h"
-#include "platform/data_folder.h"
-#include "platform/dialogs.h"
-#include "platform/docx/docx_output.h"
-#include "platform/settings.h"
-#include "platform/twips.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -26,6 +12,19 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+
+#include "documents/form44.h"
+#include "documents/list_template.h"
+#include "documents/work_table.h"
+#include "platform/clickable_label.h"
+#include "platform/codepage.h"
+#include "platform/controls.h"
+#include "platform/data_control.h"
+#include "platform/data_folder.h"
+#include "platform/dialogs.h"
+#include "platform/docx/docx_output.h"
+#include "platform/settings.h"
+#include "platform/twips.h"
 
 namespace tawlex {
 
@@ -253,17 +252,9 @@ void ListWindow::fill_grades() {
 }
 
 void ListWindow::refill_classes() {
-    QStringList classes;
-    if (auto db = Database::open(data_folder::tevos_mdb())) {
-        auto set = RecordSet::select(
-            *db,
-            QStringLiteral(
-                "SELECT DISTINCT fasel FROM student WHERE trim(school) = ? AND safe = ?"),
-            {current_school().trimmed(), m_Combo1->currentText().trimmed()});
-        if (set) {
-            for (set->move_first(); !set->eof(); set->move_next()) classes << set->text(0);
-        }
-    }
+    const QStringList classes =
+        rosters::classes_of_grade(current_school(), m_Combo1->currentText(),
+                                  {rosters::Order::Stored, rosters::Nulls::AsEmpty});
     {
         const QSignalBlocker blocker(m_Combo2);
         m_Combo2->clear();
@@ -286,15 +277,8 @@ ClassQuery ListWindow::class_query() const {
 void ListWindow::class_changed(bool order_by_nm) {
     m_class_by_nm = order_by_nm;
     m_List3->clear();
-    auto db = Database::open(data_folder::tevos_mdb());
-    if (!db) return;
-    auto set = RecordSet::open(*db, class_query().table_query());
-    if (!set) return;
-    QStringList names;
-    for (set->move_first(); !set->eof(); set->move_next())
-        names << set->text(QStringLiteral("arbic_name"));
-    sort_arabic(names);
-    m_List3->addItems(names);
+    m_List3->addItems(rosters::student_names(class_query().scope(),
+                                             {rosters::Order::Arabic, rosters::Nulls::AsEmpty}));
 }
 
 void ListWindow::List2_Click(int row) {

@@ -22,15 +22,6 @@ QString joined_date(const RecordSet& phone, int year, int month, int day) {
 
 }  // namespace
 
-TableQuery ClassQuery::table_query() const {
-    TableQuery q(QStringLiteral("student"));
-    q.where(QStringLiteral("safe"), grade)
-        .where_trimmed(QStringLiteral("school"), school.trimmed())
-        .where(QStringLiteral("fasel"), fasel);
-    q.order({order_by_nm ? QStringLiteral("nm") : QStringLiteral("rowid")});
-    return q;
-}
-
 Result<int> build_work_table(const std::shared_ptr<Database>& tevos,
                              const std::shared_ptr<Database>& tevos2, const ClassQuery& query) {
     auto students = RecordSet::open(tevos, query.table_query());

@@ -2,22 +2,12 @@
 // The students working table (table student of tevos2.mdb): one class of students
 // joined with their contact records, so that every column a list may show is a
 // plain column. It is rebuilt before every student list.
-#include "platform/database.h"
-
 #include <memory>
 
+#include "platform/database.h"
+#include "printing/rosters.h"
+
 namespace tawlex {
-
-// The class query of a list window: the current school's students of one grade
-// and class, ordered by nm or in the table's stored order.
-struct ClassQuery {
-    QString school;
-    QString grade;
-    QString fasel;
-    bool order_by_nm = true;
-
-    TableQuery table_query() const;
-};
 
 // Empties the working table of `tevos2` and fills it with the students of the
 // class query on `tevos`, in the query's order, each with the first phone row of

@@ -1,15 +1,5 @@
 #include "printing/print_area.h"
 
-#include "platform/data_folder.h"
-#include "platform/dialogs.h"
-#include "platform/report/report_control.h"
-#include "platform/settings.h"
-#include "platform/twips.h"
-#include "shell/stages.h"
-#include "printing/print_lists.h"
-#include "printing/report_folders.h"
-#include "printing/report_runs.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +16,16 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
+
+#include "platform/data_folder.h"
+#include "platform/dialogs.h"
+#include "platform/report/report_control.h"
+#include "platform/settings.h"
+#include "platform/twips.h"
+#include "printing/report_folders.h"
+#include "printing/report_runs.h"
+#include "printing/rosters.h"
+#include "shell/stages.h"
 
 namespace tawlex {
 
@@ -373,7 +373,7 @@ void PrintArea::refill_file_names() {
 }
 
 void PrintArea::comboz() {
-    const QStringList classes = classes_of_grade(d->school(), d->Combo1->currentText());
+    const QStringList classes = rosters::classes_of_grade(d->school(), d->Combo1->currentText());
     {
         QSignalBlocker b(d->Combo2);
         d->Combo2->clear();
@@ -388,7 +388,7 @@ void PrintArea::comboz() {
 }
 
 void PrintArea::combozz() {
-    const QStringList grades = grades_of_school(d->school());
+    const QStringList grades = rosters::grades_of_school(d->school());
     QSignalBlocker b(d->Combo1);
     d->Combo1->clear();
     d->Combo1->addItems(grades);
@@ -412,7 +412,7 @@ void PrintArea::Combo2_Change() {
 void PrintArea::students_into_names() {
     d->list3->clear();
     const QStringList names =
-        student_names(d->school(), d->Combo1->currentText(), d->Combo2->currentText());
+        rosters::student_names({d->school(), d->Combo1->currentText(), d->Combo2->currentText()});
     if (names.isEmpty()) return;
     d->list3->addItems(names);
     d->list3->setCurrentIndex(0);
@@ -420,7 +420,7 @@ void PrintArea::students_into_names() {
 
 void PrintArea::teachers_into_names() {
     d->list3->clear();
-    const QStringList names = teacher_names(d->school());
+    const QStringList names = rosters::teacher_names(d->school());
     if (names.isEmpty()) return;
     d->list3->addItems(names);
     d->list3->setCurrentIndex(0);

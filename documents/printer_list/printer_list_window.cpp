@@ -75,9 +75,10 @@ QStringList items(const QListWidget* list) {
     return out;
 }
 
-// The roster lists are kept sorted in text order.
-void fill_sorted(QListWidget* list, QStringList entries) {
-    sort_arabic(entries);
+// The roster lists are kept in Arabic order, a null name as an empty entry.
+constexpr rosters::Listing kRosterListing{rosters::Order::Arabic, rosters::Nulls::AsEmpty};
+
+void fill_roster(QListWidget* list, const QStringList& entries) {
     list->clear();
     list->addItems(entries);
     if (list->count() > 0) list->setCurrentRow(0);
@@ -302,17 +303,7 @@ DataTable PrinterListWindow::data_table(bool* ok) const {
 }
 
 void PrinterListWindow::fill_teacher_roster() {
-    QStringList names;
-    if (auto db = open_db(data_folder::tevos2_mdb())) {
-        auto rows =
-            db->query(QStringLiteral("SELECT * FROM tech WHERE trim(school) = ? ORDER BY rowid"),
-                      {current_school().trimmed()});
-        if (rows) {
-            for (const QVariantList& row : *rows)
-                names << (row.size() > 1 ? row.at(1).toString() : QString());
-        }
-    }
-    fill_sorted(m_List3, names);
+    fill_roster(m_List3, rosters::teacher_names(current_school(), kRosterListing));
 }
 
 void PrinterListWindow::fill_grades() {
@@ -330,16 +321,9 @@ void PrinterListWindow::fill_grades() {
 
 void PrinterListWindow::comboz() {
     if (!m_Combo1) return;
-    QStringList classes;
-    if (auto db = open_db(data_folder::tevos_mdb())) {
-        auto rows =
-            db->query(QStringLiteral(
-                          "SELECT DISTINCT fasel FROM student WHERE trim(school) = ? AND safe = ?"),
-                      {current_school().trimmed(), m_Combo1->currentText().trimmed()});
-        if (rows) {
-            for (const QVariantList& row : *rows) classes << row.value(0).toString();
-        }
-    }
+    const QStringList classes =
+        rosters::classes_of_grade(current_school(), m_Combo1->currentText(),
+                                  {rosters::Order::Stored, rosters::Nulls::AsEmpty});
     {
         const QSignalBlocker blocker(m_Combo2);
         m_Combo2->clear();
@@ -356,15 +340,7 @@ void PrinterListWindow::class_step() {
     if (!m_Combo2) return;
     m_class_query = ClassQuery{current_school().trimmed(), m_Combo1->currentText().trimmed(),
                                m_Combo2->currentText().trimmed(), true};
-    QStringList names;
-    if (auto db = open_db(data_folder::tevos_mdb())) {
-        auto set = RecordSet::open(db, m_class_query.table_query());
-        if (set) {
-            for (set->move_first(); !set->eof(); set->move_next())
-                names << set->text(QStringLiteral("arbic_name"));
-        }
-    }
-    fill_sorted(m_List3, names);
+    fill_roster(m_List3, rosters::student_names(m_class_query.scope(), kRosterListing));
 }
 
 QStringList PrinterListWindow::roster() const { return items(m_List3); }
@@ -553,7 +529,7 @@ void PrinterListWindow::Image2_Click() {
     }
     sort_arabic(keys);
     // The teachers' print list takes the roster's place.
-    if (!students) fill_sorted(m_List3, keys);
+    if (!students) fill_roster(m_List3, keys);
 
     QVector<ListRow> rows;
     for (const QString& key : keys) rows << find_row(table, key_column, key);

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/data_folder.h"
+#include "printing/rosters.h"
 
 namespace tawlex::groups {
 namespace {
@@ -149,27 +150,12 @@ QString whole_school_entry() { return QStringLiteral("كل المدرسة"); }
 QString every_class_entry() { return QStringLiteral("كل الفصول"); }
 
 QStringList students_for(const QString& school, const QString& grade, const QString& fasel) {
-    const QString path = data_folder::tevos_mdb();
-    if (!QFileInfo(path).isFile()) return {};
-    auto db = Database::open(path);
-    if (!db.ok()) return {};
-    QString sql = QStringLiteral("SELECT arbic_name FROM student WHERE trim(school) = ?");
-    QVariantList params{school.trimmed()};
+    rosters::StudentScope scope{school};
     if (grade.trimmed() != whole_school_entry()) {
-        sql += QStringLiteral(" AND safe = ?");
-        params << grade.trimmed();
-        if (fasel.trimmed() != every_class_entry()) {
-            sql += QStringLiteral(" AND fasel = ?");
-            params << fasel.trimmed();
-        }
+        scope.grade = grade;
+        if (fasel.trimmed() != every_class_entry()) scope.fasel = fasel;
     }
-    auto rows = (*db)->query(sql + QStringLiteral(" ORDER BY rowid"), params);
-    if (!rows.ok()) return {};
-    QStringList out;
-    for (const QVariantList& row : *rows) {
-        if (!row.value(0).isNull()) out << row.value(0).toString();
-    }
-    return out;
+    return rosters::student_names(scope, {rosters::Order::Stored, rosters::Nulls::Skip});
 }
 
 // ---------------------------------------------------------------- GroupStore

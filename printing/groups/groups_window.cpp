@@ -21,7 +21,7 @@
 #include "platform/fit_text.h"
 #include "platform/settings.h"
 #include "platform/twips.h"
-#include "printing/print_lists.h"
+#include "printing/rosters.h"
 #include "shell/stages.h"
 
 namespace tawlex {
@@ -325,7 +325,7 @@ void Form6::Form_Load() {
 }
 
 void Form6::fill_classes(QComboBox* grade, QComboBox* classes) {
-    const QStringList list = printing::classes_of_grade(school(), grade->currentText());
+    const QStringList list = rosters::classes_of_grade(school(), grade->currentText());
     const QSignalBlocker block(classes);
     classes->clear();
     classes->addItems(list);

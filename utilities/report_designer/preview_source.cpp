@@ -6,8 +6,8 @@
 #include "platform/database.h"
 #include "platform/report/formula.h"
 #include "platform/report/report_writer.h"
-#include "printing/print_lists.h"
 #include "printing/report_runs.h"
+#include "printing/rosters.h"
 
 namespace tawlex::designer {
 
@@ -83,10 +83,10 @@ QString current_school() {
     return rows->first().value(0).toString().trimmed();
 }
 
-QStringList preview_grades() { return printing::grades_of_school(current_school()); }
+QStringList preview_grades() { return rosters::grades_of_school(current_school()); }
 
 QStringList preview_classes(const QString& grade) {
-    return printing::classes_of_grade(current_school(), grade);
+    return rosters::classes_of_grade(current_school(), grade);
 }
 
 QString all_entry() { return QStringLiteral("الكل"); }

@@ -1,0 +1,80 @@
+#include "printing/rosters.h"
+
+#include <QFileInfo>
+
+#include "platform/collation.h"
+#include "platform/data_folder.h"
+
+namespace tawlex::rosters {
+namespace {
+
+QStringList listed(QStringList values, Listing how) {
+    if (how.order == Order::Arabic) sort_arabic(values);
+    return values;
+}
+
+void add_value(QStringList& out, const QVariant& value, Listing how) {
+    if (value.isNull() && how.nulls == Nulls::Skip) return;
+    out << value.toString();
+}
+
+std::shared_ptr<Database> open_file(const QString& file) {
+    if (!QFileInfo(file).isFile()) return nullptr;
+    auto db = Database::open(file);
+    return db.ok() ? *db : nullptr;
+}
+
+// The first column of every row of a select.
+QStringList column_values(const QString& file, const QString& sql, const QVariantList& params,
+                          Listing how) {
+    auto db = open_file(file);
+    if (!db) return {};
+    auto rows = db->query(sql, params);
+    if (!rows.ok()) return {};
+    QStringList out;
+    for (const QVariantList& row : *rows) add_value(out, row.value(0), how);
+    return listed(std::move(out), how);
+}
+
+}  // namespace
+
+TableQuery StudentScope::table_query() const {
+    TableQuery q(QStringLiteral("student"));
+    if (grade) q.where(QStringLiteral("safe"), grade->trimmed());
+    q.where_trimmed(QStringLiteral("school"), school.trimmed());
+    if (grade && fasel) q.where(QStringLiteral("fasel"), fasel->trimmed());
+    q.order({order_by_nm ? QStringLiteral("nm") : QStringLiteral("rowid")});
+    return q;
+}
+
+QStringList grades_of_school(const QString& school, Listing how) {
+    return column_values(data_folder::tevos_mdb(),
+                         QStringLiteral("SELECT DISTINCT safe FROM student WHERE trim(school) = ?"),
+                         {school.trimmed()}, how);
+}
+
+QStringList classes_of_grade(const QString& school, const QString& grade, Listing how) {
+    return column_values(
+        data_folder::tevos_mdb(),
+        QStringLiteral("SELECT DISTINCT fasel FROM student WHERE safe = ? AND trim(school) = ?"),
+        {grade.trimmed(), school.trimmed()}, how);
+}
+
+QStringList student_names(const StudentScope& scope, Listing how) {
+    auto db = open_file(data_folder::tevos_mdb());
+    if (!db) return {};
+    auto set = RecordSet::open(db, scope.table_query());
+    if (!set) return {};
+    QStringList out;
+    for (set->move_first(); !set->eof(); set->move_next())
+        add_value(out, set->value(QStringLiteral("arbic_name")), how);
+    return listed(std::move(out), how);
+}
+
+QStringList teacher_names(const QString& school, Listing how) {
+    return column_values(data_folder::tevos2_mdb(),
+                         QStringLiteral("SELECT name FROM tech WHERE trim(school) = ?"),
+                         {school.trimmed()}, how);
+}
+
+}  // namespace tawlex::rosters
