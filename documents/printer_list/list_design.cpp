@@ -19,14 +19,18 @@ const DesignerTraits& traits(DesignerKind kind) {
                                          QStringLiteral("info"),
                                          QStringLiteral("ملاحظات"),
                                          QStringLiteral(".bat"),
-                                         50};
+                                         50,
+                                         QStringLiteral("الاسم"),
+                                         QStringLiteral("الاسم")};
     static const DesignerTraits students{QStringLiteral("MOSMM2"),
                                          QStringLiteral("مصمم التقارير الطلاب"),
                                          QStringLiteral("كشف بيانات الطلاب"),
                                          QStringLiteral("student"),
                                          QStringLiteral("اختبار"),
                                          QStringLiteral(".fat"),
-                                         20};
+                                         20,
+                                         QStringLiteral("اسم الطالب"),
+                                         QStringLiteral("رقم الطالب")};
     return kind == DesignerKind::Teachers ? teachers : students;
 }
 
@@ -38,6 +42,58 @@ Result<DataTable> read_data_table(Database& db, const QString& table) {
     if (!rows) return rows.status();
     out.rows = std::move(*rows);
     if (out.columns.isEmpty()) out.columns = db.table_columns(table);
+    return out;
+}
+
+ListRow find_row(const DataTable& table, int column, const QString& key) {
+    if (column < 0) return std::nullopt;
+    const QString wanted = key.trimmed();
+    for (const QVariantList& row : table.rows) {
+        if (column < row.size() && row.at(column).toString().trimmed() == wanted) return row;
+    }
+    return std::nullopt;
+}
+
+QVector<ListRow> roster_rows(DesignerKind kind, const DataTable& data, const DataTable& tech,
+                             const QStringList& roster) {
+    const int name_column = int(data.columns.indexOf(traits(kind).name_column));
+    // What tech knows of a teacher, and the info column each value goes to.
+    static const std::pair<QString, QString> kFromTech[] = {
+        {QStringLiteral("name"), QStringLiteral("الاسم")},
+        {QStringLiteral("العمل الحالي"), QStringLiteral("مسمي الوظيفة")},
+        {QStringLiteral("مجال التدريس"), QStringLiteral("مجال التدريس")},
+        {QStringLiteral("التخصص"), QStringLiteral("التخصص")},
+    };
+    const int tech_name = int(tech.columns.indexOf(kFromTech[0].first));
+    QVector<ListRow> rows;
+    for (const QString& name : roster) {
+        ListRow row = find_row(data, name_column, name);
+        if (!row && kind == DesignerKind::Teachers) {
+            if (const ListRow known = find_row(tech, tech_name, name)) {
+                QVariantList mapped(data.columns.size());
+                for (const auto& [from, to] : kFromTech) {
+                    const int source = int(tech.columns.indexOf(from));
+                    const int target = int(data.columns.indexOf(to));
+                    if (source >= 0 && source < known->size() && target >= 0)
+                        mapped[target] = known->at(source);
+                }
+                row = mapped;
+            }
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+PrintedRows printed_rows(DesignerKind kind, const DataTable& data) {
+    const int key_column = int(data.columns.indexOf(traits(kind).key_column));
+    PrintedRows out;
+    for (const QVariantList& row : data.rows) {
+        if (key_column >= 0 && key_column < row.size() && !row.at(key_column).isNull())
+            out.keys << row.at(key_column).toString();
+    }
+    sort_arabic(out.keys);
+    for (const QString& key : out.keys) out.rows << find_row(data, key_column, key);
     return out;
 }
 

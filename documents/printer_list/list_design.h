@@ -9,6 +9,7 @@
 #include <QVector>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "platform/database.h"
 
@@ -24,6 +25,8 @@ struct DesignerTraits {
     QString default_extra;  // Text3 at load
     QString extension;      // ".bat" / ".fat"
     int marker;             // col_source of an extra column
+    QString name_column;    // the data table's column the roster's names stand in
+    QString key_column;     // the column the print orders its rows by
 };
 const DesignerTraits& traits(DesignerKind kind);
 
@@ -46,6 +49,26 @@ struct DataTable {
     QVector<QVariantList> rows;
 };
 Result<DataTable> read_data_table(Database& db, const QString& table);
+
+// A looked-up row in the data table's column order; nullopt when not found.
+using ListRow = std::optional<QVariantList>;
+// The first row whose trimmed value of `column` equals the trimmed key.
+ListRow find_row(const DataTable& table, int column, const QString& key);
+
+// The preview's rows: each roster name's row of the data table, found in the
+// kind's name column. A teacher without details shows what `tech` (the school's
+// rows of tech) knows of him: his name, current job, teaching field and
+// speciality, each in the info column of that meaning.
+QVector<ListRow> roster_rows(DesignerKind kind, const DataTable& data, const DataTable& tech,
+                             const QStringList& roster);
+
+// The printed list: the values of the kind's key column (the student's number,
+// the teacher's name) in Arabic order, nulls left out, each with its row.
+struct PrintedRows {
+    QStringList keys;
+    QVector<ListRow> rows;
+};
+PrintedRows printed_rows(DesignerKind kind, const DataTable& data);
 
 // "تسلسل", the table's fields from field 1 on, "حقل اضافي".
 QStringList catalogue_entries(const QStringList& table_columns);

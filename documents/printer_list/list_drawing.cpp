@@ -210,12 +210,4 @@ bool paint_on_printer(QPrinter& printer, const ListPage& page, const QString& fa
     return p.end();
 }
 
-ListRow find_row(const DataTable& table, int column, const QString& key) {
-    const QString wanted = key.trimmed();
-    for (const QVariantList& row : table.rows) {
-        if (column < row.size() && row.at(column).toString().trimmed() == wanted) return row;
-    }
-    return std::nullopt;
-}
-
 }  // namespace tawlex::printer_list

@@ -8,7 +8,6 @@
 #include <QLine>
 #include <QRect>
 #include <QVector>
-#include <optional>
 
 #include "documents/printer_list/list_design.h"
 
@@ -50,9 +49,6 @@ struct ListContent {
     QString font_family;
 };
 
-// A looked-up row in the data table's column order; nullopt when not found.
-using ListRow = std::optional<QVariantList>;
-
 // Rows per printed page: entries 0..25 on the first page, 25 on every later one.
 // An empty list still gives one page. Pairs of first and last entry (-1 for none).
 QVector<QPair<int, int>> print_page_ranges(int entries);
@@ -67,8 +63,5 @@ void paint_list_page(QPainter& painter, const ListPage& page, const QString& fon
 // Paints a page on a landscape printer page, the surface's right edge on the
 // printable area's right edge, scaled down when the paper is narrower.
 bool paint_on_printer(QPrinter& printer, const ListPage& page, const QString& font_family);
-
-// The first row whose trimmed value of `column` equals the trimmed key.
-ListRow find_row(const DataTable& table, int column, const QString& key);
 
 }  // namespace tawlex::printer_list

@@ -1,6 +1,4 @@
 #include "documents/printer_list/printer_list_window.h"
-#include "platform/controls.h"
-#include "platform/clickable_label.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,8 +15,10 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "documents/printer_list/list_data.h"
 #include "documents/printer_list/list_printer.h"
-#include "platform/collation.h"
+#include "platform/clickable_label.h"
+#include "platform/controls.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -82,11 +82,6 @@ void fill_roster(QListWidget* list, const QStringList& entries) {
     list->clear();
     list->addItems(entries);
     if (list->count() > 0) list->setCurrentRow(0);
-}
-
-std::shared_ptr<Database> open_db(const QString& path) {
-    auto db = Database::open(path);
-    return db ? *db : nullptr;
 }
 
 }  // namespace
@@ -274,7 +269,7 @@ void PrinterListWindow::Form_Load() {
     m_File1->addItems(design_files(m_kind));
     m_head_colour = colour_box_value(0);
 
-    const DataTable table = data_table();
+    const DataTable table = load_data_table(m_kind);
     m_List1->clear();
     m_List1->addItems(catalogue_entries(table.columns));
     m_List1->setCurrentRow(0);
@@ -290,16 +285,6 @@ void PrinterListWindow::Form_Load() {
 
 QString PrinterListWindow::current_school() const {
     return m_context.current_school ? m_context.current_school() : QString();
-}
-
-DataTable PrinterListWindow::data_table(bool* ok) const {
-    if (ok) *ok = false;
-    auto db = open_db(data_folder::tevos2_mdb());
-    if (!db) return {};
-    auto table = read_data_table(*db, traits(m_kind).data_table);
-    if (!table) return {};
-    if (ok) *ok = true;
-    return std::move(*table);
 }
 
 void PrinterListWindow::fill_teacher_roster() {
@@ -353,7 +338,7 @@ void PrinterListWindow::show_columns() {
 }
 
 void PrinterListWindow::sek() {
-    const DataTable table = data_table();
+    const DataTable table = load_data_table(m_kind);
     m_total_width =
         compute_widths(m_design, table, traits(m_kind).marker, [] { tell(kPageFullMessage); });
     show_columns();
@@ -410,11 +395,7 @@ void PrinterListWindow::co_Click(int index) {
 ListContent PrinterListWindow::content() const {
     ListContent c;
     c.title = m_Text1->text();
-    if (auto db = open_db(data_folder::tevos_mdb())) {
-        auto rows = db->query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1")
-                                  .arg(Database::quote_identifier(QStringLiteral("تنسيق"))));
-        if (rows && !rows->isEmpty()) c.school = rows->first().value(0).toString();
-    }
+    c.school = load_school_name();
     c.students = m_kind == DesignerKind::Students;
     if (c.students) {
         c.grade = m_Combo1->currentText();
@@ -430,44 +411,10 @@ ListContent PrinterListWindow::content() const {
 }
 
 void PrinterListWindow::Image5_Click() {
-    QVector<ListRow> rows;
-    const QStringList entries = roster();
-    if (m_kind == DesignerKind::Students) {
-        if (auto built = build_work_table(m_class_query); !built) tell(built.error());
-        const DataTable table = data_table();
-        for (const QString& name : entries) rows << find_row(table, 1, name);
-    } else {
-        const DataTable info = data_table();
-        DataTable tech;
-        if (auto db = open_db(data_folder::tevos2_mdb())) {
-            if (auto r = db->query(QStringLiteral("SELECT * FROM tech WHERE trim(school) = ? "
-                                                  "ORDER BY rowid"),
-                                   {current_school().trimmed()}, &tech.columns))
-                tech.rows = std::move(*r);
-        }
-        const int name_col = tech.columns.indexOf(QStringLiteral("name"));
-        const int job_col = tech.columns.indexOf(QStringLiteral("العمل الحالي"));
-        const int field_col = tech.columns.indexOf(QStringLiteral("مجال التدريس"));
-        const int speciality_col = tech.columns.indexOf(QStringLiteral("التخصص"));
-        for (const QString& name : entries) {
-            ListRow row = find_row(info, 2, name);
-            if (!row && name_col >= 0) {
-                // A teacher without details shows what tech knows of him.
-                if (const ListRow t = find_row(tech, name_col, name)) {
-                    QVariantList mapped(std::max<int>(int(info.columns.size()), 27));
-                    auto take = [&](int to, int from) {
-                        if (from >= 0 && from < t->size()) mapped[to] = t->at(from);
-                    };
-                    take(2, name_col);
-                    take(12, job_col);
-                    take(25, field_col);
-                    take(26, speciality_col);
-                    row = mapped;
-                }
-            }
-            rows << row;
-        }
-    }
+    QString problem;
+    const QVector<ListRow> rows =
+        load_preview_rows(m_kind, roster(), m_class_query, current_school(), &problem);
+    if (!problem.isEmpty()) tell(problem);
     m_last_preview = compose_preview(content(), rows);
     m_pic32->draw(m_last_preview, list_font_family());
     m_HS->setValue(0);
@@ -519,25 +466,11 @@ void PrinterListWindow::Image2_Click() {
     const int offset = m_Text2->text().trimmed().toInt(&ok);
     if (!ok) return tell(kBadOffset);
 
-    const bool students = m_kind == DesignerKind::Students;
-    const int key_column = students ? 3 : 2;  // رقم الطالب / الاسم
-    const DataTable table = data_table();
-    QStringList keys;
-    for (const QVariantList& row : table.rows) {
-        if (key_column < row.size() && !row.at(key_column).isNull())
-            keys << row.at(key_column).toString();
-    }
-    sort_arabic(keys);
+    const PrintedRows printed = printed_rows(m_kind, load_data_table(m_kind));
     // The teachers' print list takes the roster's place.
-    if (!students) fill_roster(m_List3, keys);
-
-    QVector<ListRow> rows;
-    for (const QString& key : keys) rows << find_row(table, key_column, key);
-    const QString family = list_font_family();
-    for (const ListPage& page : compose_print(content(), rows, offset)) {
-        const Status printed = list_printer().print_page(page, family);
-        if (!printed) return tell(printed.error());
-    }
+    if (m_kind == DesignerKind::Teachers) fill_roster(m_List3, printed.keys);
+    if (Status done = print_list(content(), printed.rows, offset, list_printer()); !done)
+        tell(done.error());
 }
 
 void PrinterListWindow::Image1_Click() { close(); }

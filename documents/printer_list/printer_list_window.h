@@ -72,7 +72,6 @@ private:
     void add_caption(const QString& caption);
     QString current_school() const;
     ListContent content() const;
-    DataTable data_table(bool* ok = nullptr) const;
 
     DesignerKind m_kind;
     ListWindowContext m_context;

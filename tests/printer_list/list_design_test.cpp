@@ -209,6 +209,42 @@ TEST(PrinterListDesignFile, TitlesThatCannotBeFileNames) {
         EXPECT_TRUE(is_valid_design_name(QString::fromUtf8(good))) << good;
 }
 
+// Rows are found by column name, wherever the table keeps the column.
+TEST(PrinterListRows, TeachersByNameWithWhatTechKnows) {
+    DataTable info;
+    info.columns = QStringList{"التخصص", "sn", "مسمي الوظيفة", "الاسم", "مجال التدريس"};
+    info.rows = {{"علوم", "t1", "معلم", " خالد ", "علوم طبيعية"}};
+    DataTable tech;
+    tech.columns = QStringList{"التخصص", "school", "name", "العمل الحالي", "مجال التدريس", "sn"};
+    tech.rows = {{"رياضيات", "م", "بدر", "وكيل", "رياضيات", "t2"},
+                 {"عربي", "م", "خالد", "مدير", "لغة", "t1"}};
+    const QVector<ListRow> rows =
+        roster_rows(DesignerKind::Teachers, info, tech, {"خالد", "بدر", "سعد"});
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], info.rows[0]);  // his details, not tech's
+    EXPECT_EQ(rows[1], QVariantList({"رياضيات", QVariant(), "وكيل", "بدر", "رياضيات"}));
+    EXPECT_FALSE(rows[2]);
+    // Students have no second source.
+    DataTable students;
+    students.columns = QStringList{"رقم الطالب", "اسم الطالب"};
+    students.rows = {{"90", "علي"}};
+    EXPECT_EQ(roster_rows(DesignerKind::Students, students, tech, {"علي", "بدر"}),
+              QVector<ListRow>({students.rows[0], std::nullopt}));
+}
+
+TEST(PrinterListRows, PrintedInTheOrderOfTheKeyColumn) {
+    DataTable students;
+    students.columns = QStringList{"رقم الطالب", "nm", "اسم الطالب"};
+    students.rows = {{"30", 1, "أ"}, {QVariant(), 2, "ب"}, {"1", 3, "ج"}, {"200", 4, "د"}};
+    const PrintedRows printed = printed_rows(DesignerKind::Students, students);
+    EXPECT_EQ(printed.keys, QStringList({"1", "30", "200"}));
+    EXPECT_EQ(printed.rows,
+              QVector<ListRow>({students.rows[2], students.rows[0], students.rows[3]}));
+    // A table without the key column prints no rows.
+    students.columns[0] = "رقم";
+    EXPECT_TRUE(printed_rows(DesignerKind::Students, students).rows.isEmpty());
+}
+
 TEST(PrinterListDrawing, PagesHold26Then25Rows) {
     struct Case {
         int entries;
