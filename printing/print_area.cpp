@@ -47,6 +47,12 @@ W* make(QWidget* parent, const QString& name, int x, int y, int w, int h) {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
+QStringList entries(const QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+}
+
 }  // namespace
 
 struct PrintArea::Impl {
@@ -427,67 +433,42 @@ void PrintArea::teachers_into_names() {
 }
 
 void PrintArea::Command2_Click() {
-    const int mode = d->print_mode;
-    RunSettings run;
-    run.to_printer = d->pp->isChecked();
-    run.sort_by_name = d->Check6->isChecked();
-    run.copies_text = d->Text3->text();
-    run.stage = settings::read(QStringLiteral("MHARAH"));
-    const auto class_choice = [this] {
-        ClassChoice c;
-        c.grade = d->Combo1->currentText();
-        c.class_text = d->Combo2->currentText();
-        for (int i = 0; i < d->Combo2->count(); ++i) c.class_entries << d->Combo2->itemText(i);
-        return c;
-    };
+    PrintRequest request;
+    request.mode = d->print_mode;
+    request.settings.to_printer = d->pp->isChecked();
+    request.settings.sort_by_name = d->Check6->isChecked();
+    request.settings.copies_text = d->Text3->text();
+    request.settings.stage = settings::read(QStringLiteral("MHARAH"));
+    request.choice.grade = d->Combo1->currentText();
+    request.choice.class_text = d->Combo2->currentText();
+    request.choice.class_entries = entries(d->Combo2);
+    for (int i = 0; i < d->List2->count(); ++i) {
+        const QListWidgetItem* item = d->List2->item(i);
+        if (item->checkState() == Qt::Checked)
+            request.ticked_reports << item->data(kPathRole).toString();
+    }
+    request.folder = d->folder;
+    request.folder_has_reports = d->List1->count() > 0;
+    request.scope = d->Option3->isChecked()   ? GroupScope::WholeSchool
+                    : d->Option1->isChecked() ? GroupScope::EveryClass
+                                              : GroupScope::OneGrade;
+    request.grades = entries(d->Combo1);
+    if (d->list3->count() > 0) request.name = d->list3->currentText();
 
-    if (mode >= 1 && mode <= 6) {
-        ReportRuns runs(d->cr, run);
-        for (int i = 0; i < d->List2->count(); ++i) {
-            const QListWidgetItem* item = d->List2->item(i);
-            if (item->checkState() != Qt::Checked) continue;
-            d->cr.set_report_file_name(item->data(kPathRole).toString());
-            runs.prn(class_choice());
+    const Status printed = run_print_request(d->cr, request, [this](const QString& grade) {
+        {
+            QSignalBlocker b(d->Combo1);
+            d->Combo1->setEditText(grade);
         }
-        d->follow_highlight();
+        comboz();
+        return entries(d->Combo2);
+    });
+    if (!printed) {
+        msgbox(printed.error(), Buttons::Ok, Icon::Exclamation, kNotice);
         return;
     }
-    // The forms print the current report; a folder without reports has none of its own.
-    if (d->List1->count() == 0) {
-        msgbox(QStringLiteral("لا توجد تقارير في هذا المجلد\n%1").arg(native(d->folder)),
-               Buttons::Ok, Icon::Exclamation, kNotice);
-        return;
-    }
-    if ((mode == kStudentFormsMode || mode == kTeacherFormsMode) && d->list3->count() == 0) {
-        msgbox(QStringLiteral("لا يوجد اسم مختار للطباعة"), Buttons::Ok, Icon::Exclamation,
-               kNotice);
-        return;
-    }
-    ReportRuns runs(d->cr, run);
-    if (mode == kGroupFormsMode) {
-        if (d->Option3->isChecked()) {
-            runs.whole_school();
-        } else if (d->Option1->isChecked()) {
-            QStringList grades;
-            for (int i = 0; i < d->Combo1->count(); ++i) grades << d->Combo1->itemText(i);
-            runs.every_class_of_school(grades, [this](const QString& grade) {
-                {
-                    QSignalBlocker b(d->Combo1);
-                    d->Combo1->setEditText(grade);
-                }
-                comboz();
-                QStringList entries;
-                for (int i = 0; i < d->Combo2->count(); ++i) entries << d->Combo2->itemText(i);
-                return entries;
-            });
-        } else {
-            runs.prn(class_choice());
-        }
-    } else if (mode == kStudentFormsMode) {
-        runs.one_student(d->list3->currentText());
-    } else if (mode == kTeacherFormsMode) {
-        runs.one_teacher(d->list3->currentText());
-    }
+    // The grade tabs ran each ticked report; what is highlighted prints next.
+    if (d->print_mode >= 1 && d->print_mode <= 6) d->follow_highlight();
 }
 
 void PrintArea::Command3_Click() {

@@ -1,10 +1,12 @@
 #include "printing/report_runs.h"
 
+#include <QDir>
 #include <algorithm>
 #include <limits>
 
 #include "platform/report/formula.h"
 #include "printing/leading_integer.h"
+#include "printing/report_folders.h"
 #include "shell/stages.h"
 
 namespace tawlex::printing {
@@ -102,5 +104,44 @@ void ReportRuns::whole_school() { run_sorted(whole_school_formula(m_pattern)); }
 void ReportRuns::one_student(const QString& name) { run_unsorted(one_student_formula(name)); }
 
 void ReportRuns::one_teacher(const QString& name) { run_unsorted(one_teacher_formula(name)); }
+
+Status run_print_request(report::ReportControl& control, const PrintRequest& request,
+                         const std::function<QStringList(const QString&)>& select_grade) {
+    const int mode = request.mode;
+    if (mode >= 1 && mode <= 6) {
+        ReportRuns runs(control, request.settings);
+        for (const QString& report : request.ticked_reports) {
+            control.set_report_file_name(report);
+            runs.prn(request.choice);
+        }
+        return {};
+    }
+    // The forms print the current report; a folder without reports has none of its own.
+    if (!request.folder_has_reports) {
+        return Status::fail(QStringLiteral("لا توجد تقارير في هذا المجلد\n%1")
+                                .arg(QDir::toNativeSeparators(request.folder)));
+    }
+    if ((mode == kStudentFormsMode || mode == kTeacherFormsMode) && !request.name)
+        return Status::fail(QStringLiteral("لا يوجد اسم مختار للطباعة"));
+    ReportRuns runs(control, request.settings);
+    if (mode == kGroupFormsMode) {
+        switch (request.scope) {
+            case GroupScope::WholeSchool:
+                runs.whole_school();
+                break;
+            case GroupScope::EveryClass:
+                runs.every_class_of_school(request.grades, select_grade);
+                break;
+            case GroupScope::OneGrade:
+                runs.prn(request.choice);
+                break;
+        }
+    } else if (mode == kStudentFormsMode) {
+        runs.one_student(*request.name);
+    } else if (mode == kTeacherFormsMode) {
+        runs.one_teacher(*request.name);
+    }
+    return {};
+}
 
 }  // namespace tawlex::printing

@@ -3,11 +3,12 @@
 // one class, every class one after the other, the whole grade or school on one
 // sheet, one student, one teacher; copies and sorting. Runs go through the
 // report control, so a failed run is its message box and the next run goes on.
-#include "platform/report/report_control.h"
-
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+#include "platform/report/report_control.h"
 
 namespace tawlex::printing {
 
@@ -77,5 +78,34 @@ private:
     QString m_pattern;
     int m_runs = 0;
 };
+
+// Which grades the group forms print: the chosen one, every class of every grade
+// one after the other, or the whole school on one sheet.
+enum class GroupScope { OneGrade, EveryClass, WholeSchool };
+
+// What one press of the print button covers, as the print area's controls say.
+struct PrintRequest {
+    int mode = 1;  // the print mode (see report_folders.h)
+    RunSettings settings;
+    ClassChoice choice;  // the grade and class boxes
+    // Grade modes: the ticked reports' files, in list order.
+    QStringList ticked_reports;
+    // The forms: the report folder, and whether it lists a report of its own.
+    QString folder;
+    bool folder_has_reports = false;
+    // Group forms.
+    GroupScope scope = GroupScope::OneGrade;
+    QStringList grades;  // the grade box's entries
+    // Forms of one student or teacher: the chosen name; none when no name is listed.
+    std::optional<QString> name;
+};
+
+// Runs the reports of a press of the print button in its mode: every ticked report
+// of a grade tab, or the current report of the forms. select_grade chooses a grade
+// in the window and returns its class entries (every class of the school). Nothing
+// runs when the forms' folder lists no report or no name is there to print; the
+// error is the user's message.
+Status run_print_request(report::ReportControl& control, const PrintRequest& request,
+                         const std::function<QStringList(const QString&)>& select_grade);
 
 }  // namespace tawlex::printing

@@ -1,12 +1,16 @@
 // Selection formulas of the print button and the order of its runs, checked
 // through the engine's recording runner.
 #include "printing/report_runs.h"
-#include "platform/report/formula.h"
-#include "platform/report/report_control.h"
-#include "tests/support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
+
 #include <QHash>
+#include <functional>
+
+#include "platform/report/formula.h"
+#include "platform/report/report_control.h"
+#include "printing/report_folders.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace tawlex::printing {
 namespace {
@@ -200,6 +204,83 @@ TEST_F(Runs, AFailedRunIsAMessageAndTheNextRunGoesOn) {
     ReportRuns runs(cr, settings("1"));
     runs.prn({grade, every_class_entry(), classes});
     EXPECT_EQ(recorder.runs().size(), 3u);
+}
+
+TEST_F(Runs, ThePrintButtonRunsWhatItsModeSays) {
+    struct Case {
+        const char* what;
+        int mode;
+        std::function<void(PrintRequest&)> set;
+        QStringList formulas;
+        const char* message;  // nullptr: it prints
+    };
+    const QString student = QStringLiteral("خالد");
+    const Case cases[] = {
+        {"a grade tab runs every ticked report",
+         2,
+         [](PrintRequest& r) {
+             r.ticked_reports = {"/r/a.rpt", "/r/b.rpt"};
+         },
+         {one_class_formula(grade, "2", "A*"), one_class_formula(grade, "2", "A*")},
+         nullptr},
+        {"a grade tab with nothing ticked", 3, [](PrintRequest&) {}, {}, nullptr},
+        {"group forms, one grade",
+         kGroupFormsMode,
+         [](PrintRequest&) {},
+         {one_class_formula(grade, "2", "A*")},
+         nullptr},
+        {"group forms, the whole school",
+         kGroupFormsMode,
+         [](PrintRequest& r) { r.scope = GroupScope::WholeSchool; },
+         {whole_school_formula("A*")},
+         nullptr},
+        {"group forms, every class of the school",
+         kGroupFormsMode,
+         [](PrintRequest& r) { r.scope = GroupScope::EveryClass; },
+         {one_class_formula("الأول", "1", "A*"), one_class_formula("الأول", "2", "A*"),
+          one_class_formula("الثاني", "1", "A*"), one_class_formula("الثاني", "2", "A*")},
+         nullptr},
+        {"a folder without reports",
+         kGroupFormsMode,
+         [](PrintRequest& r) { r.folder_has_reports = false; },
+         {},
+         "لا توجد تقارير في هذا المجلد"},
+        {"one student",
+         kStudentFormsMode,
+         [&](PrintRequest& r) { r.name = student; },
+         {one_student_formula(student)},
+         nullptr},
+        {"one teacher",
+         kTeacherFormsMode,
+         [&](PrintRequest& r) { r.name = student; },
+         {one_teacher_formula(student)},
+         nullptr},
+        {"no name listed", kTeacherFormsMode, [](PrintRequest&) {}, {}, "لا يوجد اسم مختار"},
+    };
+    for (const Case& c : cases) {
+        RecordingRunner runs;
+        PrintRequest request;
+        request.mode = c.mode;
+        request.settings = settings("1");
+        request.choice = {grade, QStringLiteral("2"), classes};
+        request.folder = QStringLiteral("/data/REPORT");
+        request.folder_has_reports = true;
+        request.grades = {"الأول", "الثاني"};
+        c.set(request);
+        const Status done = run_print_request(cr, request, [](const QString&) {
+            return QStringList{"1", "2", every_class_entry(), whole_grade_entry()};
+        });
+        EXPECT_EQ(done.ok(), c.message == nullptr) << c.what;
+        if (c.message) EXPECT_TRUE(done.error().contains(QString::fromUtf8(c.message))) << c.what;
+        QStringList formulas;
+        for (const auto& r : runs.runs()) formulas << r.selection_formula.value_or("");
+        EXPECT_EQ(formulas, c.formulas) << c.what;
+        if (c.mode == 2) {
+            ASSERT_EQ(runs.runs().size(), 2u);
+            EXPECT_EQ(runs.runs()[0].report_file, "/r/a.rpt");
+            EXPECT_EQ(runs.runs()[1].report_file, "/r/b.rpt");
+        }
+    }
 }
 
 }  // namespace
