@@ -384,31 +384,15 @@ void ListWindow::Command1_Click() {
         report(m_count_label->text() + QStringLiteral(" يجب ان يكون عدداً صحيحاً اكبر من صفر"));
         return;
     }
-    auto tevos2 = Database::open(data_folder::tevos2_mdb());
-    if (!tevos2) return report(tevos2.error());
-
-    const bool students = m_kind == ListKind::Students;
-    if (students) {
-        auto tevos = Database::open(data_folder::tevos_mdb());
-        if (!tevos) return report(tevos.error());
-        if (auto built = build_work_table(*tevos, *tevos2, class_query()); !built)
-            return report(built.error());
-    }
-    auto rows = RecordSet::open(
-        *tevos2, TableQuery(students ? QStringLiteral("student") : QStringLiteral("info"))
-                     .order({QStringLiteral("rowid")}));
+    auto rows = open_list_rows(m_kind, class_query());
     if (!rows) return report(rows.error());
-    if (rows->empty()) {
-        return report(students ? QStringLiteral("لا يوجد طلاب فى هذا الفصل")
-                               : QStringLiteral("لا توجد بيانات للمعلمين"));
-    }
 
     WordListRequest request;
     request.kind = m_kind;
     for (int i = 0; i < m_List1->count(); ++i) request.entries << m_List1->item(i)->text();
     request.title = m_Text2->text();
     request.school = m_Text1->text();
-    if (students) {
+    if (m_kind == ListKind::Students) {
         request.grade = m_Combo1->currentText();
         request.fasel = m_Combo2->currentText();
     }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/data_folder.h"
+
 namespace tawlex {
 
 namespace {
@@ -160,6 +162,26 @@ int title_width(ListKind kind, docx::Orientation orientation) {
     const bool upright = orientation == docx::Orientation::Portrait;
     if (kind == ListKind::Students) return upright ? 110 : 140;
     return upright ? 100 : 130;
+}
+
+Result<RecordSet> open_list_rows(ListKind kind, const ClassQuery& students) {
+    auto tevos2 = Database::open(data_folder::tevos2_mdb());
+    if (!tevos2) return tevos2.status();
+    const bool of_students = kind == ListKind::Students;
+    if (of_students) {
+        auto tevos = Database::open(data_folder::tevos_mdb());
+        if (!tevos) return tevos.status();
+        if (auto built = build_work_table(*tevos, *tevos2, students); !built) return built.status();
+    }
+    auto rows = RecordSet::open(
+        *tevos2, TableQuery(of_students ? QStringLiteral("student") : QStringLiteral("info"))
+                     .order({QStringLiteral("rowid")}));
+    if (!rows) return rows;
+    if (rows->empty()) {
+        return Result<RecordSet>::fail(of_students ? QStringLiteral("لا يوجد طلاب فى هذا الفصل")
+                                                   : QStringLiteral("لا توجد بيانات للمعلمين"));
+    }
+    return rows;
 }
 
 Result<docx::Document> build_word_list(const WordListRequest& request, RecordSet& rows,

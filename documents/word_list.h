@@ -2,14 +2,15 @@
 // The list documents of the export windows: one sheet per page, each with the
 // ministry header, the school name, the title line and a table of the chosen
 // columns; the running number goes on across sheets.
-#include "platform/database.h"
-#include "platform/docx/docx_document.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <functional>
 #include <optional>
+
+#include "documents/work_table.h"
+#include "platform/database.h"
+#include "platform/docx/docx_document.h"
 
 namespace tawlex {
 
@@ -60,6 +61,11 @@ struct ListProgress {
     std::function<void(int)> set_maximum;
     std::function<void()> step;
 };
+
+// The rows a list is built from, in stored order: the students' working table,
+// rebuilt first for the class, or info for the teachers. Tables that cannot be
+// opened or built, and a list without rows, are failures with the user's message.
+Result<RecordSet> open_list_rows(ListKind kind, const ClassQuery& students);
 
 // Builds the document from the rows of `rows` (walked from the first row).
 Result<docx::Document> build_word_list(const WordListRequest& request, RecordSet& rows,
