@@ -477,44 +477,23 @@ void PrintArea::Command3_Click() {
     const auto answer =
         input_box(QStringLiteral("فضلا ادخل اسم التقرير"), QStringLiteral("تقرير جديد"));
     if (!answer || answer->isEmpty()) return;
-    const QString name = *answer;
-    if (Status ok = check_report_name(name); !ok) {
-        msgbox(ok.error(), Buttons::Ok, Icon::Exclamation, kNotice);
+    const auto planned = plan_new_report(*tmpl, *answer);
+    if (!planned) {
+        msgbox(planned.error(), Buttons::Ok, Icon::Exclamation, kNotice);
         return;
     }
-    const QString template_path = data_folder::path(tmpl->folder + QLatin1Char('/') + tmpl->file);
-    if (!QFileInfo(template_path).isFile()) {
-        msgbox(QStringLiteral("لم يتم العثور على قالب التقرير\n%1").arg(native(template_path)),
-               Buttons::Ok, Icon::Exclamation, kNotice);
-        return;
-    }
-    const QString target =
-        data_folder::path(tmpl->folder + QLatin1Char('/') + name + QStringLiteral(".rpt"));
-    if (QFileInfo::exists(target)) {
-        if (QFileInfo(target).canonicalFilePath() == QFileInfo(template_path).canonicalFilePath()) {
-            msgbox(QStringLiteral("هذا الاسم هو اسم القالب نفسه، فضلا اختر اسما آخر"), Buttons::Ok,
-                   Icon::Exclamation, kNotice);
-            return;
-        }
+    if (planned->replaces) {
         const Answer replace =
             msgbox(QStringLiteral("يوجد تقرير بهذا الاسم\n%1\nهل تريد استبداله بنسخة من القالب؟")
-                       .arg(native(target)),
+                       .arg(native(planned->target)),
                    Buttons::YesNo, Icon::Question, kWarning);
         if (replace != Answer::Yes) return;
-        if (!QFile::remove(target)) {
-            msgbox(QStringLiteral("تعذر استبدال التقرير\n%1").arg(native(target)), Buttons::Ok,
-                   Icon::Exclamation, kNotice);
-            return;
-        }
     }
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    if (!QFile::copy(template_path, target)) {
-        msgbox(QStringLiteral("تعذر انشاء التقرير\n%1").arg(native(target)), Buttons::Ok,
-               Icon::Exclamation, kNotice);
+    if (Status made = create_report(*planned); !made) {
+        msgbox(made.error(), Buttons::Ok, Icon::Exclamation, kNotice);
         return;
     }
-    QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
-    report::start_designer(target);
+    report::start_designer(planned->target);
     refill_file_names();
 }
 

@@ -1,12 +1,14 @@
 #include "printing/report_folders.h"
 
-#include "platform/collation.h"
-#include "platform/ini_file.h"
-#include "platform/report/formula.h"
-
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+
+#include "platform/collation.h"
+#include "platform/data_folder.h"
+#include "platform/ini_file.h"
+#include "platform/report/formula.h"
 
 namespace tawlex::printing {
 namespace {
@@ -155,6 +157,37 @@ Status check_report_name(const QString& name) {
     // Most file systems allow 255 bytes for a name.
     if ((name + QStringLiteral(".rpt")).toUtf8().size() > 255)
         return Status::fail(QStringLiteral("اسم التقرير أطول مما يسمح به نظام الملفات"));
+    return {};
+}
+
+Result<NewReport> plan_new_report(const ReportTemplate& source, const QString& name) {
+    if (Status ok = check_report_name(name); !ok) return ok;
+    NewReport report;
+    report.template_path = data_folder::path(source.folder + QLatin1Char('/') + source.file);
+    if (!QFileInfo(report.template_path).isFile()) {
+        return Result<NewReport>::fail(QStringLiteral("لم يتم العثور على قالب التقرير\n%1")
+                                           .arg(QDir::toNativeSeparators(report.template_path)));
+    }
+    report.target =
+        data_folder::path(source.folder + QLatin1Char('/') + name + QStringLiteral(".rpt"));
+    report.replaces = QFileInfo::exists(report.target);
+    if (report.replaces && QFileInfo(report.target).canonicalFilePath() ==
+                               QFileInfo(report.template_path).canonicalFilePath()) {
+        return Result<NewReport>::fail(
+            QStringLiteral("هذا الاسم هو اسم القالب نفسه، فضلا اختر اسما آخر"));
+    }
+    return report;
+}
+
+Status create_report(const NewReport& report) {
+    const QString target = QDir::toNativeSeparators(report.target);
+    if (report.replaces && !QFile::remove(report.target))
+        return Status::fail(QStringLiteral("تعذر استبدال التقرير\n%1").arg(target));
+    QDir().mkpath(QFileInfo(report.target).absolutePath());
+    if (!QFile::copy(report.template_path, report.target))
+        return Status::fail(QStringLiteral("تعذر انشاء التقرير\n%1").arg(target));
+    QFile(report.target)
+        .setPermissions(QFile(report.target).permissions() | QFileDevice::WriteOwner);
     return {};
 }
 

@@ -63,4 +63,18 @@ std::optional<ReportTemplate> report_template(int print_mode);
 // or what a file system refuses. The error is the user's message.
 Status check_report_name(const QString& name);
 
+// A new report copied from a template under a typed name (full paths).
+struct NewReport {
+    QString template_path;
+    QString target;
+    bool replaces = false;  // a report of the name exists and goes
+};
+// Where the typed name puts a new report made from the template in the data
+// folder. The error is the user's message: a name that cannot be a file name, a
+// missing template, or the template's own name.
+Result<NewReport> plan_new_report(const ReportTemplate& source, const QString& name);
+// Copies the template to the target, the report of the name removed first, and
+// lets its owner write it (the designer saves into it).
+Status create_report(const NewReport& report);
+
 }  // namespace tawlex::printing

@@ -165,5 +165,41 @@ TEST(CheckReportName, RefusesNamesThatLeaveTheFolderOrThatFileSystemsRefuse) {
     EXPECT_TRUE(check_report_name(QString(120, QChar(0x0643))).ok());
 }
 
+// A file the report cannot replace or a template gone meanwhile is a message,
+// never a half-made report.
+TEST(NewReport, CopiesTheTemplateOrSaysWhatFailed) {
+    test::TempDataFolder data{false};
+    QDir().mkpath(data.path("afrade"));
+    const ReportTemplate source{QStringLiteral("afrade"), QStringLiteral("تعريف.rpt")};
+    QFile tmpl(data.path("afrade/تعريف.rpt"));
+    ASSERT_TRUE(tmpl.open(QIODevice::WriteOnly));
+    tmpl.write("template");
+    tmpl.close();
+    tmpl.setPermissions(QFileDevice::ReadOwner);
+
+    auto fresh = plan_new_report(source, QStringLiteral("جديد"));
+    ASSERT_TRUE(fresh.ok()) << fresh.error().toStdString();
+    EXPECT_FALSE(fresh->replaces);
+    ASSERT_TRUE(create_report(*fresh).ok());
+    QFile made(fresh->target);
+    EXPECT_TRUE(made.permissions() & QFileDevice::WriteOwner);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    EXPECT_EQ(made.readAll(), "template");
+
+    // A folder of the report's name cannot be replaced.
+    ASSERT_TRUE(QDir().mkpath(data.path("afrade/مجلد.rpt/داخل")));
+    auto blocked = plan_new_report(source, QStringLiteral("مجلد"));
+    ASSERT_TRUE(blocked.ok());
+    EXPECT_TRUE(blocked->replaces);
+    const Status replaced = create_report(*blocked);
+    EXPECT_TRUE(replaced.error().contains(QStringLiteral("تعذر استبدال التقرير")));
+
+    ASSERT_TRUE(QFile::remove(data.path("afrade/تعريف.rpt")));
+    auto later = NewReport{data.path("afrade/تعريف.rpt"), data.path("afrade/آخر.rpt")};
+    EXPECT_TRUE(create_report(later).error().contains(QStringLiteral("تعذر انشاء التقرير")));
+    EXPECT_FALSE(QFile::exists(later.target));
+    EXPECT_FALSE(plan_new_report(source, QStringLiteral("آخر")).ok());
+}
+
 }  // namespace
 }  // namespace tawlex::printing
