@@ -347,6 +347,27 @@ Status refill_print_buffer(const std::vector<GroupStore::PrintRow>& rows) {
     return t.commit();
 }
 
+Status print_groups(report::ReportControl& control, const GroupStore& store,
+                    const GroupPrint& print) {
+    auto rows = print.what == Printout::ClassList
+                    ? store.rows_by_class(print.school, print.class_text)
+                    : store.rows_by_group(print.school, print.group);
+    if (!rows.ok()) return rows.status();
+    // A buffer that could not be refilled would print the last lists again.
+    if (Status filled = refill_print_buffer(*rows); !filled.ok()) return filled;
+    const KindInfo& info = kind_info(print.kind);
+    control.set_report_file_name(print.what == Printout::GroupList ? report_path(info.group_report)
+                                 : print.what == Printout::ClassList
+                                     ? report_path(info.class_report)
+                                     : cards_report_path());
+    control.set_data_files(0, print_buffer_path());
+    control.set_data_files(1, data_folder::tevos_mdb());
+    control.set_grade_names(print.grade_names);
+    control.set_window_state(report::WindowState::Maximized);
+    (void)control.run();
+    return {};
+}
+
 // ---------------------------------------------------------------- Word
 
 QString padded_group_title(const QString& group_text) {

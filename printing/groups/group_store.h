@@ -15,6 +15,7 @@
 
 #include "platform/database.h"
 #include "platform/docx/docx_document.h"
+#include "platform/report/report_control.h"
 #include "platform/result.h"
 
 namespace tawlex::groups {
@@ -122,6 +123,23 @@ private:
 
 // Empties PRINTREPORT of gma.mdb and writes the rows, in one transaction.
 Status refill_print_buffer(const std::vector<GroupStore::PrintRow>& rows);
+
+// What the groups window prints: the members of a group, the members of a class
+// with their groups, or the cards of a group's members.
+enum class Printout { GroupList, ClassList, Cards };
+struct GroupPrint {
+    GroupKind kind = GroupKind::Exams;
+    Printout what = Printout::GroupList;
+    QString school;
+    QString group;            // group list and cards
+    QString class_text;       // class list: "grade-class"
+    QStringList grade_names;  // the stage's grades, for the reports' grade order
+};
+// Fills the print buffer with the rows of the printout and runs its report of the
+// GMA folder on the buffer and tevos.mdb, at the control's destination. The error
+// is the user's message; a failed run has shown its own.
+Status print_groups(report::ReportControl& control, const GroupStore& store,
+                    const GroupPrint& print);
 
 // The member list of a group as a Word document: the ministry lines, the school,
 // the group name padded to 75 characters, and a numbered table of the names.

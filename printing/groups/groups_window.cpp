@@ -44,11 +44,16 @@ QColor kind_colour(GroupKind kind) {
 }
 
 template <class W>
-W* make(QWidget* parent, const char* name, int x, int y, int w, int h) {
+W* make(QWidget* parent, const QString& name, int x, int y, int w, int h) {
     auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
+    widget->setObjectName(name);
     twips::place(widget, x, y, w, h);
     return widget;
+}
+
+template <class W>
+W* make(QWidget* parent, const char* name, int x, int y, int w, int h) {
+    return make<W>(parent, QString::fromLatin1(name), x, y, w, h);
 }
 
 QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w, int h = 285) {
@@ -158,19 +163,17 @@ void Form6::build_widgets() {
     setWindowTitle(QStringLiteral("جمعيات وارشاد"));
     twips::set_client_size(this, 9600, 7560);
 
-    m_Command14 =
-        button(this, "Command14", groups::kind_info(GroupKind::Exams).caption, 120, 120, 1800, 450);
-    m_Command15 = button(this, "Command15", groups::kind_info(GroupKind::Guidance).caption, 2040,
-                         120, 1800, 450);
-    m_Command13 = button(this, "Command13", groups::kind_info(GroupKind::Clubs).caption, 3960, 120,
-                         1800, 450);
-    for (GroupKind k : {GroupKind::Exams, GroupKind::Guidance, GroupKind::Clubs}) {
-        QPushButton* b = findChild<QPushButton*>(groups::kind_info(k).button);
+    // The kind buttons side by side, each in the colour of its kind.
+    int x = 120;
+    for (const groups::KindInfo& info : groups::kinds()) {
+        auto* b = make<QPushButton>(this, info.button, x, 120, 1800, 450);
+        b->setText(info.caption);
         QPalette pal = b->palette();
-        pal.setColor(QPalette::Button, kind_colour(k));
+        pal.setColor(QPalette::Button, kind_colour(info.kind));
         b->setPalette(pal);
         b->setAutoFillBackground(true);
-        connect(b, &QPushButton::clicked, this, [this, k] { kind_Click(k); });
+        connect(b, &QPushButton::clicked, this, [this, kind = info.kind] { kind_Click(kind); });
+        x += 1920;
     }
     m_Command9 = button(this, "Command9", QString(), 8760, 60, 720, 600);
     m_Command9->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -281,6 +284,10 @@ void Form6::build_widgets() {
     fit_font_to_width(m_Check1);
 }
 
+QString Form6::group_list_report() const {
+    return groups::report_path(groups::kind_info(m_kind).group_report);
+}
+
 QString Form6::school() const {
     return m_context.current_school ? m_context.current_school().trimmed() : QString();
 }
@@ -317,8 +324,6 @@ void Form6::Form_Load() {
     const groups::KindInfo& info = groups::kind_info(GroupKind::Exams);
     m_kind = info.kind;
     for (QLabel* title : {m_Label4, m_Label6, m_Label7}) title->setText(info.title);
-    m_group_list_report = groups::report_path(info.group_report);
-    m_class_list_report = groups::report_path(info.class_report);
     show_count();
 
     st();
@@ -345,8 +350,6 @@ void Form6::kind_Click(GroupKind kind) {
     QPalette pal = m_Label4->palette();
     pal.setColor(QPalette::Window, kind_colour(kind));
     m_Label4->setPalette(pal);
-    m_group_list_report = groups::report_path(info.group_report);
-    m_class_list_report = groups::report_path(info.class_report);
     gm_name();
     show_count();
 }
@@ -556,39 +559,21 @@ void Form6::Command4_Click() {
 }
 
 void Form6::Command12_Click() {
-    if (m_Option2->isChecked()) {
-        m_cr.set_destination(report::Destination::Printer);
-    } else {
-        m_cr.set_destination(report::Destination::Window);
-    }
+    m_cr.set_destination(m_Option2->isChecked() ? report::Destination::Printer
+                                                : report::Destination::Window);
     auto s = store();
     if (!s) return;
-    Result<std::vector<groups::GroupStore::PrintRow>> rows =
-        m_Option4->isChecked()
-            ? s->rows_by_class(school(),
-                               groups::class_text(m_Combo5->currentText(), m_Combo4->currentText()))
-            : s->rows_by_group(school(), m_Combo6->currentText());
-    if (!rows.ok()) {
-        report_error(rows.error());
-        return;
-    }
-    // A buffer that could not be refilled would print the last lists again.
-    if (Status filled = groups::refill_print_buffer(*rows); !filled.ok()) {
-        report_error(filled.error());
-        return;
-    }
-    if (m_Option3->isChecked()) {
-        m_cr.set_report_file_name(m_group_list_report);
-    } else if (m_Option4->isChecked()) {
-        m_cr.set_report_file_name(m_class_list_report);
-    } else {
-        m_cr.set_report_file_name(groups::cards_report_path());
-    }
-    m_cr.set_data_files(0, groups::print_buffer_path());
-    m_cr.set_data_files(1, data_folder::tevos_mdb());
-    m_cr.set_grade_names(stage_grade_names(settings::read(QStringLiteral("MHARAH"))));
-    m_cr.set_window_state(report::WindowState::Maximized);
-    (void)m_cr.run();
+    groups::GroupPrint print;
+    print.kind = m_kind;
+    print.what = m_Option3->isChecked()   ? groups::Printout::GroupList
+                 : m_Option4->isChecked() ? groups::Printout::ClassList
+                                          : groups::Printout::Cards;
+    print.school = school();
+    print.group = m_Combo6->currentText();
+    print.class_text = groups::class_text(m_Combo5->currentText(), m_Combo4->currentText());
+    print.grade_names = stage_grade_names(settings::read(QStringLiteral("MHARAH")));
+    if (Status printed = groups::print_groups(m_cr, *s, print); !printed.ok())
+        report_error(printed.error());
 }
 
 void Form6::Command7_Click() {

@@ -39,7 +39,8 @@ public:
     ~Form6() override;
 
     groups::GroupKind kind() const { return m_kind; }
-    QString group_list_report() const { return m_group_list_report; }
+    // The report that lists the members of a group of the current kind.
+    QString group_list_report() const;
     report::ReportControl& cr() { return m_cr; }
 
     // Handlers, named after their controls.
@@ -81,8 +82,6 @@ private:
 
     GroupsContext m_context;
     groups::GroupKind m_kind = groups::GroupKind::Exams;
-    QString m_group_list_report;
-    QString m_class_list_report;
     std::vector<groups::Group> m_groups;  // as listed in List3
     report::ReportControl m_cr;
     std::unique_ptr<DataControl> m_header;
@@ -124,9 +123,6 @@ private:
     QPushButton* m_Command8 = nullptr;
     QPushButton* m_Command4 = nullptr;
     // Outside the tabs.
-    QPushButton* m_Command14 = nullptr;
-    QPushButton* m_Command15 = nullptr;
-    QPushButton* m_Command13 = nullptr;
     QPushButton* m_Command9 = nullptr;
     QLineEdit* m_Text4 = nullptr;  // hidden: the school header's name
 };
