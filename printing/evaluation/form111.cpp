@@ -1,8 +1,6 @@
 #include "printing/evaluation/form111.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -120,37 +118,13 @@ void Form111::Combo5_Click(int index) {
 }
 
 void Form111::print() {
-    const QString report_file = m_Cr.report_file_name();
-    if (!QFileInfo(report_file).isFile()) {
-        warn(QStringLiteral("ملف التقرير غير موجود\n") + QDir::toNativeSeparators(report_file));
-        return;
-    }
-    // Without a subject there are no skills to print; an empty sheet would only
-    // look like a finished one.
-    if (m_Combo5->currentIndex() < 0 || m_subject_nos.isEmpty()) {
-        warn(QStringLiteral("لا توجد مواد لهذا الصف في ملف المهارات"));
-        return;
-    }
-    {
-        auto db = evaluation::open_mharah();
-        if (!db.ok()) {
-            warn(db.error());
-            return;
-        }
-        auto filled = evaluation::fill_report_input(
-            **db, m_grade_no, m_subject_no, m_Combo1->currentText(), m_Combo5->currentText());
-        if (!filled.ok()) {
-            warn(QStringLiteral("تعذر تجهيز بيانات التقرير\n") + filled.error());
-            return;
-        }
-    }
-    // A short pause before the run, with the windows kept responsive.
-    evaluation::wait_elapsed(500);
-
-    m_Cr.set_destination(m_ps->isChecked() ? report::Destination::Window
-                                           : report::Destination::Printer);
-    m_Cr.set_window_state(report::WindowState::Maximized);
-    m_Cr.run();
+    evaluation::SheetPrint sheet;
+    sheet.grade_no = m_grade_no;
+    if (m_Combo5->currentIndex() >= 0 && !m_subject_nos.isEmpty()) sheet.subject_no = m_subject_no;
+    sheet.grade_text = m_Combo1->currentText();
+    sheet.subject_text = m_Combo5->currentText();
+    sheet.to_printer = !m_ps->isChecked();
+    if (Status printed = evaluation::print_sheet(m_Cr, sheet); !printed.ok()) warn(printed.error());
 }
 
 }  // namespace tawlex

@@ -206,6 +206,33 @@ Result<int> fill_report_input(Database& db, int grade_no, qint64 subject_no,
     return int(skills->size());
 }
 
+Status print_sheet(report::ReportControl& control, const SheetPrint& sheet) {
+    const QString report_file = control.report_file_name();
+    if (!QFileInfo(report_file).isFile()) {
+        return Status::fail(QStringLiteral("ملف التقرير غير موجود\n") +
+                            QDir::toNativeSeparators(report_file));
+    }
+    // Without a subject there are no skills to print; an empty sheet would only
+    // look like a finished one.
+    if (!sheet.subject_no)
+        return Status::fail(QStringLiteral("لا توجد مواد لهذا الصف في ملف المهارات"));
+    {
+        auto db = open_mharah();
+        if (!db.ok()) return db.status();
+        auto filled = fill_report_input(**db, sheet.grade_no, *sheet.subject_no, sheet.grade_text,
+                                        sheet.subject_text);
+        if (!filled.ok())
+            return Status::fail(QStringLiteral("تعذر تجهيز بيانات التقرير\n") + filled.error());
+    }
+    // A short pause before the run, with the windows kept responsive.
+    wait_elapsed(500);
+    control.set_destination(sheet.to_printer ? report::Destination::Printer
+                                             : report::Destination::Window);
+    control.set_window_state(report::WindowState::Maximized);
+    control.run();
+    return {};
+}
+
 void wait_elapsed(qint64 ms, const std::function<qint64()>& now_ms,
                   const std::function<void()>& pump) {
     const qint64 start = now_ms();

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/database.h"
+#include "platform/report/report_control.h"
 #include "platform/result.h"
 
 namespace tawlex::evaluation {
@@ -49,6 +50,19 @@ Result<QVector<Subject>> read_subjects(Database& db, int grade_no);
 // One transaction: on failure the previous rows stay. Returns the row count.
 Result<int> fill_report_input(Database& db, int grade_no, qint64 subject_no,
                               const QString& grade_text, const QString& subject_text);
+
+// One printing of the evaluation sheet (the control's report).
+struct SheetPrint {
+    int grade_no = 0;
+    std::optional<qint64> subject_no;  // none: the grade lists no subject
+    QString grade_text;
+    QString subject_text;
+    bool to_printer = false;
+};
+// Fills `max` with the subject's skills and, after a short pause, runs the sheet
+// maximised. A missing report file or subject, or a skills database that cannot
+// be read or written, runs nothing; the error is the user's message.
+Status print_sheet(report::ReportControl& control, const SheetPrint& sheet);
 
 // The numeric value at the start of a stored value: numbers as they are, texts
 // by their leading digits (with a sign), anything else 0.
