@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/docx/docx_output.h"
+
 namespace tawlex::certificates {
 
 QString student_name_line(const QString& line1, const QString& name, const QString& grade,
@@ -131,6 +133,19 @@ docx::Document build_certificate(const Certificate& c, Layout layout) {
     size16_bold(doc);
     doc.collapse_to_end();
     return doc;
+}
+
+bool hand_over_certificates(Certificate certificate, const QString& line1,
+                            const Recipients& recipients, Layout layout) {
+    for (const QString& name : recipients.names) {
+        certificate.name_line =
+            recipients.students ? student_name_line(line1, name, recipients.grade, recipients.fasel)
+                                : teacher_name_line(line1, name, recipients.words);
+        if (!docx::hand_over(build_certificate(certificate, layout),
+                             QStringLiteral("شهادة ") + name))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace tawlex::certificates

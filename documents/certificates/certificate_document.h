@@ -36,4 +36,18 @@ struct Certificate {
 // or whose file cannot be read, are left out; the others keep numbers 1, 2, ...
 docx::Document build_certificate(const Certificate& certificate, Layout layout);
 
+// Who receives the certificate: students of one class, or teachers with the
+// words after their names.
+struct Recipients {
+    QStringList names;
+    bool students = true;
+    QString grade, fasel;  // students
+    QString words;         // teachers
+};
+// Hands over one certificate per recipient under "شهادة <name>", each with the
+// recipient's name line after text line 1. A failed hand-over has told the user
+// and leaves the rest, which would fail the same way; false then.
+bool hand_over_certificates(Certificate certificate, const QString& line1,
+                            const Recipients& recipients, Layout layout);
+
 }  // namespace tawlex::certificates

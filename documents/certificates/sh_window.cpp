@@ -477,16 +477,13 @@ void ShWindow::make_certificates(certificates::Layout layout) {
                        ? certificates::student_names_line(c.line5, m_Text1->text(), m_Text2->text())
                        : certificates::teacher_names_line(m_Text2->text());
     c.pictures = choices();
-    const QString line1 = m_Label[3]->text();
-
-    for (const QString& name : ticked) {
-        c.name_line = students ? certificates::student_name_line(
-                                     line1, name, m_Combo1->currentText(), m_Combo2->currentText())
-                               : certificates::teacher_name_line(line1, name, m_Text4->text());
-        const docx::Document document = certificates::build_certificate(c, layout);
-        // hand_over has told the user; the next ones would fail the same way.
-        if (!docx::hand_over(document, QStringLiteral("شهادة ") + name)) return;
-    }
+    certificates::Recipients recipients;
+    recipients.names = ticked;
+    recipients.students = students;
+    recipients.grade = m_Combo1->currentText();
+    recipients.fasel = m_Combo2->currentText();
+    recipients.words = m_Text4->text();
+    certificates::hand_over_certificates(c, m_Label[3]->text(), recipients, layout);
 }
 
 }  // namespace tawlex
