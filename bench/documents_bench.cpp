@@ -3,13 +3,13 @@
 // 8 columns at 40 students per sheet (25 sheets) saved as .docx. Reports the time
 // of each step, the file size and the process's peak memory.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "bench/bench_support.h"
 #include "documents/word_list.h"
 #include "documents/work_table.h"
 #include "platform/data_folder.h"
@@ -23,12 +23,6 @@ namespace {
 constexpr int kStudents = 1000;
 const QString kSchool = QStringLiteral("مدرسة الملك عبدالعزيز الابتدائية");
 const QString kGrade = QStringLiteral("الأول الابتدائي");
-
-long peak_rss_kib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;  // KiB on Linux
-}
 
 // A data folder with one class of kStudents students, each with a phone row.
 class ClassFolder {
@@ -98,7 +92,7 @@ void BM_BuildWorkTable(benchmark::State& state) {
         auto built = build_work_table(kClass);
         if (!built || *built != kStudents) return state.SkipWithError("build failed");
     }
-    state.counters["peak_rss_MiB"] = double(peak_rss_kib()) / 1024;
+    bench::set_peak_memory(state);
 }
 BENCHMARK(BM_BuildWorkTable)->Unit(benchmark::kMillisecond);
 
@@ -109,11 +103,8 @@ void BM_StudentsListDocument(benchmark::State& state) {
     QTemporaryDir out;
     qint64 bytes = 0;
     for (auto _ : state) {
-        if (!build_work_table(kClass)) return state.SkipWithError("build failed");
-        auto db = Database::open(data_folder::tevos2_mdb());
-        if (!db) return state.SkipWithError("tevos2 not opened");
-        auto rows = RecordSet::open(*db, TableQuery("student").order({"rowid"}));
-        if (!rows) return state.SkipWithError("rows not read");
+        auto rows = open_list_rows(ListKind::Students, kClass);
+        if (!rows) return state.SkipWithError(rows.error().toStdString().c_str());
         auto doc = build_word_list(request(), *rows);
         if (!doc) return state.SkipWithError("document not built");
         auto saved = docx::save_new(*doc, out.path(), word_list_document_name(request()));
@@ -125,7 +116,7 @@ void BM_StudentsListDocument(benchmark::State& state) {
     }
     state.counters["students"] = kStudents;
     state.counters["file_KiB"] = double(bytes) / 1024;
-    state.counters["peak_rss_MiB"] = double(peak_rss_kib()) / 1024;
+    bench::set_peak_memory(state);
 }
 BENCHMARK(BM_StudentsListDocument)->Unit(benchmark::kMillisecond);
 

@@ -2,13 +2,13 @@
 // rows, each with the ministry header, the logo, its own table and a page break.
 // Reports the time per document, the file size and the process's peak memory.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "bench/bench_support.h"
 #include "platform/docx/docx_output.h"
 
 using namespace tawlex;
@@ -86,18 +86,18 @@ Document students_list(const QString& logo) {
     return doc;
 }
 
-long peak_rss_kib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;  // KiB on Linux
+// A white logo picture in the folder; its path.
+QString write_logo(const QTemporaryDir& dir) {
+    QImage logo(140, 140, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    const QString path = QDir(dir.path()).filePath("Sh.png");
+    logo.save(path, "PNG");
+    return path;
 }
 
 void BM_StudentsListToDocx(benchmark::State& state) {
     QTemporaryDir dir;
-    QImage logo(140, 140, QImage::Format_RGB32);
-    logo.fill(Qt::white);
-    const QString logo_path = QDir(dir.path()).filePath("Sh.png");
-    logo.save(logo_path, "PNG");
+    const QString logo_path = write_logo(dir);
     const QString out = QDir(dir.path()).filePath("out");
 
     qint64 bytes = 0;
@@ -115,17 +115,14 @@ void BM_StudentsListToDocx(benchmark::State& state) {
     }
     state.counters["rows"] = kRows;
     state.counters["file_KiB"] = double(bytes) / 1024;
-    state.counters["peak_rss_MiB"] = double(peak_rss_kib()) / 1024;
+    bench::set_peak_memory(state);
 }
 BENCHMARK(BM_StudentsListToDocx)->Unit(benchmark::kMillisecond);
 
 // The model alone, without packaging or the disk.
 void BM_StudentsListModelOnly(benchmark::State& state) {
     QTemporaryDir dir;
-    QImage logo(140, 140, QImage::Format_RGB32);
-    logo.fill(Qt::white);
-    const QString logo_path = QDir(dir.path()).filePath("Sh.png");
-    logo.save(logo_path, "PNG");
+    const QString logo_path = write_logo(dir);
     for (auto _ : state) {
         Document doc = students_list(logo_path);
         benchmark::DoNotOptimize(doc);

@@ -1,27 +1,27 @@
 // A whole grade's class list (1,500 students, one page per class of 30) through
 // the report engine: reading and laying out, then printing to a PDF file.
 // Peak memory is the process's maximum resident size after the runs.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "bench/bench_support.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/report/report_control.h"
 #include "platform/report/report_layout.h"
 #include "platform/schema.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
-
 using namespace tawlex;
 using namespace tawlex::report;
 
 namespace {
 
-constexpr int kStudents = 1500;
-constexpr int kClassSize = 30;
-const QString kGrade = QStringLiteral("الأول المتوسط");
+using bench::kGrade;
+using bench::set_peak_memory;
 
 QTemporaryDir& data_dir() {
     static QTemporaryDir dir;
@@ -30,29 +30,7 @@ QTemporaryDir& data_dir() {
 
 bool fill_grade() {
     qputenv("TAWLEX_DATA_DIR", data_dir().path().toLocal8Bit());
-    if (!schema::ensure_databases().ok()) return false;
-    auto db = Database::open(data_folder::tevos_mdb());
-    if (!db.ok()) return false;
-    Transaction t(**db);
-    const QStringList first{"محمد", "عبدالله", "فهد",  "سعد",     "خالد",
-                            "ناصر", "عمر",     "يوسف", "إبراهيم", "أحمد"};
-    const QStringList family{"العتيبي",  "القحطاني", "الشهري", "الغامدي",
-                             "الزهراني", "الدوسري",  "المطيري"};
-    for (int i = 0; i < kStudents; ++i) {
-        const QString name =
-            QStringLiteral("%1 %2 %3 %4")
-                .arg(first[i % first.size()], first[(i / 7) % first.size()],
-                     first[(i / 3) % first.size()], family[(i / 11) % family.size()]);
-        const Status s = (*db)->exec(
-            "INSERT INTO student (arbic_name, number, nzam, safe, fasel, nm, school) VALUES (?, ?, "
-            "?, ?, ?, ?, ?)",
-            {name, QString::number(1100000000 + i), "B انتظام", kGrade,
-             QString::number(i / kClassSize + 1), 1001 + i, "مدرسة النموذج"});
-        if (!s.ok()) return false;
-    }
-    (*db)->exec("INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES (?)",
-                {QStringLiteral("مدرسة النموذج")});
-    return t.commit().ok();
+    return schema::ensure_databases().ok() && bench::add_sample_grade();
 }
 
 ReportRun grade_run() {
@@ -64,12 +42,6 @@ ReportRun grade_run() {
     run.sort_fields = {QStringLiteral("+{student.arbic_name}")};
     run.destination = Destination::Printer;
     return run;
-}
-
-void set_peak_memory(benchmark::State& state) {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_LayOutWholeGrade(benchmark::State& state) {

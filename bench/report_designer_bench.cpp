@@ -3,7 +3,6 @@
 // for the whole grade, then redrawing after an edit (the rows already read).
 // Peak memory is the process's maximum resident size after the runs.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "bench/bench_support.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/report/report_layout.h"
@@ -23,10 +23,8 @@ using namespace tawlex::designer;
 
 namespace {
 
-constexpr int kStudents = 1500;
-constexpr int kClassSize = 30;
-const QString kSchool = QStringLiteral("مدرسة النموذج");
-const QString kGrade = QStringLiteral("الأول المتوسط");
+using bench::kGrade;
+using bench::set_peak_memory;
 
 QTemporaryDir& data_dir() {
     static QTemporaryDir dir;
@@ -38,27 +36,7 @@ bool fill_grade() {
     qputenv("TAWLEX_SEED_DIR", TAWLEX_SEED_DIR);
     if (!data_folder::ensure_seeded() || !schema::ensure_databases().ok()) return false;
     settings::write(QStringLiteral("MHARAH"), QStringLiteral("B"));
-    auto db = Database::open(data_folder::tevos_mdb());
-    if (!db.ok()) return false;
-    Transaction t(**db);
-    const QStringList first{"محمد", "عبدالله", "فهد",  "سعد",     "خالد",
-                            "ناصر", "عمر",     "يوسف", "إبراهيم", "أحمد"};
-    const QStringList family{"العتيبي",  "القحطاني", "الشهري", "الغامدي",
-                             "الزهراني", "الدوسري",  "المطيري"};
-    for (int i = 0; i < kStudents; ++i) {
-        const QString name =
-            QStringLiteral("%1 %2 %3 %4")
-                .arg(first[i % first.size()], first[(i / 7) % first.size()],
-                     first[(i / 3) % first.size()], family[(i / 11) % family.size()]);
-        const Status s = (*db)->exec(
-            "INSERT INTO student (arbic_name, number, nzam, safe, fasel, nm, school) VALUES (?, ?, "
-            "?, ?, ?, ?, ?)",
-            {name, QString::number(1100000000 + i), "B انتظام", kGrade,
-             QString::number(i / kClassSize + 1), 1001 + i, kSchool});
-        if (!s.ok()) return false;
-    }
-    (*db)->exec("INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES (?)", {kSchool});
-    return t.commit().ok();
+    return bench::add_sample_grade();
 }
 
 // The largest shipped report (by file size) among those that print students.
@@ -87,12 +65,6 @@ void choose_whole_grade(DesignerWindow& w) {
     auto* klass = w.findChild<QComboBox*>(QStringLiteral("PreviewClass"));
     klass->setCurrentIndex(0);
     emit klass->activated(0);
-}
-
-void set_peak_memory(benchmark::State& state) {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_OpenLargestReportAndDrawFirstPreviewPage(benchmark::State& state) {
