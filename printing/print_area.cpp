@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include "platform/controls.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/report/report_control.h"
@@ -37,13 +38,7 @@ const QString kNotice = QStringLiteral("تنبيه");
 const QString kWarning = QStringLiteral("رسالة تحذير");
 constexpr int kPathRole = Qt::UserRole;
 
-template <class W>
-W* make(QWidget* parent, const QString& name, int x, int y, int w, int h) {
-    auto* widget = new W(parent);
-    widget->setObjectName(name);
-    twips::place(widget, x, y, w, h);
-    return widget;
-}
+using controls::add;
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -106,55 +101,55 @@ PrintArea::PrintArea(const Form1Parts& parts, QObject* parent) : QObject(parent)
     QWidget* f5 = parts.Frame5;
 
     // Print filters.
-    d->Label1111 = make<QLabel>(f3, "Label1111", 120, 60, 5535, 435);
+    d->Label1111 = add<QLabel>(f3, "Label1111", 120, 60, 5535, 435);
     QFont big = d->Label1111->font();
     big.setPointSize(16);
     big.setBold(true);
     d->Label1111->setFont(big);
     d->Label1111->setAlignment(Qt::AlignCenter);
     d->Label1111->installEventFilter(this);
-    d->Combo3 = make<QComboBox>(f3, "Combo3", 3840, 600, 1815, 315);
+    d->Combo3 = add<QComboBox>(f3, "Combo3", 3840, 600, 1815, 315);
     d->Combo3->addItems(period_entries());
     d->Combo3->setCurrentText(all_periods_entry());
-    d->Combo1 = make<QComboBox>(f3, "Combo1", 1920, 600, 1815, 315);
+    d->Combo1 = add<QComboBox>(f3, "Combo1", 1920, 600, 1815, 315);
     d->Combo1->setEditable(true);
     d->Combo1->setInsertPolicy(QComboBox::NoInsert);
     d->Combo1->setEnabled(false);
-    d->Combo2 = make<QComboBox>(f3, "Combo2", 120, 600, 1695, 315);
+    d->Combo2 = add<QComboBox>(f3, "Combo2", 120, 600, 1695, 315);
     d->Combo2->setEditable(true);
     d->Combo2->setInsertPolicy(QComboBox::NoInsert);
-    d->Option2 = make<QRadioButton>(f3, "Option2", 4200, 1000, 1455, 285);
+    d->Option2 = add<QRadioButton>(f3, "Option2", 4200, 1000, 1455, 285);
     d->Option2->setText(QStringLiteral("صف معين"));
-    d->Option1 = make<QRadioButton>(f3, "Option1", 120, 1000, 4000, 285);
+    d->Option1 = add<QRadioButton>(f3, "Option1", 120, 1000, 4000, 285);
     d->Option1->setText(QStringLiteral("كل المدرسة ( يطبع جميع الصفوف كل فصل  فى ورقة)"));
-    d->Option3 = make<QRadioButton>(f3, "Option3", 120, 1260, 5535, 285);
+    d->Option3 = add<QRadioButton>(f3, "Option3", 120, 1260, 5535, 285);
     d->Option3->setText(QStringLiteral("كل المدرسة (يطبع جميع الصفوف مدمجين في ورقة واحدة)"));
     d->Option2->setChecked(true);
-    d->Frame8 = make<QGroupBox>(f3, "Frame8", 120, 960, 5535, 615);
+    d->Frame8 = add<QGroupBox>(f3, "Frame8", 120, 960, 5535, 615);
     d->Frame8->setTitle(QStringLiteral("اسماء الطلاب"));
-    d->list3 = make<QComboBox>(d->Frame8, "list3", 120, 240, 5295, 315);
+    d->list3 = add<QComboBox>(d->Frame8, "list3", 120, 240, 5295, 315);
     for (QWidget* w : {static_cast<QWidget*>(d->Option1), static_cast<QWidget*>(d->Option2),
                        static_cast<QWidget*>(d->Option3), static_cast<QWidget*>(d->Frame8)}) {
         w->hide();
     }
 
     // Report lists: List2 (display names with check boxes) lies on List1 (file names).
-    d->Label3 = make<QLabel>(f10, "Label3", 120, 60, 5535, 375);
+    d->Label3 = add<QLabel>(f10, "Label3", 120, 60, 5535, 375);
     d->Label3->setAlignment(Qt::AlignCenter);
     QFont title = d->Label3->font();
     title.setBold(true);
     d->Label3->setFont(title);
-    d->List1 = make<QListWidget>(f10, "List1", 120, 480, 5535, 3555);
-    d->List2 = make<QListWidget>(f10, "List2", 120, 480, 5535, 3555);
+    d->List1 = add<QListWidget>(f10, "List1", 120, 480, 5535, 3555);
+    d->List2 = add<QListWidget>(f10, "List2", 120, 480, 5535, 3555);
     d->List2->raise();
-    d->Command3 = make<QPushButton>(f10, "Command3", 3960, 4140, 1695, 435);
+    d->Command3 = add<QPushButton>(f10, "Command3", 3960, 4140, 1695, 435);
     d->Command3->setText(QStringLiteral("تقرير جديد"));
     d->Command3->setEnabled(false);
-    d->Command8 = make<QPushButton>(f10, "Command8", 2160, 4140, 1695, 435);
+    d->Command8 = add<QPushButton>(f10, "Command8", 2160, 4140, 1695, 435);
     d->Command8->setText(QStringLiteral("تحرير التقرير"));
-    d->Command9 = make<QPushButton>(f10, "Command9", 720, 4140, 1335, 435);
+    d->Command9 = add<QPushButton>(f10, "Command9", 720, 4140, 1335, 435);
     d->Command9->setText(QStringLiteral("حذف التقرير"));
-    d->Image4 = make<QToolButton>(f10, "Image4", 120, 4140, 495, 435);
+    d->Image4 = add<QToolButton>(f10, "Image4", 120, 4140, 495, 435);
     d->Image4->setToolTip(QStringLiteral("محرر التقارير"));
     // The style's icon comes from the desktop's icon theme, whose first lookup costs
     // as much as the rest of the report area: the button takes it once it was first
@@ -163,16 +158,16 @@ PrintArea::PrintArea(const Form1Parts& parts, QObject* parent) : QObject(parent)
     d->Image4->setAutoRaise(true);
 
     // Print options.
-    d->ps = make<QRadioButton>(f5, "ps", 3840, 120, 1815, 285);
+    d->ps = add<QRadioButton>(f5, "ps", 3840, 120, 1815, 285);
     d->ps->setText(QStringLiteral("على الشاشة"));
     d->ps->setChecked(true);
-    d->pp = make<QRadioButton>(f5, "pp", 3840, 420, 1815, 285);
+    d->pp = add<QRadioButton>(f5, "pp", 3840, 420, 1815, 285);
     d->pp->setText(QStringLiteral("على الطابعة"));
-    d->copies_label = make<QLabel>(f5, "copies_label", 2280, 120, 1335, 285);
+    d->copies_label = add<QLabel>(f5, "copies_label", 2280, 120, 1335, 285);
     d->copies_label->setText(QStringLiteral("عدد النسخ"));
-    d->Text3 = make<QLineEdit>(f5, "Text3", 1560, 120, 675, 285);
+    d->Text3 = add<QLineEdit>(f5, "Text3", 1560, 120, 675, 285);
     d->Text3->setText(QStringLiteral("1"));
-    d->Check6 = make<QCheckBox>(f5, "Check6", 120, 720, 5535, 285);
+    d->Check6 = add<QCheckBox>(f5, "Check6", 120, 720, 5535, 285);
     d->Check6->setText(QStringLiteral("ترتيب الاسماء ابجديا في التقارير المطبوعة"));
     d->Check6->setChecked(true);
 

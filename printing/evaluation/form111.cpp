@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QStyle>
 
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 
@@ -17,13 +18,7 @@ const QString kWarningTitle = QStringLiteral("تنبيه");
 
 void warn(const QString& text) { msgbox(text, Buttons::Ok, Icon::Exclamation, kWarningTitle); }
 
-template <class W>
-W* add(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    twips::place(widget, x, y, w, h);
-    return widget;
-}
+using controls::add;
 
 }  // namespace
 

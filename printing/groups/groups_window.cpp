@@ -14,6 +14,7 @@
 #include <QTabWidget>
 
 #include "platform/collation.h"
+#include "platform/controls.h"
 #include "platform/data_control.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
@@ -43,18 +44,7 @@ QColor kind_colour(GroupKind kind) {
     return QColor(Qt::lightGray);
 }
 
-template <class W>
-W* make(QWidget* parent, const QString& name, int x, int y, int w, int h) {
-    auto* widget = new W(parent);
-    widget->setObjectName(name);
-    twips::place(widget, x, y, w, h);
-    return widget;
-}
-
-template <class W>
-W* make(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    return make<W>(parent, QString::fromLatin1(name), x, y, w, h);
-}
+using controls::add;
 
 QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w, int h = 285) {
     auto* label = new QLabel(text, parent);
@@ -63,7 +53,7 @@ QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w, int h
 }
 
 QLabel* title_label(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* label = make<QLabel>(parent, name, x, y, w, h);
+    auto* label = add<QLabel>(parent, name, x, y, w, h);
     label->setAlignment(Qt::AlignCenter);
     QFont f = label->font();
     f.setPointSizeF(16);
@@ -74,13 +64,13 @@ QLabel* title_label(QWidget* parent, const char* name, int x, int y, int w, int 
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
                     int h) {
-    auto* b = make<QPushButton>(parent, name, x, y, w, h);
+    auto* b = add<QPushButton>(parent, name, x, y, w, h);
     b->setText(text);
     return b;
 }
 
 QComboBox* combo(QWidget* parent, const char* name, int x, int y, int w) {
-    auto* c = make<QComboBox>(parent, name, x, y, w, 315);
+    auto* c = add<QComboBox>(parent, name, x, y, w, 315);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     return c;
@@ -166,7 +156,7 @@ void Form6::build_widgets() {
     // The kind buttons side by side, each in the colour of its kind.
     int x = 120;
     for (const groups::KindInfo& info : groups::kinds()) {
-        auto* b = make<QPushButton>(this, info.button, x, 120, 1800, 450);
+        auto* b = add<QPushButton>(this, info.button, x, 120, 1800, 450);
         b->setText(info.caption);
         QPalette pal = b->palette();
         pal.setColor(QPalette::Button, kind_colour(info.kind));
@@ -180,32 +170,32 @@ void Form6::build_widgets() {
     m_Command9->setIconSize(QSize(32, 32));
     connect(m_Command9, &QPushButton::clicked, this, &QWidget::close);
 
-    m_Text4 = make<QLineEdit>(this, "Text4", 6000, 120, 1500, 315);
+    m_Text4 = add<QLineEdit>(this, "Text4", 6000, 120, 1500, 315);
     m_Text4->setVisible(false);
 
-    m_SSTab1 = make<QTabWidget>(this, "SSTab1", 120, 720, 9360, 6720);
+    m_SSTab1 = add<QTabWidget>(this, "SSTab1", 120, 720, 9360, 6720);
 
     // Printing.
     QWidget* printing = page(m_SSTab1, QStringLiteral("الطباعة"));
-    m_Frame5 = make<QGroupBox>(printing, "Frame5", 120, 60, 9000, 6000);
+    m_Frame5 = add<QGroupBox>(printing, "Frame5", 120, 60, 9000, 6000);
     m_Label7 = title_label(m_Frame5, "Label7", 120, 240, 8760, 495);
-    m_Option3 = make<QRadioButton>(m_Frame5, "Option3", 120, 960, 5040, 315);
+    m_Option3 = add<QRadioButton>(m_Frame5, "Option3", 120, 960, 5040, 315);
     m_Option3->setText(QStringLiteral("طباعة كشوف اسماء طلاب المجموعة وفصولهم"));
     m_Combo6 = combo(m_Frame5, "Combo6", 5280, 960, 3480);
-    m_Option4 = make<QRadioButton>(m_Frame5, "Option4", 120, 1560, 5040, 315);
+    m_Option4 = add<QRadioButton>(m_Frame5, "Option4", 120, 1560, 5040, 315);
     m_Option4->setText(QStringLiteral("طباعة كشوف اسماء طلاب الفصول و مجموعتهم"));
     m_Combo5 = combo(m_Frame5, "Combo5", 5280, 1560, 2160);
     m_Combo4 = combo(m_Frame5, "Combo4", 7560, 1560, 1200);
-    m_Option5 = make<QRadioButton>(m_Frame5, "Option5", 120, 2160, 5040, 315);
+    m_Option5 = add<QRadioButton>(m_Frame5, "Option5", 120, 2160, 5040, 315);
     m_Option5->setText(QStringLiteral("طباعة بطاقات او ملصقات"));
     auto* what = new QButtonGroup(m_Frame5);
     what->addButton(m_Option3);
     what->addButton(m_Option4);
     what->addButton(m_Option5);
     m_Option3->setChecked(true);
-    m_Option1 = make<QRadioButton>(m_Frame5, "Option1", 120, 3000, 2040, 315);
+    m_Option1 = add<QRadioButton>(m_Frame5, "Option1", 120, 3000, 2040, 315);
     m_Option1->setText(QStringLiteral("على الشاشة"));
-    m_Option2 = make<QRadioButton>(m_Frame5, "Option2", 2280, 3000, 2040, 315);
+    m_Option2 = add<QRadioButton>(m_Frame5, "Option2", 2280, 3000, 2040, 315);
     m_Option2->setText(QStringLiteral("على الطابعة"));
     auto* where = new QButtonGroup(m_Frame5);
     where->addButton(m_Option1);
@@ -228,16 +218,16 @@ void Form6::build_widgets() {
     m_Combo1 = combo(distribution, "Combo1", 120, 900, 2400);
     caption(distribution, QStringLiteral("الفصل"), 2640, 600, 1200);
     m_Combo2 = combo(distribution, "Combo2", 2640, 900, 1200);
-    m_List1 = make<QListWidget>(distribution, "List1", 120, 1320, 3720, 3960);
+    m_List1 = add<QListWidget>(distribution, "List1", 120, 1320, 3720, 3960);
     m_Command2 = button(distribution, "Command2", QStringLiteral(">"), 3960, 2400, 600, 450);
     m_Command1 = button(distribution, "Command1", QStringLiteral("<"), 3960, 3000, 600, 450);
     m_Command1->setToolTip(QStringLiteral("سيتم حذف الطلاب المختارين من الجماعة"));
     caption(distribution, QStringLiteral("المجموعة"), 4680, 600, 4440);
     m_Combo3 = combo(distribution, "Combo3", 4680, 900, 4440);
-    m_List2 = make<QListWidget>(distribution, "List2", 4680, 1320, 4440, 3960);
-    m_Check1 = make<QCheckBox>(distribution, "Check1", 120, 5400, 3720, 315);
+    m_List2 = add<QListWidget>(distribution, "List2", 4680, 1320, 4440, 3960);
+    m_Check1 = add<QCheckBox>(distribution, "Check1", 120, 5400, 3720, 315);
     m_Check1->setText(QStringLiteral("انضمام الطالب لاكثر من مجموعة"));
-    m_Label5 = make<QLabel>(distribution, "Label5", 4680, 5340, 4440, 285);
+    m_Label5 = add<QLabel>(distribution, "Label5", 4680, 5340, 4440, 285);
     m_Command5 = button(distribution, "Command5", QStringLiteral("حذف طلاب المجموعة"), 4680, 5700,
                         1800, 405);
     m_Command6 = button(distribution, "Command6", QStringLiteral("تفريغ كل المجموعات من الطلاب"),
@@ -259,13 +249,13 @@ void Form6::build_widgets() {
     // Founding.
     QWidget* founding = page(m_SSTab1, QStringLiteral("التاسيس"));
     m_Label6 = title_label(founding, "Label6", 120, 60, 9000, 450);
-    m_List3 = make<QListWidget>(founding, "List3", 120, 720, 3600, 4800);
+    m_List3 = add<QListWidget>(founding, "List3", 120, 720, 3600, 4800);
     caption(founding, QStringLiteral("اسم المجموعة"), 3960, 720, 5160);
-    m_Text1 = make<QLineEdit>(founding, "Text1", 3960, 1020, 5160, 345);
+    m_Text1 = add<QLineEdit>(founding, "Text1", 3960, 1020, 5160, 345);
     caption(founding, QStringLiteral("مقر المجموعة"), 3960, 1500, 5160);
-    m_Text2 = make<QLineEdit>(founding, "Text2", 3960, 1800, 5160, 345);
+    m_Text2 = add<QLineEdit>(founding, "Text2", 3960, 1800, 5160, 345);
     caption(founding, QStringLiteral("المشرف على المجموعة"), 3960, 2280, 5160);
-    m_Text3 = make<QLineEdit>(founding, "Text3", 3960, 2580, 5160, 345);
+    m_Text3 = add<QLineEdit>(founding, "Text3", 3960, 2580, 5160, 345);
     m_Command3 =
         button(founding, "Command3", QStringLiteral("افراغ قائمة الادخال"), 3960, 3300, 1560, 450);
     m_Command8 =
