@@ -51,22 +51,35 @@ Status need(const QJsonObject& o, const QString& place, const QString& key) {
     return {};
 }
 
-Status get_string(const QJsonObject& o, const QString& place, const QString& key, QString& out,
-                  bool required = false) {
+// A member of one JSON type: an absent one is fine unless required, one of another
+// type is the message `wrong_type`.
+template <class T, class Is, class To>
+Status get_typed(const QJsonObject& o, const QString& place, const QString& key, T& out, Is is,
+                 To to, const QString& wrong_type, bool required) {
     if (required) TRY(need(o, place, key));
     if (!o.contains(key)) return {};
-    if (!o[key].isString())
-        return bad(join_place(place, key), QStringLiteral("يجب أن يكون نصاً بين علامتي تنصيص"));
-    out = o[key].toString();
+    const QJsonValue value = o[key];
+    if (!is(value)) return bad(join_place(place, key), wrong_type);
+    out = to(value);
     return {};
+}
+
+Status get_string(const QJsonObject& o, const QString& place, const QString& key, QString& out,
+                  bool required = false) {
+    return get_typed(
+        o, place, key, out, [](const QJsonValue& v) { return v.isString(); },
+        [](const QJsonValue& v) { return v.toString(); },
+        QStringLiteral("يجب أن يكون نصاً بين علامتي تنصيص"), required);
 }
 
 Status get_number(const QJsonObject& o, const QString& place, const QString& key, double& out,
                   double min, double max, bool required = false) {
-    if (required) TRY(need(o, place, key));
+    double v = 0;
+    TRY(get_typed(
+        o, place, key, v, [](const QJsonValue& value) { return value.isDouble(); },
+        [](const QJsonValue& value) { return value.toDouble(); },
+        QStringLiteral("يجب أن يكون عدداً"), required));
     if (!o.contains(key)) return {};
-    if (!o[key].isDouble()) return bad(join_place(place, key), QStringLiteral("يجب أن يكون عدداً"));
-    const double v = o[key].toDouble();
     if (v < min || v > max)
         return bad(join_place(place, key),
                    QStringLiteral("يجب أن يكون بين %1 و %2").arg(min).arg(max));
@@ -85,31 +98,26 @@ Status get_int(const QJsonObject& o, const QString& place, const QString& key, i
 }
 
 Status get_bool(const QJsonObject& o, const QString& place, const QString& key, bool& out) {
-    if (!o.contains(key)) return {};
-    if (!o[key].isBool())
-        return bad(join_place(place, key), QStringLiteral("يجب أن يكون true أو false"));
-    out = o[key].toBool();
-    return {};
+    return get_typed(
+        o, place, key, out, [](const QJsonValue& v) { return v.isBool(); },
+        [](const QJsonValue& v) { return v.toBool(); }, QStringLiteral("يجب أن يكون true أو false"),
+        false);
 }
 
 Status get_object(const QJsonObject& o, const QString& place, const QString& key, QJsonObject& out,
                   bool required = false) {
-    if (required) TRY(need(o, place, key));
-    if (!o.contains(key)) return {};
-    if (!o[key].isObject())
-        return bad(join_place(place, key), QStringLiteral("يجب أن يكون كائناً بين { }"));
-    out = o[key].toObject();
-    return {};
+    return get_typed(
+        o, place, key, out, [](const QJsonValue& v) { return v.isObject(); },
+        [](const QJsonValue& v) { return v.toObject(); },
+        QStringLiteral("يجب أن يكون كائناً بين { }"), required);
 }
 
 Status get_array(const QJsonObject& o, const QString& place, const QString& key, QJsonArray& out,
                  bool required = false) {
-    if (required) TRY(need(o, place, key));
-    if (!o.contains(key)) return {};
-    if (!o[key].isArray())
-        return bad(join_place(place, key), QStringLiteral("يجب أن يكون قائمة بين [ ]"));
-    out = o[key].toArray();
-    return {};
+    return get_typed(
+        o, place, key, out, [](const QJsonValue& v) { return v.isArray(); },
+        [](const QJsonValue& v) { return v.toArray(); },
+        QStringLiteral("يجب أن يكون قائمة بين [ ]"), required);
 }
 
 Status object_at(const QJsonArray& a, int i, const QString& place, QJsonObject& out) {
