@@ -147,34 +147,31 @@ private:
         return n;
     }
 
-    Result<NodePtr> parse_or() {
-        auto left = parse_and();
+    // A left-to-right chain of one connective; both sides of each must be conditions.
+    template <class Operand>
+    Result<NodePtr> parse_chain(Token::Kind connective, Node::Kind kind, const QString& misuse,
+                                Operand operand) {
+        auto left = operand();
         if (!left.ok()) return left;
         NodePtr node = *left;
-        while (peek().kind == Token::Kind::Or) {
+        while (peek().kind == connective) {
             const int pos = take().pos;
-            auto right = parse_and();
+            auto right = operand();
             if (!right.ok()) return right;
-            if (!node->is_condition() || !(*right)->is_condition())
-                return fail(pos, QStringLiteral("or تربط بين شرطين"));
-            node = make(Node::Kind::Or, node, *right);
+            if (!node->is_condition() || !(*right)->is_condition()) return fail(pos, misuse);
+            node = make(kind, node, *right);
         }
         return node;
     }
 
+    Result<NodePtr> parse_or() {
+        return parse_chain(Token::Kind::Or, Node::Kind::Or, QStringLiteral("or تربط بين شرطين"),
+                           [this] { return parse_and(); });
+    }
+
     Result<NodePtr> parse_and() {
-        auto left = parse_not();
-        if (!left.ok()) return left;
-        NodePtr node = *left;
-        while (peek().kind == Token::Kind::And) {
-            const int pos = take().pos;
-            auto right = parse_not();
-            if (!right.ok()) return right;
-            if (!node->is_condition() || !(*right)->is_condition())
-                return fail(pos, QStringLiteral("and تربط بين شرطين"));
-            node = make(Node::Kind::And, node, *right);
-        }
-        return node;
+        return parse_chain(Token::Kind::And, Node::Kind::And, QStringLiteral("and تربط بين شرطين"),
+                           [this] { return parse_not(); });
     }
 
     // Parentheses and "not" nest by recursion; a hand-edited file must not be able
