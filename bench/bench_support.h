@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "platform/data_folder.h"
 #include "platform/database.h"
@@ -17,6 +18,12 @@ inline void set_peak_memory(benchmark::State& state) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;  // KiB on Linux
+}
+
+// A temporary folder that lives as long as the benchmark program.
+inline QTemporaryDir& data_dir() {
+    static QTemporaryDir dir;
+    return dir;
 }
 
 // One grade of 1,500 students of one school in classes of 30.

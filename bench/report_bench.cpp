@@ -20,13 +20,9 @@ using namespace tawlex::report;
 
 namespace {
 
+using bench::data_dir;
 using bench::kGrade;
 using bench::set_peak_memory;
-
-QTemporaryDir& data_dir() {
-    static QTemporaryDir dir;
-    return dir;
-}
 
 bool fill_grade() {
     qputenv("TAWLEX_DATA_DIR", data_dir().path().toLocal8Bit());

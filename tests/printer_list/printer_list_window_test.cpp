@@ -9,9 +9,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -21,6 +19,7 @@
 #include "platform/data_folder.h"
 #include "platform/schema.h"
 #include "platform/settings.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
@@ -30,18 +29,7 @@ namespace {
 const QString kSchool = QStringLiteral("مدرسة النور");
 const QStringList kGrades{QStringLiteral("الأول الابتدائي"), QStringLiteral("الثاني الابتدائي")};
 
-// PDF text as a reader sees it: forms folded, direction marks and blanks gone.
-QString pdf_text(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    QString text =
-        QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    for (char16_t mark : {0x200E, 0x200F, 0x061C, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E})
-        text.remove(QChar(mark));
-    text.remove(QRegularExpression("\\s"));
-    return text;
-}
+using test::pdf_text;
 
 class PrinterListWindowTest : public ::testing::Test {
 protected:

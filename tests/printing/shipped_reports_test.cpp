@@ -1,6 +1,17 @@
 // The reports shipped in the seed load in the engine and have display names,
 // a shipped class list of a demo class prints its students to a PDF, and the
 // runs "on one sheet" print their grades and classes in school order on shared pages.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include "platform/codepage.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
@@ -12,18 +23,9 @@
 #include "printing/report_runs.h"
 #include "shell/stages.h"
 #include "tests/printing/fake_host.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
-
-#include <gtest/gtest.h>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QListWidget>
-#include <QProcess>
-#include <QRadioButton>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 namespace tawlex {
 namespace {
@@ -74,23 +76,9 @@ TEST(ShippedReports, EveryFolderOfTheModesHasReportsThatLoadAndHaveDisplayNames)
     }
 }
 
-// The PDF's text as pdftotext gives it, in Unicode's compatibility form (Qt
-// writes Arabic as presentation forms), without direction marks and without
-// blanks (pdftotext moves them around in right-to-left lines).
-QString flat(QString text);
+using test::pdf_text;
 
-QString pdf_text(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000)) return {};
-    QString text =
-        QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    for (char16_t mark : {0x200E, 0x200F, 0x061C, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E})
-        text.remove(QChar(mark));
-    return flat(text);
-}
-
+// A text as pdf_text gives it: without blanks.
 QString flat(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
 QStringList texts_of(const QComboBox* combo) {

@@ -1,13 +1,6 @@
 // The report control end to end: settings kept between runs, failures shown as
 // messages, the shipped class list printed to PDF, the preview and the designer.
-#include "platform/data_folder.h"
-#include "platform/database.h"
-#include "platform/report/report_control.h"
-#include "platform/report/report_layout.h"
-#include "platform/report/report_preview.h"
-#include "tests/support/recording_seams.h"
-#include "tests/support/scripted_dialogs.h"
-#include "tests/support/test_env.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +12,16 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+
+#include "platform/data_folder.h"
+#include "platform/database.h"
+#include "platform/report/report_control.h"
+#include "platform/report/report_layout.h"
+#include "platform/report/report_preview.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/recording_seams.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_env.h"
 
 using namespace tawlex;
 using namespace tawlex::report;
@@ -49,20 +51,8 @@ QString paged_report(const QTemporaryDir& dir) {
     return path;
 }
 
-// PDF text as a reader sees it: presentation forms folded, direction marks and
-// embeddings gone, and no blanks (pdftotext moves them around numbers in RTL).
-QString pdf_text(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    QString text =
-        QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    for (char16_t mark : {0x200E, 0x200F, 0x061C, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E})
-        text.remove(QChar(mark));
-    text.remove(QRegularExpression("[ \\t\\n\\r]"));
-    return text;
-}
+// The pages stay apart by their form feeds.
+QString pdf_text(const QString& pdf) { return test::pdf_text(pdf, true); }
 
 QString flat(const char* text) {
     return QString::fromUtf8(text).remove(' ');
