@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "documents/list_template.h"
 #include "platform/codepage.h"
 #include "platform/collation.h"
 #include "platform/data_folder.h"
@@ -200,29 +201,30 @@ QStringList design_files(DesignerKind kind) {
     return out;
 }
 
+// A design file is a list template whose entries are caption and width lines in turn.
 Status write_list_design(const QString& path, const QString& title, const QStringList& captions,
                          const QVector<int>& widths) {
-    QStringList lines{title.trimmed()};
+    QStringList lines;
     for (int k = 0; k < captions.size(); ++k) {
         lines << captions.at(k);
         lines << QStringLiteral(" %1 ").arg(k < widths.size() ? widths.at(k) : 0);
     }
     // A caption the code page cannot hold is refused, not saved with '?' in its place.
-    if (const QString outside = codepage::outside_1256(lines.join(QLatin1Char('\n')));
+    if (const QString outside = codepage::outside_1256(title.trimmed() + QLatin1Char('\n') +
+                                                       lines.join(QLatin1Char('\n')));
         !outside.isEmpty())
         return Status::fail(codepage::cannot_hold_message(path, outside));
-    if (!codepage::write_text_file(path, lines))
+    if (!write_list_template(path, title, lines))
         return Status::fail(QStringLiteral("تعذر حفظ الكشف في الملف %1").arg(path));
     return {};
 }
 
 Result<ListDesign> read_list_design(const QString& path) {
-    bool ok = false;
-    const QString text = codepage::read_text_file(path, &ok);
-    if (!ok) return Result<ListDesign>::fail(QStringLiteral("تعذر فتح الملف %1").arg(path));
-    QStringList lines = codepage::split_lines(text);
+    auto file = read_list_template(path);
+    if (!file) return file.status();
+    const QStringList& lines = file->entries;
     ListDesign design;
-    if (!lines.isEmpty()) design.title = lines.takeFirst();
+    design.title = file->title;
     for (int i = 0; i < lines.size(); i += 2) {
         design.captions << lines.at(i);
         const double width = i + 1 < lines.size() ? lines.at(i + 1).trimmed().toDouble() : 0;
