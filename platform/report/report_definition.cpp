@@ -16,6 +16,36 @@ namespace {
 const QString kSchoolHeaderTable = QStringLiteral("تنسيق");
 const QString kSchoolNameColumn = QStringLiteral("اسم المدرسة");
 
+template <class T>
+using NameTable = std::initializer_list<std::pair<const char*, T>>;
+
+const NameTable<Special> kSpecials = {{"page_number", Special::PageNumber},
+                                      {"page_count", Special::PageCount},
+                                      {"running_number", Special::RunningNumber},
+                                      {"group_count", Special::GroupCount},
+                                      {"today", Special::Today}};
+const NameTable<QPageSize::PageSizeId> kPageSizes = {
+    {"A3", QPageSize::A3}, {"A4", QPageSize::A4},         {"A5", QPageSize::A5},
+    {"B5", QPageSize::B5}, {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}};
+const NameTable<Align> kAligns = {
+    {"right", Align::Right}, {"center", Align::Center}, {"left", Align::Left}};
+
+template <class T>
+QString name_in(NameTable<T> table, T value) {
+    for (const auto& [name, v] : table) {
+        if (v == value) return QString::fromLatin1(name);
+    }
+    return {};
+}
+
+template <class T>
+std::optional<T> named_in(NameTable<T> table, const QString& name) {
+    for (const auto& [n, v] : table) {
+        if (name == QLatin1String(n)) return v;
+    }
+    return std::nullopt;
+}
+
 #define TRY(expr)                                      \
     do {                                               \
         const Status tried_status_ = (expr);           \
@@ -131,15 +161,11 @@ Status get_align(const QJsonObject& o, const QString& place, Align& out) {
     QString text;
     TRY(get_string(o, place, QStringLiteral("align"), text));
     if (text.isEmpty() && !o.contains(QStringLiteral("align"))) return {};
-    if (text == QLatin1String("right"))
-        out = Align::Right;
-    else if (text == QLatin1String("center"))
-        out = Align::Center;
-    else if (text == QLatin1String("left"))
-        out = Align::Left;
-    else
+    const auto align = align_named(text);
+    if (!align)
         return bad(join_place(place, QStringLiteral("align")),
                    QStringLiteral("يكون right أو center أو left"));
+    out = *align;
     return {};
 }
 
@@ -246,20 +272,11 @@ Status parse_page(const QJsonObject& o, ReportDefinition& r) {
     TRY(check_keys(o, place, {"size", "orientation", "margins"}));
     QString size = QStringLiteral("A4");
     TRY(get_string(o, place, QStringLiteral("size"), size));
-    static const QList<std::pair<QString, QPageSize::PageSizeId>> sizes{
-        {QStringLiteral("A3"), QPageSize::A3},         {QStringLiteral("A4"), QPageSize::A4},
-        {QStringLiteral("A5"), QPageSize::A5},         {QStringLiteral("B5"), QPageSize::B5},
-        {QStringLiteral("Letter"), QPageSize::Letter}, {QStringLiteral("Legal"), QPageSize::Legal}};
-    bool found = false;
-    for (const auto& [name, id] : sizes) {
-        if (name == size) {
-            r.page_size = id;
-            found = true;
-        }
-    }
-    if (!found)
+    const auto size_id = page_size_named(size);
+    if (!size_id)
         return bad(join_place(place, QStringLiteral("size")),
                    QStringLiteral("يكون A3 أو A4 أو A5 أو B5 أو Letter أو Legal"));
+    r.page_size = *size_id;
     QString orientation = QStringLiteral("portrait");
     TRY(get_string(o, place, QStringLiteral("orientation"), orientation));
     if (orientation == QLatin1String("portrait"))
@@ -516,20 +533,8 @@ Result<TextTemplate> TextTemplate::parse(const QString& text, const QString& pla
             p.kind = Part::Kind::Field;
             p.field = *ref;
         } else {
-            static const QList<std::pair<QString, Special>> specials{
-                {QStringLiteral("page_number"), Special::PageNumber},
-                {QStringLiteral("page_count"), Special::PageCount},
-                {QStringLiteral("running_number"), Special::RunningNumber},
-                {QStringLiteral("group_count"), Special::GroupCount},
-                {QStringLiteral("today"), Special::Today}};
-            bool found = false;
-            for (const auto& [name, s] : specials) {
-                if (name == inner) {
-                    p.special = s;
-                    found = true;
-                }
-            }
-            if (!found) {
+            const auto special = special_named(inner);
+            if (!special) {
                 return Result<TextTemplate>::fail(
                     bad(place,
                         QStringLiteral("حقل خاص غير معروف {%1} (المعروف: page_number, page_count, "
@@ -537,6 +542,7 @@ Result<TextTemplate> TextTemplate::parse(const QString& text, const QString& pla
                             .arg(inner))
                         .error());
             }
+            p.special = *special;
             p.kind = Part::Kind::Special;
         }
         t.parts.push_back(p);
@@ -664,5 +670,14 @@ Result<ReportDefinition> load_report_file(const QString& path) {
     if (!r.ok()) return Result<ReportDefinition>::fail(r.error() + QStringLiteral("\n") + path);
     return r;
 }
+
+QString special_name(Special special) { return name_in(kSpecials, special); }
+std::optional<Special> special_named(const QString& name) { return named_in(kSpecials, name); }
+QString page_size_name(QPageSize::PageSizeId id) { return name_in(kPageSizes, id); }
+std::optional<QPageSize::PageSizeId> page_size_named(const QString& name) {
+    return named_in(kPageSizes, name);
+}
+QString align_name(Align align) { return name_in(kAligns, align); }
+std::optional<Align> align_named(const QString& name) { return named_in(kAligns, name); }
 
 }  // namespace tawlex::report

@@ -4,16 +4,17 @@
 // an unknown key or a value of the wrong type is an error naming its place, so a
 // school writing its own report learns what to fix. docs/report-format.md
 // describes the format.
-#include "platform/report/formula.h"
-#include "platform/result.h"
-
 #include <QColor>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
+
+#include "platform/report/formula.h"
+#include "platform/result.h"
 
 namespace tawlex::report {
 
@@ -39,6 +40,14 @@ struct TextTemplate {
 
 // Physical edges: Right is where an Arabic line starts.
 enum class Align { Right, Center, Left };
+
+// The names a report file gives, one table each for reading and writing it.
+QString special_name(Special special);  // "page_number", without braces
+std::optional<Special> special_named(const QString& name);
+QString page_size_name(QPageSize::PageSizeId id);  // "A4"; empty for a size the format lacks
+std::optional<QPageSize::PageSizeId> page_size_named(const QString& name);
+QString align_name(Align align);  // "right", "center", "left"
+std::optional<Align> align_named(const QString& name);
 
 struct TextStyle {
     double size = 12;  // points

@@ -292,12 +292,6 @@ Json detail(const Detail& d) {
 }  // namespace
 
 QString template_text(const TextTemplate& text) {
-    static const std::pair<Special, const char*> specials[] = {
-        {Special::PageNumber, "page_number"},
-        {Special::PageCount, "page_count"},
-        {Special::RunningNumber, "running_number"},
-        {Special::GroupCount, "group_count"},
-        {Special::Today, "today"}};
     QString out;
     for (const auto& p : text.parts) {
         switch (p.kind) {
@@ -308,10 +302,7 @@ QString template_text(const TextTemplate& text) {
                 out += p.field.text();
                 break;
             case TextTemplate::Part::Kind::Special:
-                for (const auto& [s, name] : specials) {
-                    if (s == p.special)
-                        out += QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}');
-                }
+                out += QLatin1Char('{') + special_name(p.special) + QLatin1Char('}');
                 break;
         }
     }
@@ -320,37 +311,6 @@ QString template_text(const TextTemplate& text) {
 
 QString sort_field_text(const SortKey& key) {
     return (key.descending ? QLatin1Char('-') : QLatin1Char('+')) + key.field.text();
-}
-
-QString page_size_name(QPageSize::PageSizeId id) {
-    switch (id) {
-        case QPageSize::A3:
-            return QStringLiteral("A3");
-        case QPageSize::A4:
-            return QStringLiteral("A4");
-        case QPageSize::A5:
-            return QStringLiteral("A5");
-        case QPageSize::B5:
-            return QStringLiteral("B5");
-        case QPageSize::Letter:
-            return QStringLiteral("Letter");
-        case QPageSize::Legal:
-            return QStringLiteral("Legal");
-        default:
-            return {};
-    }
-}
-
-QString align_name(Align align) {
-    switch (align) {
-        case Align::Center:
-            return QStringLiteral("center");
-        case Align::Left:
-            return QStringLiteral("left");
-        case Align::Right:
-            break;
-    }
-    return QStringLiteral("right");
 }
 
 QByteArray write_report(const ReportDefinition& r) {

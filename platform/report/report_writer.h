@@ -15,7 +15,5 @@ QByteArray write_report(const ReportDefinition& report);
 // The pieces as the file writes them, for windows that show them as text.
 QString template_text(const TextTemplate& text);   // "الفصل: {student.fasel}"
 QString sort_field_text(const SortKey& key);       // "+{student.nm}"
-QString page_size_name(QPageSize::PageSizeId id);  // "A4"; empty for a size the format lacks
-QString align_name(Align align);                   // "right", "center", "left"
 
 }  // namespace tawlex::report
