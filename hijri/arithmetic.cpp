@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/text_numbers.h"
+
 namespace tawlex::hijri {
 namespace {
 
 constexpr std::int64_t kEpoch = 1948440;  // 1 Muharram of year 1, Julian Day Number
-
-QString two_digits(std::int64_t n) {
-    return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
-}
 
 // Julian Day Number of day 1 of a month of the arithmetic calendar.
 std::int64_t civil_month_start(std::int64_t year, std::int64_t month) {
@@ -48,8 +46,8 @@ QString gregorian_to_hijri_arithmetic(int day, int month, int year) {
     const std::int64_t j = gregorian ? julian_day_from_gregorian(day, month, year)
                                      : julian_day_from_julian(day, month, year);
     const JulianDayHijri h = hijri_from_julian_day(j);
-    return QString::number(h.year) + QLatin1Char('/') + two_digits(h.month) + QLatin1Char('/') +
-           two_digits(h.day);
+    return QString::number(h.year) + QLatin1Char('/') + padded(h.month, 2) + QLatin1Char('/') +
+           padded(h.day, 2);
 }
 
 CivilDate civil_hijri_of_day(int day_number) {

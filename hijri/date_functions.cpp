@@ -7,6 +7,7 @@
 #include "hijri/arithmetic.h"
 #include "hijri/locale_data.h"
 #include "platform/calendar_setting.h"
+#include "platform/text_numbers.h"
 
 namespace tawlex::hijri {
 namespace {
@@ -14,10 +15,6 @@ namespace {
 std::optional<QDateTime> g_fixed_now;
 
 bool hijri_mode() { return calendar_setting() == Calendar::Hijri; }
-
-QString padded(int n, int width) {
-    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
-}
 
 int month_length(int year, int month) {
     if (hijri_mode()) return civil_hijri_month_length(year, month);

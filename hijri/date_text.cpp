@@ -6,16 +6,13 @@
 #include "hijri/date_functions.h"
 #include "hijri/locale_data.h"
 #include "platform/calendar_setting.h"
+#include "platform/text_numbers.h"
 
 namespace tawlex::hijri {
 namespace {
 
 // Positions below are counted from 1, as in the date texts' definitions.
 QString mid(const QString& s, int pos, int n = -1) { return s.mid(pos - 1, n); }
-
-QString padded(int n, int width) {
-    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
-}
 
 bool is_digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
@@ -33,14 +30,11 @@ QString ltrim_blanks(const QString& s) {
     return s.mid(a);
 }
 
-// The number formed by the leading digits; 0 when there are none or it does not fit 16 bits.
-int leading_number(const QString& s) {
-    int n = 0;
-    for (int i = 0; i < s.size() && is_digit(s[i]); ++i) {
-        n = n * 10 + (s[i].unicode() - '0');
-        if (n > 32767) return 0;
-    }
-    return n;
+// A date part: the number formed by its leading digits; 0 when there are none or it does not
+// fit 16 bits.
+int part_number(const QString& s) {
+    const double n = leading_number(s, Blanks::Stop);
+    return n > 32767 ? 0 : int(n);
 }
 
 // Cuts a time out of a text holding a ":"; gives the time (in the long time format, or empty
@@ -144,10 +138,10 @@ std::optional<HijriDate> read_date_parts(const QString& date_text) {
     for (int k = 0; k < slashes; ++k) {
         const int slash = int(rest.indexOf(QLatin1Char('/')));
         if (slash < 0) return std::nullopt;
-        parts[k] = leading_number(rest.left(slash));
+        parts[k] = part_number(rest.left(slash));
         rest = rest.mid(slash + 1, 9);
     }
-    parts[slashes] = leading_number(rest);
+    parts[slashes] = part_number(rest);
     const int count = slashes + 1;
     for (int k = 0; k < count; ++k)
         if (parts[k] == 0 || (parts[k] >= 100 && parts[k] <= 999)) return std::nullopt;

@@ -8,13 +8,10 @@
 #include "hijri/date_functions.h"
 #include "hijri/hijri_table.h"
 #include "hijri/locale_data.h"
+#include "platform/text_numbers.h"
 
 namespace tawlex::hijri {
 namespace {
-
-QString padded(int n, int width) {
-    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
-}
 
 const QString kDesignators[] = {QStringLiteral("am/pm"), QStringLiteral("ampm"),
                                 QStringLiteral("a/p")};
