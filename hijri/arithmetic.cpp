@@ -1,13 +1,12 @@
 #include "hijri/arithmetic.h"
 
-#include <algorithm>
-
 #include "platform/text_numbers.h"
 
 namespace tawlex::hijri {
 namespace {
 
 constexpr std::int64_t kEpoch = 1948440;  // 1 Muharram of year 1, Julian Day Number
+constexpr std::int64_t kCycleDays = 10631;  // days in 30 years
 
 // Julian Day Number of day 1 of a month of the arithmetic calendar.
 std::int64_t civil_month_start(std::int64_t year, std::int64_t month) {
@@ -51,16 +50,18 @@ QString gregorian_to_hijri_arithmetic(int day, int month, int year) {
 }
 
 CivilDate civil_hijri_of_day(int day_number) {
-    // Floor divisions, so that dates before the epoch come out right as well; from the
-    // epoch on this gives the same dates as hijri_from_julian_day.
-    const std::int64_t jd = std::int64_t(day_number) + kJulianDayOfDayZero;
-    std::int64_t year = floor_div(30 * (jd - kEpoch) + 10646, 10631);
-    if (civil_month_start(year, 1) > jd) --year;
-    if (civil_month_start(year + 1, 1) <= jd) ++year;
-    // Month k + 1 starts (59k + 1) / 2 days into the year.
-    const std::int64_t day_of_year = jd - civil_month_start(year, 1);
-    const std::int64_t month = std::min<std::int64_t>(12, 2 * day_of_year / 59 + 1);
-    return {int(year), int(month), int(jd - civil_month_start(year, month) + 1)};
+    std::int64_t jd = std::int64_t(day_number) + kJulianDayOfDayZero;
+    // The formula's divisions truncate, which is right from 1 Muharram of year -29 on (no
+    // dividend is negative there). Earlier days are moved forward by whole 30-year cycles,
+    // which the calendar repeats exactly, and the years moved back.
+    const std::int64_t first = kEpoch - kCycleDays;
+    std::int64_t cycles = 0;
+    if (jd < first) {
+        cycles = (first - jd + kCycleDays - 1) / kCycleDays;
+        jd += cycles * kCycleDays;
+    }
+    const JulianDayHijri h = hijri_from_julian_day(jd);
+    return {int(h.year - 30 * cycles), int(h.month), int(h.day)};
 }
 
 std::optional<int> civil_hijri_date_from_parts(std::int64_t year, std::int64_t month,

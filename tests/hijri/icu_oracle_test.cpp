@@ -92,5 +92,13 @@ TEST(IcuOracle, ArithmeticConversionAgreesWithIslamicCivil1900To2076) {
     }
 }
 
+TEST(IcuOracle, DateFunctionsHijriCalendarAgreesWithIslamicCivilBeforeTheEpoch) {
+    // Where the published formula is moved forward by whole cycles.
+    IcuCalendar icu("en@calendar=islamic-civil");
+    ASSERT_TRUE(icu.ok());
+    for (int g = kFirstPlatformDay; g <= gregorian_day_number(700, 1, 1); g += 3)
+        ASSERT_EQ(civil_hijri_of_day(g), icu.of_day(g)) << g;
+}
+
 }  // namespace
 }  // namespace tawlex::hijri
