@@ -5,35 +5,16 @@
 namespace tawlex::hijri {
 namespace {
 
-// Days from 1 March of year 0 based arithmetic (proleptic Gregorian), relative to 1970-01-01.
-std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
-    y -= m <= 2;
-    const std::int64_t era = floor_div(y, 400);
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-constexpr std::int64_t kUnixDayOfDayZero = -25569;  // 30 December 1899 from 1 January 1970
+// QDate has no year 0: 1 BC is its year -1. The date functions count as the formulas do,
+// with a year 0 before year 1.
+int qdate_year(std::int64_t year) { return int(year <= 0 ? year - 1 : year); }
 
 }  // namespace
 
-int gregorian_day_number(int year, int month, int day) {
-    return int(days_from_civil(year, month, day) - kUnixDayOfDayZero);
-}
-
 CivilDate gregorian_of_day(int day_number) {
-    std::int64_t z = std::int64_t(day_number) + kUnixDayOfDayZero + 719468;
-    const std::int64_t era = floor_div(z, 146097);
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t y = yoe + era * 400 + (m <= 2);
-    return {int(y), int(m), int(d)};
+    int year = 0, month = 0, day = 0;
+    to_qdate(day_number).getDate(&year, &month, &day);
+    return {year < 0 ? year + 1 : year, month, day};
 }
 
 QDate to_qdate(int day_number) {
@@ -67,7 +48,8 @@ std::optional<int> gregorian_date_from_parts(std::int64_t year, std::int64_t mon
                                              std::int64_t day) {
     const auto ym = carry_month(year, month, day);
     if (!ym) return std::nullopt;
-    const std::int64_t n = days_from_civil(ym->year, ym->month, 1) - kUnixDayOfDayZero + day - 1;
+    const QDate first(qdate_year(ym->year), int(ym->month), 1);
+    const std::int64_t n = first.toJulianDay() - kJulianDayOfDayZero + day - 1;
     if (n < kFirstPlatformDay || n > kLastPlatformDay) return std::nullopt;
     return int(n);
 }

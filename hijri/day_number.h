@@ -22,8 +22,7 @@ struct CivilDate {
     friend bool operator==(const CivilDate&, const CivilDate&) = default;
 };
 
-// Proleptic Gregorian calendar on day numbers (no range check).
-int gregorian_day_number(int year, int month, int day);
+// The Gregorian date of a day number (proleptic before 1582, no range check).
 CivilDate gregorian_of_day(int day_number);
 
 QDate to_qdate(int day_number);

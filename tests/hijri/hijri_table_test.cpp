@@ -13,7 +13,7 @@
 namespace tawlex::hijri {
 namespace {
 
-int day(int y, int m, int d) { return gregorian_day_number(y, m, d); }
+int day(int y, int m, int d) { return day_number_of(QDate(y, m, d)); }
 
 // Kept first in this file: the table does not exist until the first look-up.
 TEST(HijriTable, BuiltOnceOnFirstLookUpAndCalendarRestored) {
@@ -291,6 +291,9 @@ TEST(DateFunctions, DateFromPartsCarries) {
     EXPECT_EQ(date_from_parts(1900, 1, 1), 2);
     EXPECT_FALSE(date_from_parts(10000, 1, 1));
     EXPECT_FALSE(date_from_parts(99, 12, 31));
+    // Counted as the formulas count, with a leap year 0 before year 1.
+    EXPECT_EQ(date_from_parts(0, 1, 36526), kFirstPlatformDay);  // 1 January 100
+    EXPECT_EQ(gregorian_of_day(kFirstPlatformDay - 36525), (CivilDate{0, 1, 1}));
     set_calendar_setting(Calendar::Hijri);
     EXPECT_EQ(date_from_parts(1445, 1, 1), day(2023, 7, 19));  // the arithmetic calendar
     EXPECT_EQ(date_parts(day(2024, 3, 11)), (CivilDate{1445, 9, 1}));
