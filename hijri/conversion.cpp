@@ -52,6 +52,12 @@ std::optional<QString> gregorian_to_hijri(int day, int month, int year) {
     return dmy_text(h->day, h->month, h->year);
 }
 
+std::optional<QString> hijri_text_of_day(int day_number) {
+    const auto h = table_hijri_of_day(day_number);
+    if (!h) return std::nullopt;
+    return dmy_text(h->day, h->month, h->year);
+}
+
 bool is_valid_hijri(int day, int month, int year) {
     CalendarGuard gregorian(Calendar::Gregorian);
     ensure_hijri_table();

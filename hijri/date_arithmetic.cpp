@@ -98,9 +98,7 @@ Value hijri_date_serial(int year, int month, int day, bool as_hijri) {
     const auto n = serial_day(year, month, day);
     if (!n) return {};
     if (!as_hijri) return Value(DateValue::from_day(*n));
-    CalendarGuard gregorian(Calendar::Gregorian);
-    const CivilDate g = gregorian_of_day(*n);
-    const auto text = gregorian_to_hijri(g.day, g.month, g.year);
+    const auto text = hijri_text_of_day(*n);
     return text ? Value(*text) : Value();
 }
 

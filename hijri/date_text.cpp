@@ -121,9 +121,8 @@ QString normalise_separators(const QString& text) {
 }
 
 int current_hijri_year() {
-    const QDate d = to_qdate(today());
-    const auto text = gregorian_to_hijri(d.day(), d.month(), d.year());
-    return text ? text->right(4).toInt() : 0;
+    const auto h = table_hijri_of_day(today());
+    return h ? h->year : 0;
 }
 
 // Steps after the time was taken off: the date text to day, month and year.
@@ -236,8 +235,7 @@ QString parse_hijri_text(const Value& value) {
     if (value.is_date()) {
         const DateValue v = value.date();
         if (v.seconds() != 0) time_text = long_time_text(v.seconds());  // midnight: no time
-        const CivilDate g = gregorian_of_day(v.day());
-        date_text = gregorian_to_hijri(g.day, g.month, g.year).value_or(QString());
+        date_text = hijri_text_of_day(v.day()).value_or(QString());
     } else if (value.is_text()) {
         const QString s = value.text();
         if (s.contains(QLatin1Char(':')))
@@ -267,9 +265,7 @@ QString to_canonical_hijri(const Value& value) {
     } else {
         return {};
     }
-    CalendarGuard gregorian(Calendar::Gregorian);
-    const CivilDate g = gregorian_of_day(date.day());
-    const auto hijri = gregorian_to_hijri(g.day, g.month, g.year);
+    const auto hijri = hijri_text_of_day(date.day());
     const QString text = hijri ? parse_hijri_text(Value(*hijri)) : QString();
     // A date outside the table has no canonical text, time or no time.
     if (text.isEmpty()) return {};
