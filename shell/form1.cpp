@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/mixer/keyboard_layout.h"
 #include "platform/mixer/mixer.h"
+#include "platform/schema.h"
 #include "platform/settings.h"
 #include "platform/twips.h"
 #include "printing/print_area.h"
@@ -32,30 +33,6 @@ namespace tawlex {
 namespace {
 
 const char* const kWarningTitle = "تحذير";
-
-// The window cannot work without its databases; the message names the file.
-Status add_school_column(const QString& path, const QString& table) {
-    auto db = Database::open(path);
-    if (!db.ok()) {
-        return Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج بدون قاعدة البيانات ") + path +
-                            QLatin1Char('\n') + db.error());
-    }
-    if (!(*db)->has_table(table)) {
-        return Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج: الجدول %1 غير موجود في قاعدة "
-                                           "البيانات %2")
-                                .arg(table, path));
-    }
-    for (const QString& column : (*db)->table_columns(table)) {
-        // Column names are compared without regard to case, as the engine does.
-        if (column.compare(QLatin1String("School"), Qt::CaseInsensitive) == 0) return {};
-    }
-    Status added = (*db)->add_text_column(table, QStringLiteral("School"), 255, true);
-    if (!added.ok()) {
-        return Status::fail(QStringLiteral("تعذر تحديث الجدول %1 في قاعدة البيانات %2\n%3")
-                                .arg(table, path, added.error()));
-    }
-    return {};
-}
 
 QGroupBox* add_frame(QWidget* parent, const QString& name, int x, int y, int w, int h) {
     return controls::add<QGroupBox>(parent, name, x, y, w, h);
@@ -326,11 +303,11 @@ void Form1::closeEvent(QCloseEvent* event) {
 // ------------------------------------------------------------------ start-up
 
 Status Form1::TOLAB() {
-    return add_school_column(data_folder::tevos_mdb(), QStringLiteral("student"));
+    return schema::add_school_column(data_folder::tevos_mdb(), QStringLiteral("student"));
 }
 
 Status Form1::MOLMINA() {
-    return add_school_column(data_folder::tevos2_mdb(), QStringLiteral("tech"));
+    return schema::add_school_column(data_folder::tevos2_mdb(), QStringLiteral("tech"));
 }
 
 bool Form1::Form_Load() {
