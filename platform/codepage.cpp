@@ -128,10 +128,13 @@ QString cannot_hold_message(const QString& path, const QString& characters) {
            QLatin1Char('\n') + named.join(QStringLiteral("  "));
 }
 
-QByteArray encode_lines(const QStringList& lines) {
+QByteArray encode_lines(const QStringList& lines, bool* lossless) {
+    if (lossless) *lossless = true;
     QByteArray out;
     for (const QString& line : lines) {
-        out += encode_1256(line);
+        bool held = true;
+        out += encode_1256(line, &held);
+        if (!held && lossless) *lossless = false;
         out += "\r\n";
     }
     return out;
@@ -157,13 +160,9 @@ QString read_text_file(const QString& path, bool* ok) {
 }
 
 bool write_text_file(const QString& path, const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bool lossless = true;
-        bytes += encode_1256(line, &lossless);
-        if (!lossless) return false;  // a '?' in place of a character is lost data
-        bytes += "\r\n";
-    }
+    bool lossless = true;
+    const QByteArray bytes = encode_lines(lines, &lossless);
+    if (!lossless) return false;  // a '?' in place of a character is lost data
     return write_file_atomically(path, bytes);
 }
 
