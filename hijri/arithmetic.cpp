@@ -64,19 +64,8 @@ CivilDate civil_hijri_of_day(int day_number) {
     return {int(h.year - 30 * cycles), int(h.month), int(h.day)};
 }
 
-std::optional<int> civil_hijri_date_from_parts(std::int64_t year, std::int64_t month,
-                                               std::int64_t day) {
-    const auto ym = carry_month(year, month, day);
-    if (!ym) return std::nullopt;
-    const std::int64_t n = civil_month_start(ym->year, ym->month) + day - 1 - kJulianDayOfDayZero;
-    if (n < kFirstPlatformDay || n > kLastPlatformDay) return std::nullopt;
-    return int(n);
-}
-
-int civil_hijri_month_length(std::int64_t year, int month) {
-    const std::int64_t next =
-        month == 12 ? civil_month_start(year + 1, 1) : civil_month_start(year, month + 1);
-    return int(next - civil_month_start(year, month));
+std::int64_t civil_hijri_month_start(std::int64_t year, int month) {
+    return civil_month_start(year, month) - kJulianDayOfDayZero;
 }
 
 }  // namespace tawlex::hijri

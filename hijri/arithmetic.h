@@ -28,13 +28,9 @@ JulianDayHijri hijri_from_julian_day(std::int64_t julian_day);
 // Any whole numbers give a text; out-of-range parts run through the formulas.
 QString gregorian_to_hijri_arithmetic(int day, int month, int year);
 
-// The same calendar on day numbers, as the date functions use it.
+// The same calendar on day numbers, as the date functions use it: the date of a day, and the
+// day number of the first day of a month (1 to 12).
 CivilDate civil_hijri_of_day(int day_number);
-// Day number of a Hijri date of this calendar, months and days carried like the Gregorian
-// date-from-parts rule; nullopt outside the platform's range.
-std::optional<int> civil_hijri_date_from_parts(std::int64_t year, std::int64_t month,
-                                               std::int64_t day);
-// Length of a month of this calendar (month 1 to 12).
-int civil_hijri_month_length(std::int64_t year, int month);
+std::int64_t civil_hijri_month_start(std::int64_t year, int month);
 
 }  // namespace tawlex::hijri

@@ -73,7 +73,8 @@ WeekStart week_start(const HijriYearRow& row, int first_day, int first_week) {
 // first counted week of 1300, where the table has no previous year).
 int platform_week_of_year(int day_number, int first_day, int first_week) {
     auto week_one = [&](std::int64_t year) -> std::int64_t {
-        const int start = civil_hijri_date_from_parts(year, 1, 1).value_or(day_number);
+        const int start =
+            date_from_parts_in(&civil_hijri_month_start, year, 1, 1).value_or(day_number);
         const int offset = ((weekday_of_day(start) - first_day) % 7 + 7) % 7;
         const std::int64_t first = start - offset;
         if (first_week == 2) return 7 - offset >= 4 ? first : first + 7;

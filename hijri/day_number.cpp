@@ -29,29 +29,32 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return q;
 }
 
-std::optional<YearMonth> carry_month(std::int64_t year, std::int64_t month, std::int64_t day) {
+int weekday_of_day(int day_number) {
+    // Day 0 was a Saturday.
+    return int(((std::int64_t(day_number) + 6) % 7 + 7) % 7) + 1;
+}
+
+std::int64_t gregorian_month_start(std::int64_t year, int month) {
+    return QDate(qdate_year(year), month, 1).toJulianDay() - kJulianDayOfDayZero;
+}
+
+std::optional<int> date_from_parts_in(MonthStart month_start, std::int64_t year, std::int64_t month,
+                                      std::int64_t day) {
+    // Far beyond any date; keeps the sums in range.
     constexpr std::int64_t kLimit = 100'000'000;
     if (year < -kLimit || year > kLimit || month < -kLimit || month > kLimit || day < -kLimit ||
         day > kLimit)
         return std::nullopt;
     const std::int64_t months = year * 12 + (month - 1);
     const std::int64_t y = floor_div(months, 12);
-    return YearMonth{y, months - y * 12 + 1};
-}
-
-int weekday_of_day(int day_number) {
-    // Day 0 was a Saturday.
-    return int(((std::int64_t(day_number) + 6) % 7 + 7) % 7) + 1;
-}
-
-std::optional<int> gregorian_date_from_parts(std::int64_t year, std::int64_t month,
-                                             std::int64_t day) {
-    const auto ym = carry_month(year, month, day);
-    if (!ym) return std::nullopt;
-    const QDate first(qdate_year(ym->year), int(ym->month), 1);
-    const std::int64_t n = first.toJulianDay() - kJulianDayOfDayZero + day - 1;
+    const std::int64_t n = month_start(y, int(months - y * 12 + 1)) + day - 1;
     if (n < kFirstPlatformDay || n > kLastPlatformDay) return std::nullopt;
     return int(n);
+}
+
+int days_in_month_of(MonthStart month_start, std::int64_t year, int month) {
+    const std::int64_t next = month == 12 ? month_start(year + 1, 1) : month_start(year, month + 1);
+    return int(next - month_start(year, month));
 }
 
 DateValue::DateValue(double serial) {

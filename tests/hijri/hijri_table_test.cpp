@@ -272,11 +272,13 @@ TEST(ArithmeticConversion, DateFunctionsCalendarInvertsItself) {
     // must name the same calendar, before the epoch as well as after it.
     for (int g = day(622, 7, 16); g <= day(3000, 1, 1); g += 7) {
         const CivilDate c = civil_hijri_of_day(g);
-        ASSERT_EQ(civil_hijri_date_from_parts(c.year, c.month, c.day).value_or(0), g);
+        ASSERT_EQ(date_from_parts_in(&civil_hijri_month_start, c.year, c.month, c.day).value_or(0),
+                  g);
     }
     for (int g = kFirstPlatformDay; g < day(700, 1, 1); g += 13) {
         const CivilDate c = civil_hijri_of_day(g);
-        ASSERT_EQ(civil_hijri_date_from_parts(c.year, c.month, c.day).value_or(0), g);
+        ASSERT_EQ(date_from_parts_in(&civil_hijri_month_start, c.year, c.month, c.day).value_or(0),
+                  g);
     }
 }
 
