@@ -25,24 +25,22 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in, bool*
     size_t inleft = size_t(in.size());
     char* outbuf = out.data();
     size_t outleft = size_t(out.size());
+    const auto grow = [&] {
+        const auto used = outbuf - out.data();
+        out.resize(out.size() * 2);
+        outbuf = out.data() + used;
+        outleft = size_t(out.size() - used);
+    };
     while (inleft > 0) {
         size_t r = iconv(cd, &inbuf, &inleft, &outbuf, &outleft);
         if (r == size_t(-1)) {
             if (errno == E2BIG) {
-                const auto used = outbuf - out.data();
-                out.resize(out.size() * 2);
-                outbuf = out.data() + used;
-                outleft = size_t(out.size() - used);
+                grow();
                 continue;
             }
             // A byte or character the target cannot hold: write '?' and go on.
             if (lossless) *lossless = false;
-            if (outleft == 0) {
-                const auto used = outbuf - out.data();
-                out.resize(out.size() * 2);
-                outbuf = out.data() + used;
-                outleft = size_t(out.size() - used);
-            }
+            if (outleft == 0) grow();
             *outbuf++ = '?';
             --outleft;
             // Skip one input unit: a UTF-8 sequence when converting from UTF-8.
