@@ -13,8 +13,15 @@ std::int64_t civil_month_start(std::int64_t year, std::int64_t month) {
     return (59 * (month - 1) + 1) / 2 + (year - 1) * 354 + floor_div(3 + 11 * year, 30) + kEpoch;
 }
 
-}  // namespace
+struct JulianDayHijri {
+    std::int64_t year = 0;
+    std::int64_t month = 0;
+    std::int64_t day = 0;
+};
 
+// The published formulas: the Julian Day Number of a Gregorian and of a Julian-calendar date,
+// and the arithmetic Hijri date of a Julian Day Number. Every division truncates toward
+// zero, as the formulas expect.
 std::int64_t julian_day_from_gregorian(std::int64_t day, std::int64_t month, std::int64_t year) {
     const std::int64_t a = (month - 14) / 12;
     return day - 32075 + (1461 * (year + 4800 + a)) / 4 + (367 * (month - 2 - 12 * a)) / 12 -
@@ -38,6 +45,8 @@ JulianDayHijri hijri_from_julian_day(std::int64_t julian_day) {
     const std::int64_t year = 30 * n + j - 30;
     return {year, month, day};
 }
+
+}  // namespace
 
 QString gregorian_to_hijri_arithmetic(int day, int month, int year) {
     const bool gregorian =

@@ -10,19 +10,6 @@
 
 namespace tawlex::hijri {
 
-struct JulianDayHijri {
-    std::int64_t year = 0;
-    std::int64_t month = 0;
-    std::int64_t day = 0;
-};
-
-// Julian Day Number of a Gregorian and of a Julian-calendar date (integer formulas; every
-// division truncates toward zero, as the formulas expect).
-std::int64_t julian_day_from_gregorian(std::int64_t day, std::int64_t month, std::int64_t year);
-std::int64_t julian_day_from_julian(std::int64_t day, std::int64_t month, std::int64_t year);
-// The arithmetic Hijri date of a Julian Day Number.
-JulianDayHijri hijri_from_julian_day(std::int64_t julian_day);
-
 // Gregorian date (Julian calendar up to 14 October 1582) to the arithmetic Hijri date,
 // written year "/" month "/" day with two-digit month and day: "1445/01/01", "990/09/17".
 // Any whole numbers give a text; out-of-range parts run through the formulas.
