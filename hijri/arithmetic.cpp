@@ -1,23 +1,27 @@
 #include "hijri/arithmetic.h"
 
-#include <algorithm>
+#include "platform/text_numbers.h"
 
 namespace tawlex::hijri {
 namespace {
 
 constexpr std::int64_t kEpoch = 1948440;  // 1 Muharram of year 1, Julian Day Number
-
-QString two_digits(std::int64_t n) {
-    return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
-}
+constexpr std::int64_t kCycleDays = 10631;  // days in 30 years
 
 // Julian Day Number of day 1 of a month of the arithmetic calendar.
 std::int64_t civil_month_start(std::int64_t year, std::int64_t month) {
     return (59 * (month - 1) + 1) / 2 + (year - 1) * 354 + floor_div(3 + 11 * year, 30) + kEpoch;
 }
 
-}  // namespace
+struct JulianDayHijri {
+    std::int64_t year = 0;
+    std::int64_t month = 0;
+    std::int64_t day = 0;
+};
 
+// The published formulas: the Julian Day Number of a Gregorian and of a Julian-calendar date,
+// and the arithmetic Hijri date of a Julian Day Number. Every division truncates toward
+// zero, as the formulas expect.
 std::int64_t julian_day_from_gregorian(std::int64_t day, std::int64_t month, std::int64_t year) {
     const std::int64_t a = (month - 14) / 12;
     return day - 32075 + (1461 * (year + 4800 + a)) / 4 + (367 * (month - 2 - 12 * a)) / 12 -
@@ -42,42 +46,35 @@ JulianDayHijri hijri_from_julian_day(std::int64_t julian_day) {
     return {year, month, day};
 }
 
+}  // namespace
+
 QString gregorian_to_hijri_arithmetic(int day, int month, int year) {
     const bool gregorian =
         year > 1582 || (year == 1582 && month > 10) || (year == 1582 && month == 10 && day > 14);
     const std::int64_t j = gregorian ? julian_day_from_gregorian(day, month, year)
                                      : julian_day_from_julian(day, month, year);
     const JulianDayHijri h = hijri_from_julian_day(j);
-    return QString::number(h.year) + QLatin1Char('/') + two_digits(h.month) + QLatin1Char('/') +
-           two_digits(h.day);
+    return QString::number(h.year) + QLatin1Char('/') + padded(h.month, 2) + QLatin1Char('/') +
+           padded(h.day, 2);
 }
 
 CivilDate civil_hijri_of_day(int day_number) {
-    // Floor divisions, so that dates before the epoch come out right as well; from the
-    // epoch on this gives the same dates as hijri_from_julian_day.
-    const std::int64_t jd = std::int64_t(day_number) + kJulianDayOfDayZero;
-    std::int64_t year = floor_div(30 * (jd - kEpoch) + 10646, 10631);
-    if (civil_month_start(year, 1) > jd) --year;
-    if (civil_month_start(year + 1, 1) <= jd) ++year;
-    // Month k + 1 starts (59k + 1) / 2 days into the year.
-    const std::int64_t day_of_year = jd - civil_month_start(year, 1);
-    const std::int64_t month = std::min<std::int64_t>(12, 2 * day_of_year / 59 + 1);
-    return {int(year), int(month), int(jd - civil_month_start(year, month) + 1)};
+    std::int64_t jd = std::int64_t(day_number) + kJulianDayOfDayZero;
+    // The formula's divisions truncate, which is right from 1 Muharram of year -29 on (no
+    // dividend is negative there). Earlier days are moved forward by whole 30-year cycles,
+    // which the calendar repeats exactly, and the years moved back.
+    const std::int64_t first = kEpoch - kCycleDays;
+    std::int64_t cycles = 0;
+    if (jd < first) {
+        cycles = (first - jd + kCycleDays - 1) / kCycleDays;
+        jd += cycles * kCycleDays;
+    }
+    const JulianDayHijri h = hijri_from_julian_day(jd);
+    return {int(h.year - 30 * cycles), int(h.month), int(h.day)};
 }
 
-std::optional<int> civil_hijri_date_from_parts(std::int64_t year, std::int64_t month,
-                                               std::int64_t day) {
-    const auto ym = carry_month(year, month, day);
-    if (!ym) return std::nullopt;
-    const std::int64_t n = civil_month_start(ym->year, ym->month) + day - 1 - kJulianDayOfDayZero;
-    if (n < kFirstPlatformDay || n > kLastPlatformDay) return std::nullopt;
-    return int(n);
-}
-
-int civil_hijri_month_length(std::int64_t year, int month) {
-    const std::int64_t next =
-        month == 12 ? civil_month_start(year + 1, 1) : civil_month_start(year, month + 1);
-    return int(next - civil_month_start(year, month));
+std::int64_t civil_hijri_month_start(std::int64_t year, int month) {
+    return civil_month_start(year, month) - kJulianDayOfDayZero;
 }
 
 }  // namespace tawlex::hijri

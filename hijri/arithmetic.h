@@ -10,31 +10,14 @@
 
 namespace tawlex::hijri {
 
-struct JulianDayHijri {
-    std::int64_t year = 0;
-    std::int64_t month = 0;
-    std::int64_t day = 0;
-};
-
-// Julian Day Number of a Gregorian and of a Julian-calendar date (integer formulas; every
-// division truncates toward zero, as the formulas expect).
-std::int64_t julian_day_from_gregorian(std::int64_t day, std::int64_t month, std::int64_t year);
-std::int64_t julian_day_from_julian(std::int64_t day, std::int64_t month, std::int64_t year);
-// The arithmetic Hijri date of a Julian Day Number.
-JulianDayHijri hijri_from_julian_day(std::int64_t julian_day);
-
 // Gregorian date (Julian calendar up to 14 October 1582) to the arithmetic Hijri date,
 // written year "/" month "/" day with two-digit month and day: "1445/01/01", "990/09/17".
 // Any whole numbers give a text; out-of-range parts run through the formulas.
 QString gregorian_to_hijri_arithmetic(int day, int month, int year);
 
-// The same calendar on day numbers, as the date functions use it.
+// The same calendar on day numbers, as the date functions use it: the date of a day, and the
+// day number of the first day of a month (1 to 12).
 CivilDate civil_hijri_of_day(int day_number);
-// Day number of a Hijri date of this calendar, months and days carried like the Gregorian
-// date-from-parts rule; nullopt outside the platform's range.
-std::optional<int> civil_hijri_date_from_parts(std::int64_t year, std::int64_t month,
-                                               std::int64_t day);
-// Length of a month of this calendar (month 1 to 12).
-int civil_hijri_month_length(std::int64_t year, int month);
+std::int64_t civil_hijri_month_start(std::int64_t year, int month);
 
 }  // namespace tawlex::hijri

@@ -47,21 +47,20 @@ std::optional<QString> gregorian_to_hijri(int day, int month, int year) {
     ensure_hijri_table();
     const auto g = date_from_parts(year, month, day);
     if (!g) return std::nullopt;
-    const auto h = correct_against_table(*g, civil_hijri_of_day(*g).year);
+    return hijri_text_of_day(*g);
+}
+
+std::optional<QString> hijri_text_of_day(int day_number) {
+    const auto h = table_hijri_of_day(day_number);
     if (!h) return std::nullopt;
     return dmy_text(h->day, h->month, h->year);
 }
 
 bool is_valid_hijri(int day, int month, int year) {
-    CalendarGuard gregorian(Calendar::Gregorian);
-    ensure_hijri_table();
+    // There and back: a day beyond its month, month 0 or 13 and above come back as another
+    // date, and a day outside the table (day 1 stands in for no date) as none.
     const int g = hijri_to_date(day, month, year).value_or(1);
-    // Back through the Gregorian parts, as gregorian_to_hijri takes them.
-    const CivilDate parts = date_parts(g);
-    const auto g2 = date_from_parts(parts.year, parts.month, parts.day);
-    if (!g2) return false;
-    const auto h =
-        correct_against_table(*g2, builtin_hijri_year(parts.day, parts.month, parts.year));
+    const auto h = table_hijri_of_day(g);
     return h && h->day == day && h->month == month && h->year == year;
 }
 

@@ -36,6 +36,8 @@ std::optional<HijriDate> table_hijri_of_day(int day_number);
 // The dmy_text of the Hijri date of a Gregorian date given as parts (carried by the
 // date-from-parts rule: day 31, month 2, year 2024 is 2 March 2024); nullopt outside the table.
 std::optional<QString> gregorian_to_hijri(int day, int month, int year);
+// The same for a day number: the dmy_text of its Hijri date; nullopt outside the table.
+std::optional<QString> hijri_text_of_day(int day_number);
 
 // True when the three parts name a date of the table.
 bool is_valid_hijri(int day, int month, int year);

@@ -73,7 +73,8 @@ WeekStart week_start(const HijriYearRow& row, int first_day, int first_week) {
 // first counted week of 1300, where the table has no previous year).
 int platform_week_of_year(int day_number, int first_day, int first_week) {
     auto week_one = [&](std::int64_t year) -> std::int64_t {
-        const int start = civil_hijri_date_from_parts(year, 1, 1).value_or(day_number);
+        const int start =
+            date_from_parts_in(&civil_hijri_month_start, year, 1, 1).value_or(day_number);
         const int offset = ((weekday_of_day(start) - first_day) % 7 + 7) % 7;
         const std::int64_t first = start - offset;
         if (first_week == 2) return 7 - offset >= 4 ? first : first + 7;
@@ -98,9 +99,7 @@ Value hijri_date_serial(int year, int month, int day, bool as_hijri) {
     const auto n = serial_day(year, month, day);
     if (!n) return {};
     if (!as_hijri) return Value(DateValue::from_day(*n));
-    CalendarGuard gregorian(Calendar::Gregorian);
-    const CivilDate g = gregorian_of_day(*n);
-    const auto text = gregorian_to_hijri(g.day, g.month, g.year);
+    const auto text = hijri_text_of_day(*n);
     return text ? Value(*text) : Value();
 }
 

@@ -7,6 +7,7 @@
 #include "hijri/arithmetic.h"
 #include "hijri/locale_data.h"
 #include "platform/calendar_setting.h"
+#include "platform/text_numbers.h"
 
 namespace tawlex::hijri {
 namespace {
@@ -15,14 +16,8 @@ std::optional<QDateTime> g_fixed_now;
 
 bool hijri_mode() { return calendar_setting() == Calendar::Hijri; }
 
-QString padded(int n, int width) {
-    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
-}
-
-int month_length(int year, int month) {
-    if (hijri_mode()) return civil_hijri_month_length(year, month);
-    return QDate(year, month, 1).daysInMonth();
-}
+// The calendar of the setting.
+MonthStart calendar() { return hijri_mode() ? &civil_hijri_month_start : &gregorian_month_start; }
 
 }  // namespace
 
@@ -39,8 +34,7 @@ ScopedClock::ScopedClock(const QDateTime& fixed) : m_saved(g_fixed_now) { g_fixe
 ScopedClock::~ScopedClock() { g_fixed_now = m_saved; }
 
 std::optional<int> date_from_parts(std::int64_t year, std::int64_t month, std::int64_t day) {
-    return hijri_mode() ? civil_hijri_date_from_parts(year, month, day)
-                        : gregorian_date_from_parts(year, month, day);
+    return date_from_parts_in(calendar(), year, month, day);
 }
 
 CivilDate date_parts(int day_number) {
@@ -169,7 +163,8 @@ std::optional<DateValue> read_date_text(const QString& input) {
                 year += year < 30 ? 2000 : 1900;
         }
     }
-    if (month < 1 || month > 12 || day < 1 || year < 1 || day > month_length(year, month))
+    if (month < 1 || month > 12 || day < 1 || year < 1 ||
+        day > days_in_month_of(calendar(), year, month))
         return std::nullopt;
     const auto n = date_from_parts(year, month, day);
     if (!n) return std::nullopt;

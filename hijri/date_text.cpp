@@ -6,16 +6,13 @@
 #include "hijri/date_functions.h"
 #include "hijri/locale_data.h"
 #include "platform/calendar_setting.h"
+#include "platform/text_numbers.h"
 
 namespace tawlex::hijri {
 namespace {
 
 // Positions below are counted from 1, as in the date texts' definitions.
 QString mid(const QString& s, int pos, int n = -1) { return s.mid(pos - 1, n); }
-
-QString padded(int n, int width) {
-    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
-}
 
 bool is_digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
@@ -33,14 +30,11 @@ QString ltrim_blanks(const QString& s) {
     return s.mid(a);
 }
 
-// The number formed by the leading digits; 0 when there are none or it does not fit 16 bits.
-int leading_number(const QString& s) {
-    int n = 0;
-    for (int i = 0; i < s.size() && is_digit(s[i]); ++i) {
-        n = n * 10 + (s[i].unicode() - '0');
-        if (n > 32767) return 0;
-    }
-    return n;
+// A date part: the number formed by its leading digits; 0 when there are none or it does not
+// fit 16 bits.
+int part_number(const QString& s) {
+    const double n = leading_number(s, Blanks::Stop);
+    return n > 32767 ? 0 : int(n);
 }
 
 // Cuts a time out of a text holding a ":"; gives the time (in the long time format, or empty
@@ -127,9 +121,8 @@ QString normalise_separators(const QString& text) {
 }
 
 int current_hijri_year() {
-    const QDate d = to_qdate(today());
-    const auto text = gregorian_to_hijri(d.day(), d.month(), d.year());
-    return text ? text->right(4).toInt() : 0;
+    const auto h = table_hijri_of_day(today());
+    return h ? h->year : 0;
 }
 
 // Steps after the time was taken off: the date text to day, month and year.
@@ -144,10 +137,10 @@ std::optional<HijriDate> read_date_parts(const QString& date_text) {
     for (int k = 0; k < slashes; ++k) {
         const int slash = int(rest.indexOf(QLatin1Char('/')));
         if (slash < 0) return std::nullopt;
-        parts[k] = leading_number(rest.left(slash));
+        parts[k] = part_number(rest.left(slash));
         rest = rest.mid(slash + 1, 9);
     }
-    parts[slashes] = leading_number(rest);
+    parts[slashes] = part_number(rest);
     const int count = slashes + 1;
     for (int k = 0; k < count; ++k)
         if (parts[k] == 0 || (parts[k] >= 100 && parts[k] <= 999)) return std::nullopt;
@@ -242,8 +235,7 @@ QString parse_hijri_text(const Value& value) {
     if (value.is_date()) {
         const DateValue v = value.date();
         if (v.seconds() != 0) time_text = long_time_text(v.seconds());  // midnight: no time
-        const CivilDate g = gregorian_of_day(v.day());
-        date_text = gregorian_to_hijri(g.day, g.month, g.year).value_or(QString());
+        date_text = hijri_text_of_day(v.day()).value_or(QString());
     } else if (value.is_text()) {
         const QString s = value.text();
         if (s.contains(QLatin1Char(':')))
@@ -273,9 +265,7 @@ QString to_canonical_hijri(const Value& value) {
     } else {
         return {};
     }
-    CalendarGuard gregorian(Calendar::Gregorian);
-    const CivilDate g = gregorian_of_day(date.day());
-    const auto hijri = gregorian_to_hijri(g.day, g.month, g.year);
+    const auto hijri = hijri_text_of_day(date.day());
     const QString text = hijri ? parse_hijri_text(Value(*hijri)) : QString();
     // A date outside the table has no canonical text, time or no time.
     if (text.isEmpty()) return {};

@@ -5,35 +5,16 @@
 namespace tawlex::hijri {
 namespace {
 
-// Days from 1 March of year 0 based arithmetic (proleptic Gregorian), relative to 1970-01-01.
-std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
-    y -= m <= 2;
-    const std::int64_t era = floor_div(y, 400);
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-constexpr std::int64_t kUnixDayOfDayZero = -25569;  // 30 December 1899 from 1 January 1970
+// QDate has no year 0: 1 BC is its year -1. The date functions count as the formulas do,
+// with a year 0 before year 1.
+int qdate_year(std::int64_t year) { return int(year <= 0 ? year - 1 : year); }
 
 }  // namespace
 
-int gregorian_day_number(int year, int month, int day) {
-    return int(days_from_civil(year, month, day) - kUnixDayOfDayZero);
-}
-
 CivilDate gregorian_of_day(int day_number) {
-    std::int64_t z = std::int64_t(day_number) + kUnixDayOfDayZero + 719468;
-    const std::int64_t era = floor_div(z, 146097);
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t y = yoe + era * 400 + (m <= 2);
-    return {int(y), int(m), int(d)};
+    int year = 0, month = 0, day = 0;
+    to_qdate(day_number).getDate(&year, &month, &day);
+    return {year < 0 ? year + 1 : year, month, day};
 }
 
 QDate to_qdate(int day_number) {
@@ -48,28 +29,32 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return q;
 }
 
-std::optional<YearMonth> carry_month(std::int64_t year, std::int64_t month, std::int64_t day) {
+int weekday_of_day(int day_number) {
+    // Day 0 was a Saturday.
+    return int(((std::int64_t(day_number) + 6) % 7 + 7) % 7) + 1;
+}
+
+std::int64_t gregorian_month_start(std::int64_t year, int month) {
+    return QDate(qdate_year(year), month, 1).toJulianDay() - kJulianDayOfDayZero;
+}
+
+std::optional<int> date_from_parts_in(MonthStart month_start, std::int64_t year, std::int64_t month,
+                                      std::int64_t day) {
+    // Far beyond any date; keeps the sums in range.
     constexpr std::int64_t kLimit = 100'000'000;
     if (year < -kLimit || year > kLimit || month < -kLimit || month > kLimit || day < -kLimit ||
         day > kLimit)
         return std::nullopt;
     const std::int64_t months = year * 12 + (month - 1);
     const std::int64_t y = floor_div(months, 12);
-    return YearMonth{y, months - y * 12 + 1};
-}
-
-int weekday_of_day(int day_number) {
-    // Day 0 was a Saturday.
-    return int(((std::int64_t(day_number) + 6) % 7 + 7) % 7) + 1;
-}
-
-std::optional<int> gregorian_date_from_parts(std::int64_t year, std::int64_t month,
-                                             std::int64_t day) {
-    const auto ym = carry_month(year, month, day);
-    if (!ym) return std::nullopt;
-    const std::int64_t n = days_from_civil(ym->year, ym->month, 1) - kUnixDayOfDayZero + day - 1;
+    const std::int64_t n = month_start(y, int(months - y * 12 + 1)) + day - 1;
     if (n < kFirstPlatformDay || n > kLastPlatformDay) return std::nullopt;
     return int(n);
+}
+
+int days_in_month_of(MonthStart month_start, std::int64_t year, int month) {
+    const std::int64_t next = month == 12 ? month_start(year + 1, 1) : month_start(year, month + 1);
+    return int(next - month_start(year, month));
 }
 
 DateValue::DateValue(double serial) {

@@ -22,8 +22,7 @@ struct CivilDate {
     friend bool operator==(const CivilDate&, const CivilDate&) = default;
 };
 
-// Proleptic Gregorian calendar on day numbers (no range check).
-int gregorian_day_number(int year, int month, int day);
+// The Gregorian date of a day number (proleptic before 1582, no range check).
 CivilDate gregorian_of_day(int day_number);
 
 QDate to_qdate(int day_number);
@@ -35,19 +34,20 @@ int weekday_of_day(int day_number);
 // Integer division rounding towards minus infinity.
 std::int64_t floor_div(std::int64_t a, std::int64_t b);
 
-// A year and a month that may run past 1..12, carried into a year and a month 1..12.
-// Parts far outside any representable date give nothing (keeps the sums in range).
-struct YearMonth {
-    std::int64_t year;
-    std::int64_t month;
-};
-std::optional<YearMonth> carry_month(std::int64_t year, std::int64_t month, std::int64_t day);
+// A calendar of the date functions, given by the day number of the first day of each of its
+// months (month 1 to 12).
+using MonthStart = std::int64_t (*)(std::int64_t year, int month);
+// The Gregorian calendar's, counted with a year 0 before year 1.
+std::int64_t gregorian_month_start(std::int64_t year, int month);
 
-// Builds a Gregorian date from parts: a day or month beyond its range carries into the
-// next month or year, day 0 is the last day of the previous month, month 0 is December of
-// the previous year. nullopt when the result lies outside the platform's range.
-std::optional<int> gregorian_date_from_parts(std::int64_t year, std::int64_t month,
-                                             std::int64_t day);
+// The date functions' date-from-parts rule in a calendar: a month beyond 1..12 carries into
+// the year (month 0 is the last month of the year before), the day runs on from the first
+// of the month (day 0 is the last day of the month before; 31 February 2024 is 2 March).
+// nullopt outside the range of dates the functions hold, and for parts far beyond any date.
+std::optional<int> date_from_parts_in(MonthStart month_start, std::int64_t year, std::int64_t month,
+                                      std::int64_t day);
+// Days in a month (1 to 12) of a calendar.
+int days_in_month_of(MonthStart month_start, std::int64_t year, int month);
 
 // A date with a time of day, held as its day number and the seconds since midnight. Its
 // serial form is the day number plus the time as a fraction of a day; before day 0 the time

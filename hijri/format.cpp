@@ -8,13 +8,10 @@
 #include "hijri/date_functions.h"
 #include "hijri/hijri_table.h"
 #include "hijri/locale_data.h"
+#include "platform/text_numbers.h"
 
 namespace tawlex::hijri {
 namespace {
-
-QString padded(int n, int width) {
-    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
-}
 
 const QString kDesignators[] = {QStringLiteral("am/pm"), QStringLiteral("ampm"),
                                 QStringLiteral("a/p")};
@@ -248,8 +245,7 @@ QString hijri_now() {
         }
     }
     const DateValue n = now();
-    const CivilDate g = gregorian_of_day(n.day());
-    const auto today_hijri = gregorian_to_hijri(g.day, g.month, g.year);
+    const auto today_hijri = hijri_text_of_day(n.day());
     const QString date =
         today_hijri ? format_hijri_date(Value(*today_hijri), pattern, 1, 1) : QString();
     return date + QLatin1Char(' ') + long_time_text(n.seconds());
@@ -257,9 +253,7 @@ QString hijri_now() {
 
 QString today_text(bool as_hijri) {
     if (!as_hijri) return date_text(DateValue::from_day(today()));
-    CalendarGuard gregorian(Calendar::Gregorian);
-    const CivilDate g = gregorian_of_day(today());
-    return gregorian_to_hijri(g.day, g.month, g.year).value_or(QString());
+    return hijri_text_of_day(today()).value_or(QString());
 }
 
 QString convert_date_text(const QString& text, Calendar from, Calendar to, const QString& format) {

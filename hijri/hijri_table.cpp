@@ -35,7 +35,7 @@ bool set_year_row(const QString& start_text, const std::array<std::uint8_t, 12>&
     const int month = start_text.mid(3, 2).toInt(&ok_month);
     const int year = start_text.right(4).toInt(&ok_year);
     if (!ok_day || !ok_month || !ok_year) return false;
-    const auto start = gregorian_date_from_parts(year, month, day);
+    const auto start = date_from_parts_in(&gregorian_month_start, year, month, day);
     if (!start) return false;
     g_loading.start_day = *start;
     g_loading.flags = flags;

@@ -2,18 +2,19 @@
 
 #include <QCalendar>
 #include <QLocale>
+#include <algorithm>
+
+#include "platform/text_numbers.h"
 
 namespace tawlex::hijri {
 namespace {
 
 const LocaleData* g_override = nullptr;
 
-int leading_number(const QString& text) {
-    int n = 0;
-    const QString t = text.trimmed();
-    for (int i = 0; i < t.size() && t[i].isDigit() && n < 100000; ++i)
-        n = n * 10 + t[i].digitValue();
-    return n;
+// A locale item read as a number, as the platform reads one. Only 0 to 6 mean anything; the
+// cap keeps odd data in range.
+int locale_number(const QString& text) {
+    return int(std::min(leading_number(text, Blanks::Skip), 100000.0));
 }
 
 }  // namespace
@@ -96,13 +97,13 @@ QString general_date_pattern() {
 
 int first_day_of_week_or_locale(int n) {
     if (n != 0) return n;
-    const int day = (leading_number(locale_first_day_of_week()) + 2) % 7;
+    const int day = (locale_number(locale_first_day_of_week()) + 2) % 7;
     return day == 0 ? 7 : day;
 }
 
 int first_week_of_year_or_locale(int n) {
     if (n != 0) return n;
-    const int rule = leading_number(locale_first_week_of_year());
+    const int rule = locale_number(locale_first_week_of_year());
     return rule == 0 ? 1 : rule;
 }
 

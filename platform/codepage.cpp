@@ -25,24 +25,22 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in, bool*
     size_t inleft = size_t(in.size());
     char* outbuf = out.data();
     size_t outleft = size_t(out.size());
+    const auto grow = [&] {
+        const auto used = outbuf - out.data();
+        out.resize(out.size() * 2);
+        outbuf = out.data() + used;
+        outleft = size_t(out.size() - used);
+    };
     while (inleft > 0) {
         size_t r = iconv(cd, &inbuf, &inleft, &outbuf, &outleft);
         if (r == size_t(-1)) {
             if (errno == E2BIG) {
-                const auto used = outbuf - out.data();
-                out.resize(out.size() * 2);
-                outbuf = out.data() + used;
-                outleft = size_t(out.size() - used);
+                grow();
                 continue;
             }
             // A byte or character the target cannot hold: write '?' and go on.
             if (lossless) *lossless = false;
-            if (outleft == 0) {
-                const auto used = outbuf - out.data();
-                out.resize(out.size() * 2);
-                outbuf = out.data() + used;
-                outleft = size_t(out.size() - used);
-            }
+            if (outleft == 0) grow();
             *outbuf++ = '?';
             --outleft;
             // Skip one input unit: a UTF-8 sequence when converting from UTF-8.
@@ -128,10 +126,13 @@ QString cannot_hold_message(const QString& path, const QString& characters) {
            QLatin1Char('\n') + named.join(QStringLiteral("  "));
 }
 
-QByteArray encode_lines(const QStringList& lines) {
+QByteArray encode_lines(const QStringList& lines, bool* lossless) {
+    if (lossless) *lossless = true;
     QByteArray out;
     for (const QString& line : lines) {
-        out += encode_1256(line);
+        bool held = true;
+        out += encode_1256(line, &held);
+        if (!held && lossless) *lossless = false;
         out += "\r\n";
     }
     return out;
@@ -157,13 +158,9 @@ QString read_text_file(const QString& path, bool* ok) {
 }
 
 bool write_text_file(const QString& path, const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bool lossless = true;
-        bytes += encode_1256(line, &lossless);
-        if (!lossless) return false;  // a '?' in place of a character is lost data
-        bytes += "\r\n";
-    }
+    bool lossless = true;
+    const QByteArray bytes = encode_lines(lines, &lossless);
+    if (!lossless) return false;  // a '?' in place of a character is lost data
     return write_file_atomically(path, bytes);
 }
 

@@ -17,8 +17,9 @@ QByteArray encode_1256(const QString& text, bool* lossless = nullptr);
 QString outside_1256(const QString& text);
 // The message for text that cannot go into the file: names the file and the characters.
 QString cannot_hold_message(const QString& path, const QString& characters);
-// Joins lines with CR LF (a final CR LF after the last line).
-QByteArray encode_lines(const QStringList& lines);
+// Joins lines with CR LF (a final CR LF after the last line), encoded as Windows-1256;
+// *lossless says false when a character became '?'.
+QByteArray encode_lines(const QStringList& lines, bool* lossless = nullptr);
 // Splits decoded text into lines, accepting CR LF, LF or CR.
 QStringList split_lines(const QString& text);
 

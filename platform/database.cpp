@@ -87,20 +87,6 @@ Database::~Database() {
     if (m_db) sqlite3_close_v2(m_db);
 }
 
-Database::Database(Database&& other) noexcept : m_db(other.m_db), m_path(other.m_path) {
-    other.m_db = nullptr;
-}
-
-Database& Database::operator=(Database&& other) noexcept {
-    if (this != &other) {
-        if (m_db) sqlite3_close_v2(m_db);
-        m_db = other.m_db;
-        m_path = other.m_path;
-        other.m_db = nullptr;
-    }
-    return *this;
-}
-
 Result<std::shared_ptr<Database>> Database::open(const QString& path, bool create) {
     if (!create && !QFileInfo::exists(path)) {
         return Result<std::shared_ptr<Database>>::fail(QStringLiteral("الملف غير موجود: ") + path);
@@ -303,8 +289,6 @@ QString RecordSet::text(int column) const {
 
 QString RecordSet::text(const QString& column) const { return text(column_index(column)); }
 
-bool RecordSet::is_null(const QString& column) const { return value(column).isNull(); }
-
 void RecordSet::edit() {
     if (eof() || bof()) return;
     m_mode = Mode::Edit;
@@ -326,11 +310,6 @@ void RecordSet::set(int column, const QVariant& value) {
 }
 
 void RecordSet::set(const QString& column, const QVariant& value) { set(column_index(column), value); }
-
-void RecordSet::cancel_update() {
-    m_mode = Mode::None;
-    m_buffer.clear();
-}
 
 Status RecordSet::update() {
     if (m_mode == Mode::None) return Status::fail(QStringLiteral("لا يوجد سجل قيد التعديل"));

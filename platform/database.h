@@ -18,8 +18,6 @@ class Database {
 public:
     Database() = default;
     ~Database();
-    Database(Database&&) noexcept;
-    Database& operator=(Database&&) noexcept;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
@@ -117,10 +115,10 @@ public:
     bool eof() const { return m_pos >= m_rows.size() || m_rows.isEmpty(); }
     bool bof() const { return m_pos < 0 || m_rows.isEmpty(); }
     void move_first() { m_pos = 0; }
-    void move_next() { if (m_pos < m_rows.size()) ++m_pos; }
-    void move_last() { m_pos = m_rows.isEmpty() ? 0 : int(m_rows.size()) - 1; }
+    void move_next() {
+        if (m_pos < m_rows.size()) ++m_pos;
+    }
     int position() const { return m_pos; }
-    void move_to(int row) { m_pos = row; }
 
     // Columns of the current row. Null reads as empty text.
     const QStringList& columns() const { return m_columns; }
@@ -129,7 +127,6 @@ public:
     QString text(int column) const;
     QVariant value(const QString& column) const;
     QVariant value(int column) const;
-    bool is_null(const QString& column) const;
 
     // Writing: edit() or add_new(), set(), then update(). Table sets only.
     bool updatable() const { return !m_table.isEmpty(); }
@@ -138,7 +135,6 @@ public:
     void set(const QString& column, const QVariant& value);  // QVariant() = null
     void set(int column, const QVariant& value);
     Status update();
-    void cancel_update();
     Status delete_current();  // deletes the current row; the current row is then the next one
 
     QString table() const { return m_table; }

@@ -146,4 +146,27 @@ Status ensure_databases() {
     return ensure_file(data_folder::tevos2_mdb(), &create_tevos2_tables);
 }
 
+Status add_school_column(const QString& path, const QString& table) {
+    auto db = Database::open(path);
+    if (!db.ok()) {
+        return Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج بدون قاعدة البيانات ") + path +
+                            QLatin1Char('\n') + db.error());
+    }
+    if (!(*db)->has_table(table)) {
+        return Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج: الجدول %1 غير موجود في قاعدة "
+                                           "البيانات %2")
+                                .arg(table, path));
+    }
+    for (const QString& column : (*db)->table_columns(table)) {
+        // Column names are compared without regard to case, as the engine does.
+        if (column.compare(QLatin1String("School"), Qt::CaseInsensitive) == 0) return {};
+    }
+    Status added = (*db)->add_text_column(table, QStringLiteral("School"), 255, true);
+    if (!added.ok()) {
+        return Status::fail(QStringLiteral("تعذر تحديث الجدول %1 في قاعدة البيانات %2\n%3")
+                                .arg(table, path, added.error()));
+    }
+    return {};
+}
+
 }  // namespace tawlex::schema

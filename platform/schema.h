@@ -12,6 +12,11 @@ Status create_tevos2_tables(Database& db);  // tech, info, moh, SOLLAM, student 
 // the files are missing. An existing file is never touched.
 Status ensure_databases();
 
+// Brings a table of an older installation up to date: adds the text column School when the
+// table has none (names compared without regard to case). The program cannot work without
+// the file and its table, so each failure names them.
+Status add_school_column(const QString& path, const QString& table);
+
 // Columns of the students working table of tevos2.mdb in position order.
 QStringList working_table_columns();
 // Columns of info in position order (0..28; the five salary columns follow).

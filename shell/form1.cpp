@@ -1,20 +1,5 @@
 #include "form1.h"
 
-#include "installation.h"
-#include "picture_widgets.h"
-#include "shell/about.h"
-#include "platform/calendar_setting.h"
-#include "platform/data_folder.h"
-#include "platform/database.h"
-#include "platform/dialogs.h"
-#include "platform/mixer/keyboard_layout.h"
-#include "platform/mixer/mixer.h"
-#include "platform/settings.h"
-#include "platform/twips.h"
-#include "printing/print_area.h"
-#include "settings_store.h"
-#include "stages.h"
-
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -27,33 +12,38 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "installation.h"
+#include "picture_widgets.h"
+#include "platform/calendar_setting.h"
+#include "platform/controls.h"
+#include "platform/data_folder.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/mixer/keyboard_layout.h"
+#include "platform/mixer/mixer.h"
+#include "platform/schema.h"
+#include "platform/settings.h"
+#include "platform/twips.h"
+#include "printing/print_area.h"
+#include "settings_store.h"
+#include "shell/about.h"
+#include "stages.h"
+
 namespace tawlex {
 namespace {
 
 const char* const kWarningTitle = "تحذير";
 
-// The window cannot work without its databases; the message names the file.
-Status add_school_column(const QString& path, const QString& table) {
-    auto db = Database::open(path);
-    if (!db.ok()) {
-        return Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج بدون قاعدة البيانات ") + path +
-                            QLatin1Char('\n') + db.error());
-    }
-    if (!(*db)->has_table(table)) {
-        return Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج: الجدول %1 غير موجود في قاعدة "
-                                           "البيانات %2")
-                                .arg(table, path));
-    }
-    for (const QString& column : (*db)->table_columns(table)) {
-        // Column names are compared without regard to case, as the engine does.
-        if (column.compare(QLatin1String("School"), Qt::CaseInsensitive) == 0) return {};
-    }
-    Status added = (*db)->add_text_column(table, QStringLiteral("School"), 255, true);
-    if (!added.ok()) {
-        return Status::fail(QStringLiteral("تعذر تحديث الجدول %1 في قاعدة البيانات %2\n%3")
-                                .arg(table, path, added.error()));
-    }
-    return {};
+QGroupBox* add_frame(QWidget* parent, const QString& name, int x, int y, int w, int h) {
+    return controls::add<QGroupBox>(parent, name, x, y, w, h);
+}
+
+// A caption beside its box, on the box's leading side.
+QLabel* add_caption(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
+                    int h) {
+    QLabel* label = controls::add_label(parent, name, text, x, y, w, h);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
 }
 
 }  // namespace
@@ -66,30 +56,6 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
 Form1::~Form1() = default;
 
 // ------------------------------------------------------------------ layout
-
-QWidget* Form1::make_frame(const QString& name, QWidget* parent, int x, int y, int w, int h,
-                           const QString& caption) {
-    auto* frame = new QGroupBox(caption, parent);
-    frame->setObjectName(name);
-    twips::place(frame, x, y, w, h);
-    return frame;
-}
-
-QLabel* Form1::make_label(const QString& name, const QString& text, QWidget* parent, int x, int y,
-                          int w, int h) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    twips::place(label, x, y, w, h);
-    return label;
-}
-
-QLineEdit* Form1::make_box(const QString& name, QWidget* parent, int x, int y, int w, int h) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    twips::place(box, x, y, w, h);
-    return box;
-}
 
 void Form1::build_window() {
     setObjectName(QStringLiteral("Form1"));
@@ -109,10 +75,10 @@ void Form1::build_window() {
 
     m_parts.Form1 = this;
     m_parts.Frame2 = frame2;
-    m_parts.Frame3 = make_frame(QStringLiteral("Frame3"), frame2, 3720, 1680, 5775, 1575);
-    m_parts.Frame10 = make_frame(QStringLiteral("Frame10"), frame2, 3720, 3240, 5775, 4695);
-    m_parts.Frame5 = make_frame(QStringLiteral("Frame5"), frame2, 3720, 7920, 5775, 1095);
-    m_parts.Frame11 = make_frame(QStringLiteral("Frame11"), frame2, 3720, 0, 5775, 975);
+    m_parts.Frame3 = add_frame(frame2, QStringLiteral("Frame3"), 3720, 1680, 5775, 1575);
+    m_parts.Frame10 = add_frame(frame2, QStringLiteral("Frame10"), 3720, 3240, 5775, 4695);
+    m_parts.Frame5 = add_frame(frame2, QStringLiteral("Frame5"), 3720, 7920, 5775, 1095);
+    m_parts.Frame11 = add_frame(frame2, QStringLiteral("Frame11"), 3720, 0, 5775, 975);
 
     auto* tabs = new QTabBar(frame2);
     tabs->setObjectName(QStringLiteral("SSTab1"));
@@ -147,8 +113,7 @@ void Form1::build_window() {
 }
 
 void Form1::build_stage_icons() {
-    m_frame13 = static_cast<QGroupBox*>(
-        make_frame(QStringLiteral("Frame13"), m_parts.Frame2, 120, 0, 3480, 975));
+    m_frame13 = add_frame(m_parts.Frame2, QStringLiteral("Frame13"), 120, 0, 3480, 975);
     m_parts.Frame13 = m_frame13;
     struct Place { const char* letter; int x; const char* picture; };
     static const Place places[] = {{"C", 120, "stage_night"},
@@ -231,7 +196,8 @@ void Form1::build_settings_panel() {
     QWidget* f = m_frame1;
 
     auto heading = [&](const char* name, const char* text, int y) {
-        QLabel* l = make_label(QString::fromLatin1(name), QString::fromUtf8(text), f, 120, y, 3255, 450);
+        QLabel* l =
+            add_caption(f, QString::fromLatin1(name), QString::fromUtf8(text), 120, y, 3255, 450);
         QFont font = l->font();
         font.setPointSize(18);
         font.setBold(true);
@@ -240,9 +206,9 @@ void Form1::build_settings_panel() {
     };
     // A box with its label beside it (the label on the leading side).
     auto row = [&](const char* name, const char* label, int y) {
-        make_label(QString::fromLatin1(name) + QStringLiteral("Label"), QString::fromUtf8(label), f,
-                   120, y, 1260, 345);
-        return make_box(QString::fromLatin1(name), f, 1440, y, 1935, 345);
+        add_caption(f, QString::fromLatin1(name) + QStringLiteral("Label"),
+                    QString::fromUtf8(label), 120, y, 1260, 345);
+        return controls::add<QLineEdit>(f, QString::fromLatin1(name), 1440, y, 1935, 345);
     };
 
     heading("Label16", "معلومات المدرسة", 300);
@@ -257,11 +223,11 @@ void Form1::build_settings_panel() {
     m_text8 = row("Text8", "صفحة الدخول", 3960);
     m_text9 = row("Text9", "صفحة البرنامج", 4380);
 
-    QLabel* label6 = make_label(
-        QStringLiteral("Label6"),
+    QLabel* label6 = add_caption(
+        f, QStringLiteral("Label6"),
         QStringLiteral(" سجل رقم المستخدم لكل مرحلة اما اذا كنت لاتعرفه اجعله فارغا وسوف يظهر "
                        "امامك فيما بعد في القائمة"),
-        f, 120, 4860, 3255, 900);
+        120, 4860, 3255, 900);
     label6->setWordWrap(true);
 
     // The stages in the order the panel shows them, each with its profile number under it.
@@ -279,15 +245,15 @@ void Form1::build_settings_panel() {
         small.setPointSizeF(small.pointSizeF() * 0.85);
         option->setFont(small);
         twips::place(option, o.x, 5880, 810, 315);
-        QLineEdit* box = make_box(QString::fromLatin1(o.box), f, o.x, 6240, 750, 345);
+        auto* box = controls::add<QLineEdit>(f, QString::fromLatin1(o.box), o.x, 6240, 750, 345);
         box->setText(QStringLiteral("0"));
         this->*(o.field) = box;
     }
     stage_option(*stage_by_letter(QStringLiteral("A")))->setChecked(true);
 
-    make_label(QStringLiteral("Text10Label"), QStringLiteral("الرقم السري لقائمة الاعدادات"), f, 120,
-               6780, 3255, 345);
-    m_text10 = make_box(QStringLiteral("Text10"), f, 720, 7140, 2055, 345);
+    add_caption(f, QStringLiteral("Text10Label"), QStringLiteral("الرقم السري لقائمة الاعدادات"),
+                120, 6780, 3255, 345);
+    m_text10 = controls::add<QLineEdit>(f, QStringLiteral("Text10"), 720, 7140, 2055, 345);
     m_text10->setEchoMode(QLineEdit::Password);
 
     auto* save = new QPushButton(QStringLiteral("حفظ"), f);
@@ -337,16 +303,15 @@ void Form1::closeEvent(QCloseEvent* event) {
 // ------------------------------------------------------------------ start-up
 
 Status Form1::TOLAB() {
-    return add_school_column(data_folder::tevos_mdb(), QStringLiteral("student"));
+    return schema::add_school_column(data_folder::tevos_mdb(), QStringLiteral("student"));
 }
 
 Status Form1::MOLMINA() {
-    return add_school_column(data_folder::tevos2_mdb(), QStringLiteral("tech"));
+    return schema::add_school_column(data_folder::tevos2_mdb(), QStringLiteral("tech"));
 }
 
 bool Form1::Form_Load() {
     if (!report(TOLAB()) || !report(MOLMINA())) return false;
-    m_raw_view = 0;
     m_text6->setText(settings::read(QStringLiteral("name")));
     const std::optional<QString> password = settings::read_protected(QStringLiteral("password"));
     m_text7->setText(password.value_or(QString()));

@@ -58,9 +58,6 @@ public:
     void Timer1_Timer();
     QTimer* Timer1() const { return m_timer; }
 
-    int raw_view() const { return m_raw_view; }
-    void set_raw_view(int value) { m_raw_view = value; }
-
 signals:
     // The main window was closed: the program ends.
     void closed();
@@ -75,11 +72,6 @@ private:
     void build_top_bar();
     void build_stage_icons();
     void build_settings_panel();
-    QWidget* make_frame(const QString& name, QWidget* parent, int x, int y, int w, int h,
-                        const QString& caption = QString());
-    QLabel* make_label(const QString& name, const QString& text, QWidget* parent, int x, int y,
-                       int w, int h);
-    QLineEdit* make_box(const QString& name, QWidget* parent, int x, int y, int w, int h);
     QRadioButton* stage_option(const Stage& stage) const;
     const Stage* selected_stage() const;
     void select_stage_option(const Stage& stage);
@@ -101,7 +93,6 @@ private:
     QLineEdit* m_text25 = nullptr;
     QLineEdit* m_text26 = nullptr;
     QLineEdit* m_text27 = nullptr;
-    int m_raw_view = 0;
     bool m_centred = false;
 };
 

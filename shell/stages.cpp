@@ -36,13 +36,6 @@ const Stage* stage_by_letter(const QString& letter) {
     return nullptr;
 }
 
-const Stage* stage_by_number(int number) {
-    for (const Stage& s : stages()) {
-        if (s.number == number) return &s;
-    }
-    return nullptr;
-}
-
 const Stage* current_stage() { return stage_by_letter(settings::read("MHARAH")); }
 
 QStringList stage_grade_names(const QString& letter) {

@@ -23,7 +23,6 @@ struct Stage {
 const std::array<Stage, 4>& stages();
 // The stage of a letter; nullptr for anything else (an empty MHARAH after a reset).
 const Stage* stage_by_letter(const QString& letter);
-const Stage* stage_by_number(int number);
 // The stage stored under MHARAH, read afresh; nullptr when none.
 const Stage* current_stage();
 // The grade names of a stage letter; empty for no stage.

@@ -5,6 +5,7 @@
 
 #include "hijri/arithmetic.h"
 #include "platform/collation.h"
+#include "platform/text_numbers.h"
 
 namespace tawlex::followup {
 
@@ -59,18 +60,8 @@ Result<QHash<QString, double>> expiry_keys(const std::shared_ptr<Database>& db) 
 
 }  // namespace
 
-double leading_number(const QString& text) {
-    double value = 0;
-    for (QChar ch : text) {
-        if (ch == QLatin1Char(' ') || ch == QLatin1Char('\t')) continue;
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) break;
-        value = value * 10 + (ch.unicode() - '0');
-    }
-    return value;
-}
-
 double date_key(const QString& day, const QString& month, const QString& year) {
-    return leading_number(year + pad_two(month) + pad_two(day));
+    return leading_number(year + pad_two(month) + pad_two(day), Blanks::Skip);
 }
 
 Result<QStringList> school_grades(const std::shared_ptr<Database>& db, const QString& school) {
@@ -201,7 +192,8 @@ Status save_phone(const std::shared_ptr<Database>& db, const QString& number,
 
 std::optional<ArithmeticHijri> gregorian_boxes_to_hijri(const QString& day, const QString& month,
                                                         const QString& year) {
-    const double d = leading_number(day), m = leading_number(month), y = leading_number(year);
+    const double d = leading_number(day, Blanks::Skip), m = leading_number(month, Blanks::Skip),
+                 y = leading_number(year, Blanks::Skip);
     if (d < 1 || d > 31 || m < 1 || m > 12 || y < 1 || y > 9999) return std::nullopt;
     if (!QDate::isValid(int(y), int(m), int(d))) return std::nullopt;
     ArithmeticHijri out;

@@ -90,9 +90,6 @@ Result<PhoneRecord> read_phone(const std::shared_ptr<Database>& db, const QStrin
 Status save_phone(const std::shared_ptr<Database>& db, const QString& number,
                   const RecordBoxes& boxes);
 
-// The number formed by the leading digits of a text, blanks passed over (0 when none).
-double leading_number(const QString& text);
-
 // Gregorian day, month and year boxes to the Hijri day, month and year of the arithmetic
 // calendar (day and month in two digits), with the converter's own text year/month/day;
 // nullopt when the boxes do not form a valid Gregorian date.

@@ -26,6 +26,7 @@
 #include "platform/docx/docx_output.h"
 #include "platform/fit_text.h"
 #include "platform/mixer/keyboard_layout.h"
+#include "platform/text_numbers.h"
 #include "platform/twips.h"
 #include "portal/followup/followup_data.h"
 #include "portal/followup/followup_document.h"
@@ -42,8 +43,6 @@ using followup::kWholeSchool;
 constexpr int kBoxCount = 14;
 constexpr int kRelativeName = 3;
 constexpr int kRelativePhone = 4;
-
-QString two_digits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 QLabel* add_label(QWidget* parent, const QString& text, int x, int y, int w, int h,
                   const QString& name = QString()) {
@@ -259,8 +258,8 @@ void Kdmat::load() {
 
     set_calendar_setting(Calendar::Hijri);
     const hijri::CivilDate today = hijri::date_parts(hijri::today());
-    m_Text11->setText(two_digits(today.day));
-    m_Text12->setText(two_digits(today.month));
+    m_Text11->setText(padded(today.day, 2));
+    m_Text12->setText(padded(today.month, 2));
     m_Text13->setText(QString::number(today.year));
 
     QStringList grades;
@@ -409,9 +408,9 @@ void Kdmat::Command4_Click() {
         hijri::DateTriple{m_Text1[8]->text(), m_Text1[9]->text(), m_Text1[10]->text()}));
     if (const auto day = hijri::hijri_box_to_date(m_Text2)) {
         const hijri::CivilDate g = hijri::gregorian_of_day(*day);
-        m_Text1[11]->setText(two_digits(g.day));
-        m_Text1[12]->setText(two_digits(g.month));
-        m_Text1[13]->setText(QStringLiteral("%1").arg(g.year, 4, 10, QLatin1Char('0')));
+        m_Text1[11]->setText(padded(g.day, 2));
+        m_Text1[12]->setText(padded(g.month, 2));
+        m_Text1[13]->setText(padded(g.year, 4));
     }
     set_calendar_setting(Calendar::Hijri);
 }
@@ -446,7 +445,7 @@ void Kdmat::Command1_Click() {
 
     followup::FollowupRequest request;
     for (int i = 0; i < order->count(); ++i) request.names << order->item(i)->text();
-    request.rows_per_page = int(followup::leading_number(m_Text18->text()));
+    request.rows_per_page = int(leading_number(m_Text18->text(), Blanks::Skip));
     request.non_saudi_only = m_Ck->isChecked();
     request.day = m_Text11->text();
     request.month = m_Text12->text();

@@ -10,7 +10,7 @@
 namespace tawlex::hijri {
 namespace {
 
-int day(int y, int m, int d) { return gregorian_day_number(y, m, d); }
+int day(int y, int m, int d) { return day_number_of(QDate(y, m, d)); }
 
 TEST(HijriDateSerial, CarriesMonthsAndDays) {
     EXPECT_EQ(hijri_date_serial(1445, 13, 1, false), Value(DateValue::from_day(day(2024, 7, 7))));

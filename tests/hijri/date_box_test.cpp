@@ -37,11 +37,11 @@ protected:
     QWidget window;
     QLineEdit* box = nullptr;
     QLineEdit* other = nullptr;
-    const int march25 = gregorian_day_number(2024, 3, 25);
+    const int march25 = day_number_of(QDate(2024, 3, 25));
 };
 
 TEST_F(DateBox, ValidDateIsRewrittenAndConverted) {
-    const int march15 = gregorian_day_number(2024, 3, 15);
+    const int march15 = day_number_of(QDate(2024, 3, 15));
     const struct {
         const char* text;
         const char* shown;
@@ -60,7 +60,7 @@ TEST_F(DateBox, ValidDateIsRewrittenAndConverted) {
         {"5/9/1445 10:", "1445/09/05", march15, 2},
         {"5/9/1445 10:30:1x", "1445/09/05", march15, 2},
         // Short enough to keep its time: shown with it, and converted all the same.
-        {"1/15 10:30", "ص 10:30:00 1447/01/15", gregorian_day_number(2025, 7, 10), 0},
+        {"1/15 10:30", "ص 10:30:00 1447/01/15", day_number_of(QDate(2025, 7, 10)), 0},
     };
     for (const auto& c : cases) {
         const int before = dialogs.beeps();

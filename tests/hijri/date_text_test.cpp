@@ -86,11 +86,11 @@ TEST_F(HijriText, CutsTheTimeOut) {
 }
 
 TEST_F(HijriText, DateValuesAndOtherValues) {
-    const int march25 = gregorian_day_number(2024, 3, 25);
+    const int march25 = day_number_of(QDate(2024, 3, 25));
     EXPECT_EQ(parse_hijri_text(Value(DateValue::from_day(march25))), "15/09/1445");
     EXPECT_EQ(parse_hijri_text(Value(DateValue::from_day(march25, 37800))),
               "15/09/1445 10:30:00 ص");
-    EXPECT_EQ(parse_hijri_text(Value(DateValue::from_day(gregorian_day_number(2077, 11, 17)))), "");
+    EXPECT_EQ(parse_hijri_text(Value(DateValue::from_day(day_number_of(QDate(2077, 11, 17))))), "");
     EXPECT_EQ(parse_hijri_text(Value(double(march25))), "");  // numbers are not read as text
     EXPECT_EQ(parse_hijri_text(Value()), "");
 
@@ -101,13 +101,13 @@ TEST_F(HijriText, DateValuesAndOtherValues) {
     EXPECT_EQ(to_canonical_hijri(Value("15-9-1445")), "15/09/1445");
     // A date outside the table has no canonical text (not a bare time).
     EXPECT_EQ(
-        to_canonical_hijri(Value(DateValue::from_day(gregorian_day_number(2100, 1, 1), 3600))), "");
+        to_canonical_hijri(Value(DateValue::from_day(day_number_of(QDate(2100, 1, 1)), 3600))), "");
     EXPECT_EQ(to_canonical_hijri(Value(1e12)), "");
     EXPECT_EQ(to_canonical_hijri(Value()), "");
 }
 
 TEST_F(HijriText, DisplayText) {
-    const int march25 = gregorian_day_number(2024, 3, 25);
+    const int march25 = day_number_of(QDate(2024, 3, 25));
     EXPECT_EQ(hijri_display_text(Value("15/09/1445")), "1445/09/15");
     EXPECT_EQ(hijri_display_text(Value(DateValue::from_day(march25))), "1445/09/15");
     EXPECT_EQ(hijri_display_text(Value("15/09/1445 22:30")), "م 10:30:00 1445/09/15");

@@ -75,7 +75,7 @@ TEST_F(HijriFormat, Tokens) {
 
 TEST_F(HijriFormat, DateValuesAndLocaleWeekSettings) {
     ScopedLocaleData locale(data);
-    const int march15 = gregorian_day_number(2024, 3, 15);
+    const int march15 = day_number_of(QDate(2024, 3, 15));
     EXPECT_EQ(format_hijri_date(Value(DateValue::from_day(march15)), "dd/mm/yyyy"), "05/09/1445");
     EXPECT_EQ(format_hijri_date(Value(double(march15)), "d"), "5");
     // First day 0 takes the locale's (Sunday here): Friday is day 6.

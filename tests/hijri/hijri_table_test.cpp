@@ -13,7 +13,7 @@
 namespace tawlex::hijri {
 namespace {
 
-int day(int y, int m, int d) { return gregorian_day_number(y, m, d); }
+int day(int y, int m, int d) { return day_number_of(QDate(y, m, d)); }
 
 // Kept first in this file: the table does not exist until the first look-up.
 TEST(HijriTable, BuiltOnceOnFirstLookUpAndCalendarRestored) {
@@ -267,19 +267,18 @@ TEST(ArithmeticConversion, PublishedCases) {
     EXPECT_FALSE(gregorian_to_hijri_arithmetic(40, 13, 2024).isEmpty());
 }
 
-TEST(ArithmeticConversion, DayNumberFormsAgreeWithTheJulianDayFormula) {
-    // civil_hijri_of_day and civil_hijri_date_from_parts serve the date functions; they must
-    // name the same calendar as the published formula, and invert each other.
+TEST(ArithmeticConversion, DateFunctionsCalendarInvertsItself) {
+    // Day to date runs the published formula, date to day counts the month starts; the two
+    // must name the same calendar, before the epoch as well as after it.
     for (int g = day(622, 7, 16); g <= day(3000, 1, 1); g += 7) {
-        const JulianDayHijri h = hijri_from_julian_day(std::int64_t(g) + kJulianDayOfDayZero);
         const CivilDate c = civil_hijri_of_day(g);
-        ASSERT_EQ(c, (CivilDate{int(h.year), int(h.month), int(h.day)})) << g;
-        ASSERT_EQ(civil_hijri_date_from_parts(c.year, c.month, c.day).value_or(0), g);
+        ASSERT_EQ(date_from_parts_in(&civil_hijri_month_start, c.year, c.month, c.day).value_or(0),
+                  g);
     }
-    // Before the epoch the day-number form still inverts.
     for (int g = kFirstPlatformDay; g < day(700, 1, 1); g += 13) {
         const CivilDate c = civil_hijri_of_day(g);
-        ASSERT_EQ(civil_hijri_date_from_parts(c.year, c.month, c.day).value_or(0), g);
+        ASSERT_EQ(date_from_parts_in(&civil_hijri_month_start, c.year, c.month, c.day).value_or(0),
+                  g);
     }
 }
 
@@ -294,6 +293,9 @@ TEST(DateFunctions, DateFromPartsCarries) {
     EXPECT_EQ(date_from_parts(1900, 1, 1), 2);
     EXPECT_FALSE(date_from_parts(10000, 1, 1));
     EXPECT_FALSE(date_from_parts(99, 12, 31));
+    // Counted as the formulas count, with a leap year 0 before year 1.
+    EXPECT_EQ(date_from_parts(0, 1, 36526), kFirstPlatformDay);  // 1 January 100
+    EXPECT_EQ(gregorian_of_day(kFirstPlatformDay - 36525), (CivilDate{0, 1, 1}));
     set_calendar_setting(Calendar::Hijri);
     EXPECT_EQ(date_from_parts(1445, 1, 1), day(2023, 7, 19));  // the arithmetic calendar
     EXPECT_EQ(date_parts(day(2024, 3, 11)), (CivilDate{1445, 9, 1}));

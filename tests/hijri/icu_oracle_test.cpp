@@ -81,7 +81,7 @@ TEST(IcuOracle, TableAgreesWithUmmAlQuraFrom1420To1450) {
 TEST(IcuOracle, ArithmeticConversionAgreesWithIslamicCivil1900To2076) {
     IcuCalendar icu("en@calendar=islamic-civil");
     ASSERT_TRUE(icu.ok());
-    const int first = gregorian_day_number(1900, 1, 1), last = gregorian_day_number(2076, 12, 31);
+    const int first = day_number_of(QDate(1900, 1, 1)), last = day_number_of(QDate(2076, 12, 31));
     for (int g = first; g <= last; ++g) {
         const CivilDate parts = gregorian_of_day(g);
         const CivilDate h = icu.of_day(g);
@@ -90,6 +90,14 @@ TEST(IcuOracle, ArithmeticConversionAgreesWithIslamicCivil1900To2076) {
             << parts.day << "-" << parts.month << "-" << parts.year;
         ASSERT_EQ(civil_hijri_of_day(g), h) << g;
     }
+}
+
+TEST(IcuOracle, DateFunctionsHijriCalendarAgreesWithIslamicCivilBeforeTheEpoch) {
+    // Where the published formula is moved forward by whole cycles.
+    IcuCalendar icu("en@calendar=islamic-civil");
+    ASSERT_TRUE(icu.ok());
+    for (int g = kFirstPlatformDay; g <= day_number_of(QDate(700, 1, 1)); g += 3)
+        ASSERT_EQ(civil_hijri_of_day(g), icu.of_day(g)) << g;
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(RecordSet, ApostrophesNullsAndPositions) {
     EXPECT_EQ(found->text(0), "عبدالله' بن أحمد");
     EXPECT_EQ(found->text("NUMBER"), "1098765432");  // names without regard to case
     EXPECT_EQ(found->text("nm"), "1001");
-    EXPECT_TRUE(found->is_null("english_name"));
+    EXPECT_TRUE(found->value("english_name").isNull());
     EXPECT_EQ(found->text("english_name"), "");
     EXPECT_EQ(found->text("no such column"), "");
 
@@ -92,7 +92,7 @@ TEST(RecordSet, ApostrophesNullsAndPositions) {
     found->set("fasel", "2");
     ASSERT_TRUE(found->update().ok());
     auto again = RecordSet::open(db, TableQuery("student").where("school", school));
-    EXPECT_TRUE(again->is_null("number"));
+    EXPECT_TRUE(again->value("number").isNull());
     EXPECT_EQ(again->text("fasel"), "2");
 }
 
@@ -137,7 +137,7 @@ TEST(RecordSet, AddTextColumnUpgradeKeepsRows) {
     ASSERT_TRUE(db->add_text_column("old", "School", 255, true).ok());
     EXPECT_EQ(db->table_columns("old"), QStringList({"a", "b", "School"}));
     auto set = RecordSet::open(db, "old");
-    EXPECT_TRUE(set->is_null("school"));
+    EXPECT_TRUE(set->value("school").isNull());
     set->edit();
     set->set("School", "");
     EXPECT_TRUE(set->update().ok());  // an empty text is allowed

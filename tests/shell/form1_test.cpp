@@ -128,7 +128,6 @@ TEST_F(Form1Test, NewInstallationPulsesTheSettingsIconAndBuildsNoStage) {
     EXPECT_EQ(calendar_setting(), Calendar::Hijri);
     EXPECT_TRUE(mixer::is_open());
     EXPECT_EQ(form->print_area()->print_mode(), 1);
-    EXPECT_EQ(form->raw_view(), 0);
     EXPECT_FALSE(panel_open(*form));
 
     // The settings icon grows from its design size, then alternates 600 / 700 twips.
