@@ -81,6 +81,15 @@ bool DetailImport::stop_requested(const QString& question) {
     return false;
 }
 
+void DetailImport::run_bulk(Status (DetailImport::*run)()) {
+    m_session.run([&] {
+        if (Status s = (this->*run)(); !s) {
+            report_failure(QString(), s);
+            end_bulk_run();
+        }
+    });
+}
+
 void DetailImport::end_bulk_run() {
     m_session.set_wave_out_muted(false);
     beep();
@@ -159,14 +168,7 @@ Status DetailImport::one_student(const QString& entry) {
     return Status();
 }
 
-void DetailImport::Command13_Click() {
-    m_session.run([&] {
-        if (Status s = all_students(); !s) {
-            report_failure(QString(), s);
-            end_bulk_run();
-        }
-    });
-}
+void DetailImport::Command13_Click() { run_bulk(&DetailImport::all_students); }
 
 Status DetailImport::all_students() {
     m_session.set_stop_flag(0);
@@ -382,14 +384,7 @@ Status DetailImport::one_teacher(const QString& entry) {
     return Status();
 }
 
-void DetailImport::Command20_Click() {
-    m_session.run([&] {
-        if (Status s = all_teachers(); !s) {
-            report_failure(QString(), s);
-            end_bulk_run();
-        }
-    });
-}
+void DetailImport::Command20_Click() { run_bulk(&DetailImport::all_teachers); }
 
 Status DetailImport::all_teachers() {
     m_session.set_stop_flag(0);

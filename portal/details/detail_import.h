@@ -51,6 +51,8 @@ private:
     Status waits(Walk walk);
     // Asks whether to stop when the stop button was pressed; true to stop.
     bool stop_requested(const QString& question);
+    // Runs a bulk run as the one portal operation; a failure is told and ends it.
+    void run_bulk(Status (DetailImport::*run)());
     void end_bulk_run();
     void report_failure(const QString& who, const Status& status);
     WebBrowser& browser() const;
