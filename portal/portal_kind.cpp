@@ -10,9 +10,9 @@ namespace tawlex {
 
 namespace {
 
+using namespace portal_texts;
+
 const QString kOpenHome = QStringLiteral("فتح الصفحة الاساسية والانتظار حتي يكتمل التحميل");
-const QString kSearch = QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$ibtnSearch','')");
-const QString kClickHere = QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnClickHere','')");
 const QString kActiveProfiles = QStringLiteral("ctl00_PlaceHolderMain_ddlProfileStatus");
 
 Result<int> write_students_of_stage(const std::shared_ptr<Database>& db, const QStringList& cells,
@@ -27,14 +27,9 @@ PortalKind students() {
     k.database = &data_folder::tevos_mdb;
     k.grid_titles = student_grid_titles();
     k.steps = {
-        {kOpenHome, portal_texts::kHomePage, {}},
-        {QStringLiteral("فتح المستخدمين"),
-         QStringLiteral("__doPostBack('MenuItemRedirect','EduWaveMenu/"
-                        "SchoolAdminStudentAffairsMenu.aspx');"),
-         {}},
-        {QStringLiteral("فتح الطلاب"),
-         QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnStudents','')"),
-         {}},
+        {kOpenHome, kHomePage, {}},
+        {QStringLiteral("فتح المستخدمين"), kStudentAffairsMenu, {}},
+        {QStringLiteral("فتح الطلاب"), kStudentsLink, {}},
         {QStringLiteral("باختيار ملف فعال"), {}, kActiveProfiles},
         {QStringLiteral("باختيار مستمر في الدراسة"),
          {},
@@ -59,14 +54,9 @@ PortalKind teachers() {
     k.database = &data_folder::tevos2_mdb;
     k.grid_titles = teacher_grid_titles();
     k.steps = {
-        {QStringLiteral("فتح المستخدمين"), portal_texts::kHomePage, {}, false},
-        {QStringLiteral("فتح المستخدمين"),
-         QStringLiteral("__doPostBack('MenuItemRedirect','EduWaveMenu/"
-                        "SchoolAdminTeacherAffairsMenu.aspx');"),
-         {}},
-        {QStringLiteral("فتح المعلمين"),
-         QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnTeachers','')"),
-         {}},
+        {QStringLiteral("فتح المستخدمين"), kHomePage, {}, false},
+        {QStringLiteral("فتح المستخدمين"), kTeacherAffairsMenu, {}},
+        {QStringLiteral("فتح المعلمين"), kTeachersLink, {}},
         {QStringLiteral("باختيار ملف فعال"), {}, kActiveProfiles},
         {QStringLiteral("بحث عن المعلمين"), kSearch, {}},
         {QStringLiteral("التبديل في شكل العرض"), kClickHere, {}},

@@ -24,11 +24,6 @@ const QString kPulling = QStringLiteral("يجري الان سحب بيانات "
 const QString kOpeningHome = QStringLiteral("فتح الصفحة الاساسية والانتظار حتي يكتمل التحميل");
 const QString kSure = QStringLiteral(" هل انت متأكد من ذلك");
 
-const QString kSearch = QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$ibtnSearch','')");
-const QString kFirstResult =
-    QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$gvUserInfo$ctl02$lbtnUserName','')");
-const QString kModify = QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$ibtnModify','')");
-
 void show_message(const QString& text, const QString& title = kTitleWarning) {
     msgbox(text, Buttons::Ok, Icon::None, title);
 }
@@ -103,21 +98,11 @@ Status DetailImport::student_walk(const QString& number, Walk walk,
     if (walk == Walk::All) {
         if (Status s = postback(kHomePage, walk); !s) return s;
     }
-    if (Status s = postback(QStringLiteral("__doPostBack('MenuItemRedirect','EduWaveMenu/"
-                                           "SchoolAdminStudentAffairsMenu.aspx');"),
-                            walk);
-        !s)
-        return s;
+    if (Status s = postback(kStudentAffairsMenu, walk); !s) return s;
     step_done();
-    if (Status s =
-            postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnStudents','')"), walk);
-        !s)
-        return s;
+    if (Status s = postback(kStudentsLink, walk); !s) return s;
     step_done();
-    if (Status s =
-            browser().set_field_value(QStringLiteral("ctl00$PlaceHolderMain$tbUserID"), number);
-        !s)
-        return s;
+    if (Status s = browser().set_field_value(kStudentNumberField, number); !s) return s;
     if (Status s = postback(kSearch, walk); !s) return s;
     step_done();
     if (Status s = browser().run_postback_script(kFirstResult); !s) return s;
@@ -269,16 +254,9 @@ Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
     if (walk == Walk::All) {
         if (Status s = postback(kHomePage, walk); !s) return s;
     }
-    if (Status s = postback(QStringLiteral("__doPostBack('MenuItemRedirect','EduWaveMenu/"
-                                           "SchoolAdminTeacherAffairsMenu.aspx');"),
-                            walk);
-        !s)
-        return s;
+    if (Status s = postback(kTeacherAffairsMenu, walk); !s) return s;
     step_done();
-    if (Status s =
-            postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnTeachers','')"), walk);
-        !s)
-        return s;
+    if (Status s = postback(kTeachersLink, walk); !s) return s;
     step_done();
     if (Status s = browser().set_field_value(QStringLiteral("ctl00$PlaceHolderMain$tbUsername"),
                                              teacher.sn);
@@ -325,10 +303,7 @@ Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
         !s)
         return s;
     step_done();
-    if (Status s = postback(
-            QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnClickHere','')"), walk);
-        !s)
-        return s;
+    if (Status s = postback(kClickHere, walk); !s) return s;
 
     // The qualifications grid; a bulk run also traces every cell it visits.
     auto grid_page = browser().scan_page();

@@ -17,7 +17,7 @@
 
 namespace tawlex {
 
-using portal_texts::kTitleWarning;
+using namespace portal_texts;
 
 Result<QVector<PhoneEdit>> marked_phone_edits(Database& db) {
     auto students = db.query(
@@ -138,28 +138,12 @@ Status PhoneExport::open_edit_page(const QString& number) {
         if (Status s = m_session.browser()->run_postback_script(script); !s) return s;
         return m_session.waits().taker1();
     };
-    if (Status s = postback(QStringLiteral("__doPostBack('MenuItemRedirect','EduWaveMenu/"
-                                           "SchoolAdminStudentAffairsMenu.aspx');"));
-        !s)
-        return s;
-    if (Status s =
-            postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnStudents','')"));
-        !s)
-        return s;
-    if (Status s = m_session.browser()->set_field_value(
-            QStringLiteral("ctl00$PlaceHolderMain$tbUserID"), number);
-        !s)
-        return s;
-    if (Status s = postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$ibtnSearch','')"));
-        !s)
-        return s;
-    if (Status s = postback(QStringLiteral(
-            "__doPostBack('ctl00$PlaceHolderMain$gvUserInfo$ctl02$lbtnUserName','')"));
-        !s)
-        return s;
-    if (Status s = postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$ibtnModify','')"));
-        !s)
-        return s;
+    if (Status s = postback(kStudentAffairsMenu); !s) return s;
+    if (Status s = postback(kStudentsLink); !s) return s;
+    if (Status s = m_session.browser()->set_field_value(kStudentNumberField, number); !s) return s;
+    if (Status s = postback(kSearch); !s) return s;
+    if (Status s = postback(kFirstResult); !s) return s;
+    if (Status s = postback(kModify); !s) return s;
     return m_session.waits().settle_busy();
 }
 
