@@ -59,15 +59,16 @@ bool prepare(const QString& root, const QString& portal_base) {
     qputenv("XDG_CONFIG_HOME", (root + "/config").toLocal8Bit());
     if (!data_folder::ensure_seeded() || !schema::ensure_databases().ok()) return false;
     const QString school = "مدرسة الاختبار الابتدائية";
-    settings::write("name", "demo.user");
-    settings::write("password", "demo-password");
-    settings::write("MHARAH", "A");
-    settings::write("master1", "0");
-    settings::write("master1md", school);
-    settings::write("master1mo", "المدير");
-    settings::write("master1mr", "المرشد");
-    settings::write("useweb1", portal_base + "Login.aspx");
-    settings::write("useweb2", portal_base + "EduWavek12Portal/HomePage.aspx");
+    if (!settings::write_all({{"name", "demo.user"},
+                              {"password", "demo-password"},
+                              {"MHARAH", "A"},
+                              {"master1", "0"},
+                              {"master1md", school},
+                              {"master1mo", "المدير"},
+                              {"master1mr", "المرشد"},
+                              {"useweb1", portal_base + "Login.aspx"},
+                              {"useweb2", portal_base + "EduWavek12Portal/HomePage.aspx"}}))
+        return false;
     auto db = Database::open(data_folder::tevos_mdb());
     if (!db.ok()) return false;
     Transaction t(**db);

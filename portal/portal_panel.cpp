@@ -1,7 +1,5 @@
 #include "portal_panel.h"
-#include "portal/portal_texts.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -12,23 +10,18 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <functional>
+#include <utility>
 
 #include "platform/browser/web_browser.h"
-#include "platform/collation.h"
-#include "platform/data_folder.h"
-#include "platform/database.h"
 #include "platform/dialogs.h"
-#include "platform/ini_file.h"
-#include "platform/mixer/mixer.h"
-#include "platform/settings.h"
 #include "platform/fit_text.h"
 #include "platform/twips.h"
 #include "portal/details/detail_import.h"
 #include "portal/details/phone_export.h"
-#include "portal/names_grid.h"
-#include "portal/portal_waits.h"
-#include "portal/profile_list.h"
-#include "shell/stages.h"
+#include "portal/names_pull.h"
+#include "portal/portal_login.h"
+#include "portal/portal_session.h"
+#include "portal/portal_texts.h"
 
 // Resources of a static library are registered by hand.
 static void init_portal_icons() { Q_INIT_RESOURCE(portal_icons); }
@@ -73,7 +66,6 @@ using namespace portal_texts;
 
 const QString kCaptchaReload = QStringLiteral("اضغط هنا اذا لم يظهر رمز التحقق في الاعلي");
 const QString kPageLoading = QStringLiteral(" انتظر يقوم البرنامج بتحميل الصفحة");
-const QString kProfileLabel = QStringLiteral("ctl00_lblUserInfo");
 
 // Browser placements (twips): top 0 and height 9015 always.
 constexpr int kBrowserTop = 0;
@@ -123,19 +115,6 @@ QListWidget* list_box(const QString& name, QWidget* parent, int x, int y, int w,
     return list;
 }
 
-// Adds an item where the program's Arabic order puts it (a sorted list box).
-void add_sorted(QListWidget* list, const QString& text) {
-    int row = list->count();
-    while (row > 0 && arabic_compare(list->item(row - 1)->text(), text) > 0) --row;
-    list->insertItem(row, text);
-}
-
-// The profile key (master1..master4) of the current stage; empty for no stage.
-QString stage_profile_key() {
-    const Stage* stage = current_stage();
-    return stage ? profile_key(stage->number) : QString();
-}
-
 QString unreachable_text() {
     return QStringList{
         QStringLiteral("1-تأكد من وجود اتصال لديك."),
@@ -147,104 +126,18 @@ QString unreachable_text() {
         .join(kCrLf);
 }
 
-// The steps of a pull: Label10's text, the postback (empty: none), whether the
-// drop-down at `list` is set to index 1 instead, the waits and the progress
-// step.
-struct PullStep {
-    QString label;
-    QString script;
-    QString list;  // a drop-down set to index 1 (then waited on with taker2 only)
-    bool progress;
-};
-
-const std::vector<PullStep>& student_steps() {
-    static const std::vector<PullStep> steps = {
-        {QStringLiteral("فتح الصفحة الاساسية والانتظار حتي يكتمل التحميل"), kHomePage, {}, true},
-        {QStringLiteral("فتح المستخدمين"),
-         QStringLiteral("__doPostBack('MenuItemRedirect','EduWaveMenu/"
-                        "SchoolAdminStudentAffairsMenu.aspx');"),
-         {},
-         true},
-        {QStringLiteral("فتح الطلاب"),
-         QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnStudents','')"),
-         {},
-         true},
-        {QStringLiteral("باختيار ملف فعال"),
-         {},
-         QStringLiteral("ctl00_PlaceHolderMain_ddlProfileStatus"),
-         true},
-        {QStringLiteral("باختيار مستمر في الدراسة"),
-         {},
-         QStringLiteral("ctl00_PlaceHolderMain_ddlStudentProfileStatus"),
-         true},
-        {QStringLiteral("بحث عن الطلاب"),
-         QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$ibtnSearch','')"),
-         {},
-         true},
-        {QStringLiteral("التبديل في شكل العرض"),
-         QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnClickHere','')"),
-         {},
-         true},
-    };
-    return steps;
-}
-
-const std::vector<PullStep>& teacher_steps() {
-    static const std::vector<PullStep> steps = {
-        {QStringLiteral("فتح المستخدمين"), kHomePage, {}, false},
-        {QStringLiteral("فتح المستخدمين"),
-         QStringLiteral("__doPostBack('MenuItemRedirect','EduWaveMenu/"
-                        "SchoolAdminTeacherAffairsMenu.aspx');"),
-         {},
-         true},
-        {QStringLiteral("فتح المعلمين"),
-         QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnTeachers','')"),
-         {},
-         true},
-        {QStringLiteral("باختيار ملف فعال"),
-         {},
-         QStringLiteral("ctl00_PlaceHolderMain_ddlProfileStatus"),
-         true},
-        {QStringLiteral("بحث عن المعلمين"),
-         QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$ibtnSearch','')"),
-         {},
-         true},
-        {QStringLiteral("التبديل في شكل العرض"),
-         QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnClickHere','')"),
-         {},
-         true},
-    };
-    return steps;
-}
-
 }  // namespace
-
-// One portal operation: the panel's buttons are disabled while it runs, and the
-// wave-out line is switched on again when it ends, however it ends.
-class PortalPanel::Operation {
-public:
-    explicit Operation(PortalPanel& panel) : m_panel(panel) {
-        // Nothing of the portal runs before the first opening made the browser.
-        if (panel.m_running || !panel.m_browser) return;
-        m_active = true;
-        panel.m_running = true;
-        panel.update_enabled();
-    }
-    ~Operation() {
-        if (!m_active) return;
-        m_panel.set_wave_out_muted(false);
-        m_panel.m_running = false;
-        m_panel.update_enabled();
-    }
-    explicit operator bool() const { return m_active; }
-
-private:
-    PortalPanel& m_panel;
-    bool m_active = false;
-};
 
 PortalPanel::PortalPanel(const Form1Parts& parts, QObject* parent)
     : QObject(parent ? parent : parts.Form1), m_parts(parts) {
+    m_session = new PortalSession(this);
+    const auto school = current_school_reader(m_parts);
+    PortalView& view = *this;
+    m_login = std::make_unique<PortalLogin>(*m_session, view);
+    m_pull = std::make_unique<NamesPull>(*m_session, view, school, m_parts.TABO);
+    m_details = new DetailImport(*m_session, view, school, this);
+    m_export = new PhoneExport(*m_session, view, this);
+
     build_panel();
     build_choosers();
     build_overlay();
@@ -256,13 +149,30 @@ PortalPanel::PortalPanel(const Form1Parts& parts, QObject* parent)
     if (m_parts.Command1) {
         connect(m_parts.Command1, &QPushButton::clicked, this, &PortalPanel::Command1_Click);
     }
+    connect(m_session, &PortalSession::running_changed, this, &PortalPanel::update_enabled);
     update_enabled();
 }
 
 PortalPanel::~PortalPanel() = default;
 
+WebBrowser* PortalPanel::browser() const { return m_session->browser(); }
+
+void PortalPanel::set_wait_bound(std::chrono::milliseconds bound) {
+    m_session->set_wait_bound(bound);
+}
+
+void PortalPanel::set_comboz(std::function<void()> comboz) {
+    m_details->set_comboz(std::move(comboz));
+}
+
+int PortalPanel::stop_flag() const { return m_session->stop_flag(); }
+
+QString PortalPanel::profile_num() const { return m_login->profile_num(); }
+
+bool PortalPanel::operation_running() const { return m_session->running(); }
+
 bool PortalPanel::create_browser() {
-    if (m_browser) return true;
+    if (m_session->browser()) return true;
     // The engine, its profile and its page cost the start-up time and memory of a
     // browser: they are made when the portal is first needed.
     if (Status s = browser_engine_startable(); !s) {
@@ -274,19 +184,12 @@ bool PortalPanel::create_browser() {
         msgbox(made.error(), Buttons::Ok, Icon::Critical, QStringLiteral("تحذير"));
         return false;
     }
-    m_browser = made->release();  // a child of the main window
-    m_browser->hide();
-    m_browser->set_wait_bound(m_wait_bound);
+    WebBrowser* browser = made->release();  // a child of the main window
+    browser->hide();
+    m_session->attach(browser);
     park_browser();
-    m_waits = new PortalWaits(m_browser, this);
-    connect(m_browser, &WebBrowser::got_focus, this, &PortalPanel::WebBrowser1_GotFocus);
-    build_details();
+    connect(browser, &WebBrowser::got_focus, this, &PortalPanel::WebBrowser1_GotFocus);
     return true;
-}
-
-void PortalPanel::set_wait_bound(std::chrono::milliseconds bound) {
-    m_wait_bound = bound;
-    if (m_browser) m_browser->set_wait_bound(bound);
 }
 
 QPushButton* PortalPanel::make_button(const QString& name, const QString& caption, QWidget* parent,
@@ -294,7 +197,7 @@ QPushButton* PortalPanel::make_button(const QString& name, const QString& captio
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     twips::place(button, x, y, w, h);
-    fit_font_to_width(button);
+    m_unfitted.append(button);
     return button;
 }
 
@@ -328,24 +231,26 @@ void PortalPanel::build_panel() {
         const char* name;
         const char* caption;
         int top;
-        void (PortalPanel::*click)();
+        std::function<void()> click;
     };
     const ButtonDef defs[] = {
-        {"Command18", "قائمة المستخدمين", 3480, &PortalPanel::fopen},
-        {"Command11", "سحب اسماء الطلاب من النظام المركزي", 4200, &PortalPanel::Command11_Click},
-        {"Command13", "استيراد جميع معلومات الطلاب من نور", 4680, nullptr},
-        {"Command26", "سحب معلومات طالب", 5160, &PortalPanel::Command26_Click},
-        {"Command12", "ازالة اسماء الطلاب من القاعدة", 5640, &PortalPanel::Command12_Click},
-        {"Command19", "سحب اسماء المعلمين", 6600, &PortalPanel::Command19_Click},
-        {"Command20", "استيراد جميع معلومات المعلمين من نور", 7080, nullptr},
-        {"Command24", "سحب معلومات معلم", 7560, &PortalPanel::Command24_Click},
-        {"Command25", "ازالة اسماء المعلمين من القاعدة", 8040, &PortalPanel::Command25_Click},
+        {"Command18", "قائمة المستخدمين", 3480, [this] { fopen(); }},
+        {"Command11", "سحب اسماء الطلاب من النظام المركزي", 4200, [this] { Command11_Click(); }},
+        {"Command13", "استيراد جميع معلومات الطلاب من نور", 4680,
+         [this] { m_details->Command13_Click(); }},
+        {"Command26", "سحب معلومات طالب", 5160, [this] { Command26_Click(); }},
+        {"Command12", "ازالة اسماء الطلاب من القاعدة", 5640, [this] { Command12_Click(); }},
+        {"Command19", "سحب اسماء المعلمين", 6600, [this] { Command19_Click(); }},
+        {"Command20", "استيراد جميع معلومات المعلمين من نور", 7080,
+         [this] { m_details->Command20_Click(); }},
+        {"Command24", "سحب معلومات معلم", 7560, [this] { Command24_Click(); }},
+        {"Command25", "ازالة اسماء المعلمين من القاعدة", 8040, [this] { Command25_Click(); }},
     };
     for (const ButtonDef& def : defs) {
         QPushButton* button =
             make_button(QString::fromLatin1(def.name), QString::fromUtf8(def.caption), frame, 360,
                         def.top, 2775, 375);
-        if (def.click) connect(button, &QPushButton::clicked, this, def.click);
+        connect(button, &QPushButton::clicked, this, def.click);
         m_portal_buttons.append(button);
     }
     // The export to the portal is not offered.
@@ -354,6 +259,7 @@ void PortalPanel::build_panel() {
                               8040, 2775, 375);
     m_command17->hide();
     m_command17->setEnabled(false);
+    connect(m_command17, &QPushButton::clicked, this, &PortalPanel::Command17_Click);
 }
 
 void PortalPanel::build_choosers() {
@@ -373,33 +279,45 @@ void PortalPanel::build_choosers() {
     m_bar = progress_bar(QStringLiteral("Bar"), m_frame6, 120, 4920, 3015, 375);
     m_frame6->hide();
 
-    const auto chooser = [this](const char* frame_name, const QString& caption,
-                                const char* list_name, const char* bar_name, const char* label_name,
-                                const char* image_name, QListWidget** list, QProgressBar** bar) {
-        QGroupBox* frame =
-            group(QString::fromLatin1(frame_name), caption, m_frame7, 120, 3480, 3255, 5535);
-        auto* close = new PictureControl(QStringLiteral("close"), frame);
-        close->setObjectName(QString::fromLatin1(image_name));
+    struct ChooserDef {
+        People people;
+        const char* frame;
+        const char* caption;
+        const char* list;
+        const char* bar;
+        const char* label;
+        const char* close;
+        int bar_maximum;  // the steps of one person's pull
+        void (DetailImport::*chosen)(const QString&);
+    };
+    const ChooserDef defs[] = {
+        {People::Students, "Frame14", "اختر الطالب الذي تريد التعامل معه", "List6", "Bar66",
+         "Label66", "Image19", 7, &DetailImport::List6_Click},
+        {People::Teachers, "Frame12", "اختر المعلم الذي تريد التعامل معه", "List5", "Bar99",
+         "Label99", "Image18", 11, &DetailImport::List5_Click},
+    };
+    for (const ChooserDef& def : defs) {
+        Chooser& c = chooser(def.people);
+        c.frame = group(QString::fromLatin1(def.frame), QString::fromUtf8(def.caption), m_frame7,
+                        120, 3480, 3255, 5535);
+        auto* close = new PictureControl(QStringLiteral("close"), c.frame);
+        close->setObjectName(QString::fromLatin1(def.close));
         close->setCursor(Qt::PointingHandCursor);
         twips::place(close, 3255 - 480 - 60, 120, 360, 360);
+        QGroupBox* frame = c.frame;
         close->on_click = [frame] { frame->hide(); };
-        *list = list_box(QString::fromLatin1(list_name), frame, 120, 600, 3015, 4095);
-        *bar = progress_bar(QString::fromLatin1(bar_name), frame, 120, 4800, 3015, 255);
-        auto* label = new QLabel(frame);
-        label->setObjectName(QString::fromLatin1(label_name));
-        label->setAlignment(Qt::AlignCenter);
-        twips::place(label, 120, 5100, 3015, 375);
-        frame->hide();
-        return frame;
-    };
-    m_frame14 = chooser("Frame14", QStringLiteral("اختر الطالب الذي تريد التعامل معه"), "List6",
-                        "Bar66", "Label66", "Image19", &m_list6, &m_bar66);
-    m_frame12 = chooser("Frame12", QStringLiteral("اختر المعلم الذي تريد التعامل معه"), "List5",
-                        "Bar99", "Label99", "Image18", &m_list5, &m_bar99);
-    connect(m_list6, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { emit student_chosen(item->text()); });
-    connect(m_list5, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { emit teacher_chosen(item->text()); });
+        c.list = list_box(QString::fromLatin1(def.list), c.frame, 120, 600, 3015, 4095);
+        c.bar = progress_bar(QString::fromLatin1(def.bar), c.frame, 120, 4800, 3015, 255);
+        c.bar->setRange(0, def.bar_maximum);
+        c.label = new QLabel(c.frame);
+        c.label->setObjectName(QString::fromLatin1(def.label));
+        c.label->setAlignment(Qt::AlignCenter);
+        twips::place(c.label, 120, 5100, 3015, 375);
+        c.frame->hide();
+        const auto chosen = def.chosen;
+        connect(c.list, &QListWidget::itemClicked, this,
+                [this, chosen](QListWidgetItem* item) { (m_details->*chosen)(item->text()); });
+    }
 }
 
 void PortalPanel::build_overlay() {
@@ -420,7 +338,7 @@ void PortalPanel::build_overlay() {
     navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     label18->setPalette(navy);
     twips::place(label18, 1200, 5160, 3495, 495);
-    fit_font_to_width(label18);
+    m_unfitted.append(label18);
 
     QFrame* frame17 = white_frame(QStringLiteral("Frame17"), window, 3600, 5760, 2775, 615);
     m_command28 =
@@ -464,6 +382,9 @@ void PortalPanel::build_progress_panel() {
     twips::place(m_label10, 240, 240, 5295, 255);
     m_command21 = make_button(QStringLiteral("Command21"), QStringLiteral("ايقاف السحب"), m_frame33,
                               240, 600, 1335, 375);
+    // Its caption changes with the stop request: fitted to the first one now.
+    m_unfitted.removeOne(m_command21);
+    fit_font_to_width(m_command21);
     connect(m_command21, &QPushButton::clicked, this, &PortalPanel::Command21_Click);
     m_pb = progress_bar(QStringLiteral("Pb"), m_frame33, 1680, 600, 3855, 180);
     m_bar33 = progress_bar(QStringLiteral("Bar33"), m_frame33, 1680, 840, 3855, 180);
@@ -473,11 +394,15 @@ void PortalPanel::build_progress_panel() {
 // ---------------------------------------------------------------- placements
 
 void PortalPanel::show_browser() {
-    if (m_browser) twips::place(m_browser, kShownLeft, kBrowserTop, kShownWidth, kBrowserHeight);
+    if (browser()) twips::place(browser(), kShownLeft, kBrowserTop, kShownWidth, kBrowserHeight);
 }
 
 void PortalPanel::park_browser() {
-    if (m_browser) twips::place(m_browser, kParkedLeft, kBrowserTop, kParkedWidth, kBrowserHeight);
+    if (browser()) twips::place(browser(), kParkedLeft, kBrowserTop, kParkedWidth, kBrowserHeight);
+}
+
+void PortalPanel::widen_parked_browser() {
+    twips::place(browser(), kParkedLeft, kBrowserTop, kWideParkedWidth, kBrowserHeight);
 }
 
 void PortalPanel::set_overlay_visible(bool visible) {
@@ -487,18 +412,7 @@ void PortalPanel::set_overlay_visible(bool visible) {
     }
 }
 
-bool PortalPanel::on_login_page() const {
-    const QString useweb1 = settings::read(QStringLiteral("useweb1"));
-    return !useweb1.isEmpty() && m_browser && m_browser->location_url() == useweb1;
-}
-
 // ---------------------------------------------------------------- state
-
-void PortalPanel::set_wave_out_muted(bool muted) {
-    mixer::set_mixer_control_abs(mixer::wave_out_mute_slot, muted ? -1 : 0);
-    // The page's own sound too.
-    if (m_browser) m_browser->set_audio_muted(muted);
-}
 
 void PortalPanel::set_portal_buttons_enabled(bool enabled) {
     m_portal_buttons_enabled = enabled;
@@ -506,7 +420,7 @@ void PortalPanel::set_portal_buttons_enabled(bool enabled) {
 }
 
 void PortalPanel::update_enabled() {
-    const bool idle = !m_running;
+    const bool idle = !m_session->running();
     for (QPushButton* b : m_portal_buttons) b->setEnabled(m_portal_buttons_enabled && idle);
     m_command14->setEnabled(idle);
     m_command28->setEnabled(idle);
@@ -521,27 +435,31 @@ void PortalPanel::report_stop(const Status& status) {
 
 // ------------------------------------------------------- opening and closing
 
+void PortalPanel::fit_captions() {
+    for (QWidget* widget : std::exchange(m_unfitted, {})) fit_font_to_width(widget);
+}
+
 void PortalPanel::Command1_Click() {
     if (!create_browser()) return;
-    Operation op(*this);
+    // Fitting the captions to their widgets is the dearest part of building the
+    // panel and the overlay: it waits until they are first shown.
+    fit_captions();
+    PortalSession::Operation op(*m_session);
     if (!op) return;
     m_frame7->show();
     m_frame7->raise();
     show_browser();
     m_list4->clear();
     set_portal_buttons_enabled(false);
-    m_browser->show();
-    m_browser->raise();
-    const Status s = open_login_page();
-    m_command28->setText(kCaptchaReload);
-    if (!s) {
+    browser()->show();
+    browser()->raise();
+    if (Status s = m_login->open_login_page(); !s) {
         report_stop(s);
     } else {
         set_overlay_visible(true);
         m_text11->clear();
         m_text11->setFocus();
-        m_waits->set_loaded(false);
-        if (on_login_page()) return;  // the captcha view
+        if (m_login->on_login_page()) return;  // the captcha view
         msgbox(unreachable_text(), Buttons::Ok, Icon::Critical,
                QStringLiteral("لا يمكن الوصول للصفحة"));
     }
@@ -550,28 +468,10 @@ void PortalPanel::Command1_Click() {
     set_overlay_visible(false);
 }
 
-Status PortalPanel::open_login_page() {
-    const QString useweb1 = settings::read(QStringLiteral("useweb1"));
-    set_wave_out_muted(true);
-    // Without an address there is no page to wait for.
-    if (useweb1.isEmpty()) return Status();
-    m_browser->refresh();
-    m_browser->navigate(useweb1);
-    m_command28->setText(kPageLoading);
-    if (Status s = m_waits->taker1(); !s) return s;
-    return m_waits->taker2();
-}
-
 void PortalPanel::Command28_Click() {
-    Operation op(*this);
+    PortalSession::Operation op(*m_session);
     if (!op) return;
-    set_wave_out_muted(true);
-    m_waits->set_loaded(false);
-    m_command28->setText(kPageLoading);
-    m_browser->refresh();
-    const Status s = m_waits->taker1();
-    m_command28->setText(kCaptchaReload);
-    if (!s) report_stop(s);
+    if (Status s = m_login->reload_captcha(); !s) report_stop(s);
 }
 
 void PortalPanel::WebBrowser1_GotFocus() {
@@ -596,7 +496,7 @@ void PortalPanel::Image6_DblClick() {
         return;
     }
     park_browser();
-    if (on_login_page()) {
+    if (m_login->on_login_page()) {
         show_browser();
         set_overlay_visible(true);
     }
@@ -606,342 +506,62 @@ void PortalPanel::Image6_DblClick() {
 // ------------------------------------------------------- login and profiles
 
 void PortalPanel::Command14_Click() {
-    Operation op(*this);
+    PortalSession::Operation op(*m_session);
     if (!op) return;
-    if (Status s = login(); !s) report_stop(s);
-}
-
-Status PortalPanel::login() {
-    const QString useweb2 = settings::read(QStringLiteral("useweb2"));
-    const QString name = settings::read(QStringLiteral("name"));
-    const QString password = settings::read(QStringLiteral("password"));
-    set_wave_out_muted(true);
-    m_browser->set_silent(true);
-    // The password goes only to a page served over https or from this machine.
-    if (!m_browser->is_secure_or_loopback()) {
-        return Status::fail(
-            QStringLiteral("لم ترسل كلمة المرور: صفحة الدخول المعروضة ليست صفحة آمنة (https)"));
-    }
-    if (Status s = m_browser->set_field_value(QStringLiteral("tbPublic"), name); !s) return s;
-    if (Status s = m_browser->set_field_value(QStringLiteral("tbPrivate"), password); !s) return s;
-    if (Status s = m_browser->set_field_value(QStringLiteral("tbCaptcha"), m_text11->text()); !s)
-        return s;
-    if (Status s = m_browser->click_element(QStringLiteral("ibtnLogin")); !s) return s;
-    if (Status s = m_waits->taker1(); !s) return s;
-
-    if (m_browser->location_url() != useweb2) {
-        set_wave_out_muted(false);
-        beep();
-        m_text11->clear();
-        // The refused login's page load was the one just waited for: wait only for
-        // a load still under way, and leave no stale notification for the next try.
-        Status s = m_waits->taker2();
-        m_waits->set_loaded(false);
-        return s;
-    }
-
-    const QString key = stage_profile_key();
-    const QString profile = key.isEmpty() ? QString() : settings::read(key);
-    if (Status s = m_waits->taker2(); !s) return s;
-    // A stored number that is not one digit 0 to 8 is no profile number.
-    if (!is_profile_digit(profile)) {
-        if (Status s = probe_profiles(); !s) return s;
-    } else {
-        if (Status s = switch_profile(profile); !s) return s;
-        if (Status s = m_waits->taker1(); !s) return s;
-        if (Status s = set_caption_to_profile_label(); !s) return s;
-    }
-    if (Status s = postback(kHomePage); !s) return s;
-    if (Status s = m_waits->taker1(); !s) return s;
-    if (Status s = m_waits->taker2(); !s) return s;
-
+    auto logged_in = m_login->login([this] { return m_text11->text(); });
+    if (!logged_in) return report_stop(logged_in.status());
+    if (!*logged_in) return;
     set_portal_buttons_enabled(true);
     park_browser();
-    for (QWidget* chooser : {static_cast<QWidget*>(m_frame14), static_cast<QWidget*>(m_frame12),
-                             static_cast<QWidget*>(m_frame6)}) {
-        const QRect g = twips::geometry(chooser);
-        twips::place(chooser, 120, 3360, g.width(), g.height());
+    for (QWidget* frame : {static_cast<QWidget*>(chooser(People::Students).frame),
+                           static_cast<QWidget*>(chooser(People::Teachers).frame),
+                           static_cast<QWidget*>(m_frame6)}) {
+        const QRect g = twips::geometry(frame);
+        twips::place(frame, 120, 3360, g.width(), g.height());
     }
     set_overlay_visible(false);
-    return Status();
-}
-
-Status PortalPanel::postback(const QString& script_text) {
-    return m_browser->run_postback_script(script_text);
-}
-
-Status PortalPanel::switch_profile(const QString& digit) {
-    auto switch_postback = user_switch_postback(digit);
-    if (!switch_postback) return switch_postback.status();
-    return m_browser->portal_postback(*switch_postback);
-}
-
-Status PortalPanel::set_caption_to_profile_label() {
-    auto label = m_browser->inner_text(kProfileLabel);
-    if (!label) return label.status();
-    m_parts.Form1->setWindowTitle(*label);
-    return Status();
 }
 
 void PortalPanel::fopen() {
-    Operation op(*this);
+    PortalSession::Operation op(*m_session);
     if (!op) return;
-    set_wave_out_muted(true);
-    if (Status s = probe_profiles(); !s) report_stop(s);
-}
-
-Status PortalPanel::probe_profiles() {
-    m_list4->clear();
-    m_list4->setEnabled(false);
-    m_frame6->show();
-    m_frame6->raise();
-    // The list is enabled again however the probe ends.
-    struct Enable {
-        QListWidget* list;
-        ~Enable() { list->setEnabled(true); }
-    } enable{m_list4};
-
-    if (Status s = m_waits->settle_ready(); !s) return s;
-    m_bar->setMaximum(8);
-    for (int n = 0; n <= 8; ++n) {
-        if (Status s = switch_profile(QString::number(n)); !s) return s;
-        if (Status s = m_waits->settle_ready(); !s) return s;
-        auto label = m_browser->inner_text(kProfileLabel);
-        if (!label) return label.status();
-        if (is_director_label(*label)) {
-            const QString short_label = short_profile_label(*label);
-            const QString last =
-                m_list4->count() ? m_list4->item(m_list4->count() - 1)->text() : QString();
-            if (last.endsWith(short_label)) {
-                // The switch left the profile as it was: no more profiles.
-                m_bar->setValue(m_bar->maximum());
-                break;
-            }
-            add_sorted(m_list4, profile_item(n, short_label));
-        }
-        m_bar->setValue(n);
-    }
-    return Status();
+    m_session->set_wave_out_muted(true);
+    if (Status s = m_login->probe_profiles(); !s) report_stop(s);
 }
 
 void PortalPanel::List4_Click(QListWidgetItem* item) {
     if (!item) return;
-    Operation op(*this);
+    PortalSession::Operation op(*m_session);
     if (!op) return;
-    set_wave_out_muted(true);
-    if (Status s = pick_profile(item->text()); !s) report_stop(s);
+    m_session->set_wave_out_muted(true);
+    if (Status s = m_login->pick_profile(item->text()); !s) report_stop(s);
 }
 
-Status PortalPanel::pick_profile(const QString& item_text) {
-    const QString digit = item_text.left(1);
-    if (!is_profile_digit(digit)) return Status();
-    m_profile_num = digit;
-    if (Status s = switch_profile(m_profile_num); !s) return s;
-    if (Status s = m_waits->settle_busy(); !s) return s;
-    if (Status s = set_caption_to_profile_label(); !s) return s;
-    m_frame6->hide();
-    set_wave_out_muted(false);
-    const Answer answer =
-        msgbox(QStringLiteral("اضغط نعم في اذا كنت تريد  من البرنامج ان  يجعل هذا "
-                              "المستخدم افتراضي ويمكنك "
-                              "تغير رايك فيما بعد في بالضغط علي زر قائمة المستخدمين") +
-                   kCrLf,
-               Buttons::OkCancel, Icon::None, kTitleWarning);
-    if (answer == Answer::Ok) {
-        const QString key = stage_profile_key();
-        if (!key.isEmpty()) settings::write(key, m_profile_num);
-    }
-    return Status();
-}
+// ------------------------------------------------------- pulls, removal, choosers
 
-// ---------------------------------------------------------------- name pulls
+void PortalPanel::Command11_Click() { pull_names(People::Students); }
 
-void PortalPanel::Command11_Click() {
-    Operation op(*this);
+void PortalPanel::Command19_Click() { pull_names(People::Teachers); }
+
+void PortalPanel::pull_names(People people) {
+    PortalSession::Operation op(*m_session);
     if (!op) return;
-    if (Status s = pull(PullKind::Students); !s) {
+    if (Status s = m_pull->run(portal_kind(people)); !s) {
         m_frame33->hide();
         report_stop(s);
     }
 }
 
-void PortalPanel::Command19_Click() {
-    Operation op(*this);
-    if (!op) return;
-    if (Status s = pull(PullKind::Teachers); !s) {
-        m_frame33->hide();
-        report_stop(s);
-    }
-}
+void PortalPanel::Command12_Click() { remove_all(People::Students); }
 
-void PortalPanel::set_step(const QString& text) { m_label10->setText(text); }
+void PortalPanel::Command25_Click() { remove_all(People::Teachers); }
 
-void PortalPanel::progress_step() {
-    m_pb->setValue(qMin(m_pb->value() + 1, m_pb->maximum()));
-    m_frame33->setTitle(kRunning);
-}
-
-Status PortalPanel::walk_to_grid(PullKind kind) {
-    const bool students = kind == PullKind::Students;
-    m_frame33->setTitle(kRunning);
-    m_frame33->show();
-    m_frame33->raise();
-    m_pb->setRange(0, students ? 15 : 13);
-    m_pb->setValue(0);
-    if (students) {
-        auto label = m_browser->inner_text(kProfileLabel);
-        if (!label) return label.status();
-        m_parts.Form1->setWindowTitle(*label);
-    } else {
-        set_step(QStringLiteral("فتح الصفحة الاساسية والانتظار حتي يكتمل التحميل"));
-        // Wide while parked, so the grid lays out in full.
-        twips::place(m_browser, kParkedLeft, kBrowserTop, kWideParkedWidth, kBrowserHeight);
-    }
-    for (const PullStep& step : students ? student_steps() : teacher_steps()) {
-        set_step(step.label);
-        if (!step.list.isEmpty()) {
-            if (Status s = m_browser->set_selected_index(step.list, 1); !s) return s;
-            if (Status s = m_waits->taker2(); !s) return s;
-        } else {
-            if (Status s = postback(step.script); !s) return s;
-            if (Status s = m_waits->taker1(); !s) return s;
-            if (Status s = m_waits->taker2(); !s) return s;
-        }
-        if (step.progress) progress_step();
-    }
-    return Status();
-}
-
-Status PortalPanel::pull(PullKind kind) {
-    const bool students = kind == PullKind::Students;
-    const QString titles = students ? student_grid_titles() : teacher_grid_titles();
-    set_wave_out_muted(true);
-    NamesScan scan;
-    // An empty scan is tried again from the first step for as long as the user
-    // asks.
-    for (;;) {
-        if (Status s = walk_to_grid(kind); !s) return s;
-        set_step(QStringLiteral("سحب الاسماء"));
-        if (students) progress_step();
-        QCoreApplication::processEvents();
-        auto page = m_browser->scan_page();
-        if (!page) return page.status();
-        scan = scan_names_grid(*page, titles);
-        if (scan.titles_matched > 0) {
-            write_ini_key(data_folder::trace_file(), QStringLiteral("mac"), QStringLiteral("[dos]"),
-                          titles);
-        }
-        m_list22->clear();
-        m_list22->addItems(scan.cells);
-        if (!students && !scan.met_footer) progress_step();
-        if (!scan.cells.isEmpty()) break;
-        const Answer again =
-            msgbox(QStringLiteral("لم ينجح سحب الاسماء اضغط موافق ليتم المحاولة مرة اخري") + kCrLf,
-                   Buttons::OkCancel, Icon::Exclamation, QStringLiteral("تحذير"));
-        if (again != Answer::Ok) return Status();
-    }
-    msgbox(QStringLiteral("نجح سحب الاسماء اضغط موافق ليتم اضافتهم للقاعدة ") + kCrLf, Buttons::Ok,
-           Icon::None, kTitleWarning);
-
-    const QString school = current_school(m_parts);
-    auto db = Database::open(students ? data_folder::tevos_mdb() : data_folder::tevos2_mdb());
-    if (!db) return db.status();
-    if (students) {
-        auto written =
-            write_students(*db, scan.cells, school, settings::read(QStringLiteral("MHARAH")));
-        if (!written) return written.status();
-        progress_step();
-        if (m_parts.TABO) m_parts.TABO();
-    } else {
-        auto written = write_teachers(*db, scan.cells, school);
-        if (!written) return written.status();
-    }
-    set_wave_out_muted(false);
-    beep();
-    m_frame33->hide();
-    return Status();
-}
-
-// ------------------------------------------------------------ detail imports
-
-void PortalPanel::build_details() {
-    PortalContext c;
-    c.browser = m_browser;
-    c.taker1 = [this] { return m_waits->taker1(); };
-    c.taker2 = [this] { return m_waits->taker2(); };
-    c.settle_busy = [this] { return m_waits->settle_busy(); };
-    c.Delay = [this](double seconds) { return m_waits->Delay(seconds); };
-    c.set_loaded = [this](bool loaded) { m_waits->set_loaded(loaded); };
-    c.run_operation = [this](const std::function<void()>& body) { return run_operation(body); };
-    c.set_wave_out_muted = [this](bool muted) { set_wave_out_muted(muted); };
-    c.stop_flag = [this] { return m_stop_flag; };
-    c.set_stop_flag = [this](int value) { m_stop_flag = value; };
-    c.comboz = [this] {
-        if (m_comboz) m_comboz();
-    };
-    c.current_school = current_school_reader(m_parts);
-    c.Frame33 = m_frame33;
-    c.Label10 = m_label10;
-    c.Pb = m_pb;
-    c.Bar33 = m_bar33;
-    c.Command21 = m_command21;
-    c.Bar66 = m_bar66;
-    c.Label66 = m_frame14->findChild<QLabel*>(QStringLiteral("Label66"));
-    c.Bar99 = m_bar99;
-    c.Label99 = m_frame12->findChild<QLabel*>(QStringLiteral("Label99"));
-    c.List22 = m_list22;
-    // The choosers' bars count the steps of one pull.
-    m_bar66->setRange(0, 7);
-    m_bar99->setRange(0, 11);
-
-    m_details = new DetailImport(c, this);
-    m_export = new PhoneExport(c, this);
-    const auto button = [this](const char* name) {
-        return m_frame7->findChild<QPushButton*>(QString::fromLatin1(name));
-    };
-    connect(button("Command13"), &QPushButton::clicked, m_details, &DetailImport::Command13_Click);
-    connect(button("Command20"), &QPushButton::clicked, m_details, &DetailImport::Command20_Click);
-    connect(this, &PortalPanel::student_chosen, m_details, &DetailImport::List6_Click);
-    connect(this, &PortalPanel::teacher_chosen, m_details, &DetailImport::List5_Click);
-    connect(m_command17, &QPushButton::clicked, this, &PortalPanel::Command17_Click);
-}
-
-bool PortalPanel::run_operation(const std::function<void()>& body) {
-    Operation op(*this);
-    if (!op) return false;
-    set_wave_out_muted(true);
-    body();
-    return true;
-}
-
-void PortalPanel::Command17_Click() {
-    if (m_export) m_export->Command17_Click();
-}
-
-void PortalPanel::Command21_Click() {
-    m_stop_flag = 1;
-    m_command21->setText(QStringLiteral("لحظة من فضلك "));
-}
-
-// ------------------------------------------------------- removal and choosers
-
-void PortalPanel::Command12_Click() {
-    remove_all(QStringLiteral("student"),
-               QStringLiteral("سوف يتم ازالة معلومات الطلاب  من قاعدة البيانات "));
-}
-
-void PortalPanel::Command25_Click() {
-    remove_all(QStringLiteral("tech"),
-               QStringLiteral("سوف يتم ازالة معلومات المعلمين من قاعدة البيانات "));
-}
-
-void PortalPanel::remove_all(const QString& table, const QString& question) {
-    if (m_running) return;
-    if (msgbox(question, Buttons::YesNo, Icon::None, kTitleWarning) != Answer::Yes) return;
-    const bool students = table == QStringLiteral("student");
-    auto db = Database::open(students ? data_folder::tevos_mdb() : data_folder::tevos2_mdb());
-    Status s = db ? remove_all_rows(**db, table) : db.status();
-    if (!s) {
+void PortalPanel::remove_all(People people) {
+    if (m_session->running()) return;
+    const PortalKind& kind = portal_kind(people);
+    if (msgbox(kind.remove_question, Buttons::YesNo, Icon::None, kTitleWarning) != Answer::Yes)
+        return;
+    if (Status s = remove_all_people(kind); !s) {
         msgbox(s.error(), Buttons::Ok, Icon::Exclamation, kTitleWarning);
         return;
     }
@@ -949,36 +569,108 @@ void PortalPanel::remove_all(const QString& table, const QString& question) {
            Buttons::Ok, Icon::None, kTitleWarning);
 }
 
-void PortalPanel::Command26_Click() { open_chooser(true); }
+void PortalPanel::Command26_Click() { open_chooser(People::Students); }
 
-void PortalPanel::Command24_Click() { open_chooser(false); }
+void PortalPanel::Command24_Click() { open_chooser(People::Teachers); }
 
-void PortalPanel::open_chooser(bool students) {
-    if (m_running) return;
-    const QString school = current_school(m_parts);
-    auto db = Database::open(students ? data_folder::tevos_mdb() : data_folder::tevos2_mdb());
-    Result<QStringList> names =
-        db ? school_names(*db, students ? QStringLiteral("student") : QStringLiteral("tech"),
-                          students ? QStringLiteral("arbic_name") : QStringLiteral("name"), school)
-           : Result<QStringList>(db.status());
+void PortalPanel::open_chooser(People people) {
+    if (m_session->running()) return;
+    const PortalKind& kind = portal_kind(people);
+    auto names = chooser_names(kind, current_school(m_parts));
     if (!names) {
         msgbox(names.error(), Buttons::Ok, Icon::Exclamation, kTitleWarning);
         return;
     }
     if (names->isEmpty()) {
-        msgbox((students ? QStringLiteral("اسف لم تسحب اسماء الطلاب ")
-                         : QStringLiteral("اسف لم تسحب اسماء المعلمين ")) +
-                   kCrLf,
-               Buttons::Ok, Icon::None, kTitleWarning);
+        msgbox(kind.none_pulled + kCrLf, Buttons::Ok, Icon::None, kTitleWarning);
         return;
     }
-    QListWidget* list = students ? m_list6 : m_list5;
-    list->clear();
-    for (const QString& name : *names) add_sorted(list, name);
-    QGroupBox* frame = students ? m_frame14 : m_frame12;
-    frame->show();
-    frame->raise();
-    (students ? m_bar66 : m_bar99)->setValue(0);
+    Chooser& c = chooser(people);
+    // The names come in the program's Arabic order, as the sorted list keeps them.
+    c.list->clear();
+    c.list->addItems(*names);
+    c.frame->show();
+    c.frame->raise();
+    c.bar->setValue(0);
+}
+
+// ------------------------------------------------------- detail imports and export
+
+void PortalPanel::Command17_Click() { m_export->Command17_Click(); }
+
+void PortalPanel::Command21_Click() {
+    m_session->set_stop_flag(1);
+    m_command21->setText(QStringLiteral("لحظة من فضلك "));
+}
+
+// ------------------------------------------------------- what the runs show
+
+void PortalPanel::set_window_title(const QString& text) { m_parts.Form1->setWindowTitle(text); }
+
+void PortalPanel::set_page_loading(bool loading) {
+    m_command28->setText(loading ? kPageLoading : kCaptchaReload);
+}
+
+void PortalPanel::captcha_refused() { m_text11->clear(); }
+
+void PortalPanel::profile_probe_started() {
+    m_list4->clear();
+    m_list4->setEnabled(false);
+    m_frame6->show();
+    m_frame6->raise();
+}
+
+void PortalPanel::insert_profile(int row, const QString& item) { m_list4->insertItem(row, item); }
+
+void PortalPanel::profile_probe_ended() { m_list4->setEnabled(true); }
+
+void PortalPanel::close_profiles() { m_frame6->hide(); }
+
+void PortalPanel::show_progress() {
+    m_frame33->show();
+    m_frame33->raise();
+}
+
+void PortalPanel::hide_progress() { m_frame33->hide(); }
+
+void PortalPanel::set_progress_caption(const QString& text) { m_frame33->setTitle(text); }
+
+void PortalPanel::set_progress_step(const QString& text) { m_label10->setText(text); }
+
+void PortalPanel::set_stop_caption(const QString& text) { m_command21->setText(text); }
+
+QProgressBar* PortalPanel::bar(Bar which) const {
+    switch (which) {
+        case Bar::Run:
+            return m_pb;
+        case Bar::Person:
+            return m_bar33;
+        case Bar::Profiles:
+            return m_bar;
+        case Bar::StudentChooser:
+            return m_choosers[0].bar;
+        case Bar::TeacherChooser:
+            break;
+    }
+    return m_choosers[1].bar;
+}
+
+void PortalPanel::set_bar_maximum(Bar which, int maximum) { bar(which)->setMaximum(maximum); }
+
+void PortalPanel::set_bar_value(Bar which, int value) { bar(which)->setValue(value); }
+
+void PortalPanel::step_bar(Bar which) {
+    QProgressBar* b = bar(which);
+    b->setValue(qMin(b->value() + 1, b->maximum()));
+}
+
+void PortalPanel::set_chooser_text(People people, const QString& text) {
+    chooser(people).label->setText(text);
+}
+
+void PortalPanel::show_cells(const QStringList& cells) {
+    m_list22->clear();
+    m_list22->addItems(cells);
 }
 
 }  // namespace tawlex

@@ -1,22 +1,23 @@
 #pragma once
 // The portal panel of the main window: the panel Frame7 with its buttons and
 // choosers, the embedded browser in its two placements, the captcha overlay,
-// the progress panel Frame33 and the off-screen cell list List22. It opens the
-// login page, logs in, picks the school's profile and pulls the student and
-// teacher names into the local databases.
+// the progress panel Frame33 and the off-screen cell list List22. It builds
+// these widgets and wires them to the portal's runs (portal_login.h,
+// names_pull.h, portal_kind.h, details/), which it shows through PortalView.
 //
-// One portal operation runs at a time: while one waits on the portal the
-// panel's buttons are disabled, and the wave-out line is muted only while an
-// operation runs, so it is never left muted when one ends, however it ends.
+// One portal operation runs at a time (portal_session.h): while one waits on
+// the portal the panel's buttons are disabled.
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
 
 #include "platform/result.h"
+#include "portal/portal_kind.h"
+#include "portal/portal_view.h"
 #include "shell/form1_parts.h"
 
 class QFrame;
@@ -31,14 +32,15 @@ class QWidget;
 
 namespace tawlex {
 
-class Database;
 class DetailImport;
+class NamesPull;
 class PhoneExport;
 class PictureControl;
-class PortalWaits;
+class PortalLogin;
+class PortalSession;
 class WebBrowser;
 
-class PortalPanel : public QObject {
+class PortalPanel : public QObject, private PortalView {
     Q_OBJECT
 public:
     explicit PortalPanel(const Form1Parts& parts, QObject* parent = nullptr);
@@ -62,35 +64,32 @@ public:
     void Command21_Click();                   // stop the bulk detail import
     void Command17_Click();                   // export the phones window's edits
 
-    // The detail imports and the export (owned by the panel); like the browser
-    // and its waits they exist from the first opening of the panel on.
+    // The detail imports (they run once the first opening made the browser).
     DetailImport& details() const { return *m_details; }
-    PhoneExport& phone_export() const { return *m_export; }
     // The print area's class list rebuild, run after a complete all-students
     // import.
-    void set_comboz(std::function<void()> comboz) { m_comboz = std::move(comboz); }
+    void set_comboz(std::function<void()> comboz);
 
     // Null until the first opening of the panel creates it.
-    WebBrowser* browser() const { return m_browser; }
-    PortalWaits& waits() const { return *m_waits; }
+    WebBrowser* browser() const;
     // The bound of every wait on the portal (default 60 s).
     void set_wait_bound(std::chrono::milliseconds bound);
 
     int raw_view() const { return m_raw_view; }
-    int stop_flag() const { return m_stop_flag; }
-    void set_stop_flag(int value) { m_stop_flag = value; }
-    QString profile_num() const { return m_profile_num; }
+    int stop_flag() const;
+    QString profile_num() const;
     // True while a portal operation waits on the portal.
-    bool operation_running() const { return m_running; }
-
-signals:
-    // A name was clicked in the student or teacher chooser.
-    void student_chosen(const QString& name);
-    void teacher_chosen(const QString& name);
+    bool operation_running() const;
 
 private:
-    class Operation;
-    enum class PullKind { Students, Teachers };
+    // A chooser of one kind of people: Frame14 (List6, Bar66, Label66) or
+    // Frame12 (List5, Bar99, Label99).
+    struct Chooser {
+        QGroupBox* frame = nullptr;
+        QListWidget* list = nullptr;
+        QProgressBar* bar = nullptr;
+        QLabel* label = nullptr;
+    };
 
     // Creates the browser parked, when the engine can run here; otherwise tells
     // the user why the portal cannot be used.
@@ -99,58 +98,64 @@ private:
     void build_choosers();
     void build_overlay();
     void build_progress_panel();
+    // A button placed; its caption is fitted by fit_captions().
     QPushButton* make_button(const QString& name, const QString& caption, QWidget* parent, int x,
                              int y, int w, int h);
+    void fit_captions();
 
     // Browser placements and the overlay.
     void show_browser();
     void park_browser();
     void set_overlay_visible(bool visible);
-    bool on_login_page() const;
 
-    // The parts of the operations; a failure stops the operation.
-    Status open_login_page();
-    Status login();
-    Status probe_profiles();
-    Status pick_profile(const QString& item_text);
-    Status pull(PullKind kind);
-    Status walk_to_grid(PullKind kind);
-    Status postback(const QString& script_text);
-    Status switch_profile(const QString& digit);
-    Status set_caption_to_profile_label();
-    void progress_step();
-    void set_step(const QString& text);
-
-    void set_wave_out_muted(bool muted);
     void set_portal_buttons_enabled(bool enabled);
     void update_enabled();
     void report_stop(const Status& status);
-    void remove_all(const QString& table, const QString& question);
-    void open_chooser(bool students);
-    void build_details();
-    // Runs `body` as the one portal operation; false when another runs.
-    bool run_operation(const std::function<void()>& body);
+    void pull_names(People people);
+    void remove_all(People people);
+    void open_chooser(People people);
+    Chooser& chooser(People people) { return m_choosers[people == People::Students ? 0 : 1]; }
+    QProgressBar* bar(Bar bar) const;
+
+    // What the runs show (PortalView).
+    void set_window_title(const QString& text) override;
+    void set_page_loading(bool loading) override;
+    void captcha_refused() override;
+    void profile_probe_started() override;
+    void insert_profile(int row, const QString& item) override;
+    void profile_probe_ended() override;
+    void close_profiles() override;
+    void show_progress() override;
+    void hide_progress() override;
+    void set_progress_caption(const QString& text) override;
+    void set_progress_step(const QString& text) override;
+    void set_stop_caption(const QString& text) override;
+    void set_bar_maximum(Bar bar, int maximum) override;
+    void set_bar_value(Bar bar, int value) override;
+    void step_bar(Bar bar) override;
+    void set_chooser_text(People people, const QString& text) override;
+    void show_cells(const QStringList& cells) override;
+    void widen_parked_browser() override;
 
     Form1Parts m_parts;
-    WebBrowser* m_browser = nullptr;
-    PortalWaits* m_waits = nullptr;
-    std::chrono::milliseconds m_wait_bound{60000};
+    PortalSession* m_session = nullptr;
+    std::unique_ptr<PortalLogin> m_login;
+    std::unique_ptr<NamesPull> m_pull;
+    DetailImport* m_details = nullptr;
+    PhoneExport* m_export = nullptr;
 
     // Frame7 and its children.
     QWidget* m_frame7 = nullptr;
     PictureControl* m_image3 = nullptr;
     PictureControl* m_image6 = nullptr;
     QList<QPushButton*> m_portal_buttons;  // the nine
+    QPushButton* m_command13 = nullptr;
+    QPushButton* m_command20 = nullptr;
     QPushButton* m_command17 = nullptr;
     QGroupBox* m_frame6 = nullptr;
-    QGroupBox* m_frame14 = nullptr;
-    QGroupBox* m_frame12 = nullptr;
     QListWidget* m_list4 = nullptr;
-    QListWidget* m_list6 = nullptr;
-    QListWidget* m_list5 = nullptr;
     QProgressBar* m_bar = nullptr;
-    QProgressBar* m_bar66 = nullptr;
-    QProgressBar* m_bar99 = nullptr;
+    std::array<Chooser, 2> m_choosers;  // students, teachers
 
     // The captcha overlay.
     QList<QFrame*> m_overlay;  // Frame15, Frame17, Frame18, Frame16
@@ -168,15 +173,10 @@ private:
 
     QListWidget* m_list22 = nullptr;
 
-    int m_raw_view = 0;
-    int m_stop_flag = 0;
-    QString m_profile_num;
-    bool m_portal_buttons_enabled = true;
-    bool m_running = false;
+    QList<QWidget*> m_unfitted;  // captions not yet fitted to their widgets
 
-    DetailImport* m_details = nullptr;
-    PhoneExport* m_export = nullptr;
-    std::function<void()> m_comboz;
+    int m_raw_view = 0;
+    bool m_portal_buttons_enabled = true;
 };
 
 }  // namespace tawlex

@@ -1,10 +1,9 @@
 #include "portal_waits.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
+#include <utility>
 
+#include "platform/browser/bounded_wait.h"
 #include "platform/browser/web_browser.h"
 
 namespace tawlex {
@@ -15,43 +14,38 @@ QString wait_bound_message(int seconds) {
 
 PortalWaits::PortalWaits(WebBrowser* browser, QObject* parent)
     : QObject(parent), m_browser(browser), m_clock([] { return QDateTime::currentDateTime(); }) {
-    connect(browser, &WebBrowser::download_complete, this, [this](bool) { m_loaded = true; });
+    connect(browser, &WebBrowser::download_complete, this, [this](bool) {
+        m_loaded = true;
+        // A load that ended is what every wait here looks for.
+        if (m_waiting) m_waiting->wake();
+    });
 }
 
 void PortalWaits::set_clock(Clock clock) { m_clock = std::move(clock); }
 
 void PortalWaits::process_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void PortalWaits::pause() {
-    // A short sleep in the event loop, so a long wait does not spin.
-    QEventLoop tick;
-    QTimer::singleShot(5, &tick, &QEventLoop::quit);
-    tick.exec();
-}
-
 Status PortalWaits::wait(const std::function<void()>& step, const std::function<bool()>& done,
                          std::chrono::milliseconds extra) {
     const auto bound = m_browser->wait_bound() + extra;
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        step();
-        if (done()) return Status();
-        if (clock.elapsed() >= bound.count())
-            return Status::fail(wait_bound_message(int((bound.count() + 999) / 1000)));
-        pause();
-    }
+    BoundedWait wait(bound);
+    // A handler that runs inside this wait may wait itself.
+    BoundedWait* const outer = std::exchange(m_waiting, &wait);
+    const bool done_in_time = wait.until(done, step);
+    m_waiting = outer;
+    if (done_in_time) return Status();
+    return Status::fail(wait_bound_message(int((bound.count() + 999) / 1000)));
 }
 
 Status PortalWaits::taker1() {
-    Status s = m_loaded ? Status() : wait([] {}, [this] { return m_loaded; });
+    Status s = m_loaded ? Status() : wait({}, [this] { return m_loaded; });
     if (s) m_loaded = false;
     return s;
 }
 
 Status PortalWaits::taker2() {
     if (!m_browser->busy()) return Status();
-    return wait([] {}, [this] { return !m_browser->busy(); });
+    return wait({}, [this] { return !m_browser->busy(); });
 }
 
 Status PortalWaits::Delay(double seconds) {

@@ -12,6 +12,7 @@
 
 namespace tawlex {
 
+class BoundedWait;
 class WebBrowser;
 
 class PortalWaits : public QObject {
@@ -43,16 +44,16 @@ public:
     void set_clock(Clock clock);
 
 private:
-    // Runs `step` (which processes events) until `done` holds or the bound
-    // passes.
+    // Runs `step` and tests `done` until it holds or the browser's bound (and
+    // `extra`) passes.
     Status wait(const std::function<void()>& step, const std::function<bool()>& done,
                 std::chrono::milliseconds extra = std::chrono::milliseconds(0));
     static void process_events();
-    static void pause();
 
     WebBrowser* m_browser;
     bool m_loaded = false;
     Clock m_clock;
+    BoundedWait* m_waiting = nullptr;
 };
 
 // The message of a wait that reached its bound.

@@ -1,15 +1,13 @@
 #include "web_browser.h"
 
 #include <QChildEvent>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <memory>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
 
+#include "platform/browser/bounded_wait.h"
 #include "platform/browser/browser_module.h"
 #include "platform/dialogs.h"
 
@@ -179,19 +177,10 @@ std::optional<QString> WebBrowser::script_prompt(const QString& text, const QStr
 }
 
 Status WebBrowser::wait_until(const std::function<bool()>& done, const QString& what) const {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() >= m_wait_bound.count()) {
-            return Status::fail(QStringLiteral("%1: no result within %2 s")
-                                    .arg(what)
-                                    .arg(double(m_wait_bound.count()) / 1000.0));
-        }
-        QEventLoop tick;
-        QTimer::singleShot(10, &tick, &QEventLoop::quit);
-        tick.exec();
-    }
-    return Status();
+    if (BoundedWait(m_wait_bound).until(done)) return Status();
+    return Status::fail(QStringLiteral("%1: no result within %2 s")
+                            .arg(what)
+                            .arg(double(m_wait_bound.count()) / 1000.0));
 }
 
 Result<QVariant> WebBrowser::run_script(const QString& script) {
@@ -200,25 +189,19 @@ Result<QVariant> WebBrowser::run_script(const QString& script) {
     struct Pending {
         bool done = false;
         QVariant value;
-        QEventLoop* loop = nullptr;
+        BoundedWait* wait = nullptr;
     };
     auto pending = std::make_shared<Pending>();
     m_engine->run_script(script, [pending](const QVariant& value) {
         pending->done = true;
         pending->value = value;
-        if (pending->loop) pending->loop->quit();
+        if (pending->wait) pending->wait->wake();
     });
-    if (!pending->done) {
-        QEventLoop loop;
-        QTimer bound;
-        bound.setSingleShot(true);
-        connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-        pending->loop = &loop;
-        bound.start(m_wait_bound);
-        loop.exec();
-        pending->loop = nullptr;
-    }
-    if (!pending->done) {
+    BoundedWait wait(m_wait_bound);
+    pending->wait = &wait;
+    const bool answered = wait.until([&] { return pending->done; });
+    pending->wait = nullptr;
+    if (!answered) {
         return Result<QVariant>::fail(QStringLiteral("the page did not answer within %1 s")
                                           .arg(double(m_wait_bound.count()) / 1000.0));
     }

@@ -1,23 +1,17 @@
 #include "detail_import.h"
-#include "portal/portal_texts.h"
-
-#include <QCoreApplication>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QProgressBar>
-#include <QPushButton>
 
 #include "platform/browser/web_browser.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
-#include "platform/ini_file.h"
 #include "portal/details/qualifications.h"
 #include "portal/details/student_details.h"
 #include "portal/details/teacher_details.h"
 #include "portal/names_grid.h"
+#include "portal/portal_session.h"
+#include "portal/portal_texts.h"
+#include "portal/portal_view.h"
+#include "portal/portal_waits.h"
 
 namespace tawlex {
 
@@ -29,11 +23,6 @@ const QString kTitleCaution = QStringLiteral("تحذير");
 const QString kPulling = QStringLiteral("يجري الان سحب بيانات ");
 const QString kOpeningHome = QStringLiteral("فتح الصفحة الاساسية والانتظار حتي يكتمل التحميل");
 const QString kSure = QStringLiteral(" هل انت متأكد من ذلك");
-
-const QString kSearch = QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$ibtnSearch','')");
-const QString kFirstResult =
-    QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$gvUserInfo$ctl02$lbtnUserName','')");
-const QString kModify = QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$ibtnModify','')");
 
 void show_message(const QString& text, const QString& title = kTitleWarning) {
     msgbox(text, Buttons::Ok, Icon::None, title);
@@ -48,29 +37,29 @@ QString bulk_progress_text(int done, int total, bool students) {
            QString::number(total - done) + QStringLiteral("  ") + unit + QStringLiteral("  ");
 }
 
-DetailImport::DetailImport(PortalContext context, QObject* parent)
+DetailImport::DetailImport(PortalSession& session, PortalView& view,
+                           std::function<QString()> current_school, QObject* parent)
     : QObject(parent),
-      m(std::move(context)),
+      m_session(session),
+      m_view(view),
+      m_current_school(std::move(current_school)),
       m_student(std::make_unique<StudentStaging>()),
       m_teacher(std::make_unique<TeacherStaging>()) {}
 
 DetailImport::~DetailImport() = default;
 
-const StudentStaging& DetailImport::student_staging() const { return *m_student; }
-const TeacherStaging& DetailImport::teacher_staging() const { return *m_teacher; }
+WebBrowser& DetailImport::browser() const { return *m_session.browser(); }
 
-void DetailImport::step(QProgressBar* bar) {
-    if (bar) bar->setValue(qMin(bar->value() + 1, bar->maximum()));
-}
+PortalWaits& DetailImport::page_waits() const { return m_session.waits(); }
 
 Status DetailImport::postback(const QString& script_text, Walk walk) {
-    if (Status s = m.browser->run_postback_script(script_text); !s) return s;
+    if (Status s = browser().run_postback_script(script_text); !s) return s;
     return waits(walk);
 }
 
 Status DetailImport::waits(Walk walk) {
-    if (Status s = m.taker1(); !s) return s;
-    return walk == Walk::All ? m.taker2() : Status();
+    if (Status s = page_waits().taker1(); !s) return s;
+    return walk == Walk::All ? page_waits().taker2() : Status();
 }
 
 void DetailImport::report_failure(const QString& who, const Status& status) {
@@ -79,18 +68,27 @@ void DetailImport::report_failure(const QString& who, const Status& status) {
 }
 
 bool DetailImport::stop_requested(const QString& question) {
-    if (m.stop_flag() != 1) return false;
-    m.Command21->setText(QStringLiteral("توقف السحب "));
+    if (m_session.stop_flag() != 1) return false;
+    m_view.set_stop_caption(QStringLiteral("توقف السحب "));
     if (msgbox(question + kCrLf, Buttons::YesNo, Icon::None, kTitleWarning) == Answer::Yes)
         return true;
-    m.set_stop_flag(0);
+    m_session.set_stop_flag(0);
     return false;
 }
 
+void DetailImport::run_bulk(Status (DetailImport::*run)()) {
+    m_session.run([&] {
+        if (Status s = (this->*run)(); !s) {
+            report_failure(QString(), s);
+            end_bulk_run();
+        }
+    });
+}
+
 void DetailImport::end_bulk_run() {
-    m.set_wave_out_muted(false);
+    m_session.set_wave_out_muted(false);
     beep();
-    m.Frame33->hide();
+    m_view.hide_progress();
 }
 
 // ------------------------------------------------------------------ students
@@ -100,41 +98,31 @@ Status DetailImport::student_walk(const QString& number, Walk walk,
     if (walk == Walk::All) {
         if (Status s = postback(kHomePage, walk); !s) return s;
     }
-    if (Status s = postback(QStringLiteral("__doPostBack('MenuItemRedirect','EduWaveMenu/"
-                                           "SchoolAdminStudentAffairsMenu.aspx');"),
-                            walk);
-        !s)
-        return s;
+    if (Status s = postback(kStudentAffairsMenu, walk); !s) return s;
     step_done();
-    if (Status s =
-            postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnStudents','')"), walk);
-        !s)
-        return s;
+    if (Status s = postback(kStudentsLink, walk); !s) return s;
     step_done();
-    if (Status s =
-            m.browser->set_field_value(QStringLiteral("ctl00$PlaceHolderMain$tbUserID"), number);
-        !s)
-        return s;
+    if (Status s = browser().set_field_value(kStudentNumberField, number); !s) return s;
     if (Status s = postback(kSearch, walk); !s) return s;
     step_done();
-    if (Status s = m.browser->run_postback_script(kFirstResult); !s) return s;
-    if (Status s = m.taker1(); !s) return s;
-    if (Status s = m.taker2(); !s) return s;
+    if (Status s = browser().run_postback_script(kFirstResult); !s) return s;
+    if (Status s = page_waits().taker1(); !s) return s;
+    if (Status s = page_waits().taker2(); !s) return s;
     step_done();
-    if (Status s = m.browser->run_postback_script(kModify); !s) return s;
-    if (Status s = m.taker1(); !s) return s;
-    if (Status s = walk == Walk::All ? m.taker2() : m.Delay(1); !s) return s;
+    if (Status s = browser().run_postback_script(kModify); !s) return s;
+    if (Status s = page_waits().taker1(); !s) return s;
+    if (Status s = walk == Walk::All ? page_waits().taker2() : page_waits().Delay(1); !s) return s;
     step_done();
     return Status();
 }
 
 void DetailImport::List6_Click(const QString& entry) {
-    m.run_operation([&] {
+    m_session.run([&] {
         if (Status s = one_student(entry); !s) report_failure(entry.trimmed(), s);
-        m.Label66->clear();
-        m.Bar66->setValue(0);
+        m_view.set_chooser_text(People::Students, QString());
+        m_view.set_bar_value(PortalView::Bar::StudentChooser, 0);
         // The run's own page loads were all waited for: no load is left to wait on.
-        m.set_loaded(false);
+        page_waits().set_loaded(false);
     });
 }
 
@@ -143,37 +131,33 @@ Status DetailImport::one_student(const QString& entry) {
     if (msgbox(QStringLiteral("سوف يتم سحب معلومات الطالب ") + kCrLf + name + kCrLf + kSure,
                Buttons::YesNo, Icon::None, kTitleWarning) != Answer::Yes)
         return Status();
-    m.Bar66->setValue(0);
+    m_view.set_bar_value(PortalView::Bar::StudentChooser, 0);
     auto db = Database::open(data_folder::tevos_mdb());
     if (!db) return db.status();
     auto student = find_student_by_name(**db, name);
     if (!student) return student.status();
     if (!student->has_value()) return Status::fail(QStringLiteral("لا يوجد طالب بهذا الاسم"));
     const StudentRow row = **student;
-    m.Label66->setText(kPulling + QStringLiteral(" الطالب ") + QStringLiteral(" - ") + kCrLf +
-                       row.arbic_name);
-    step(m.Bar66);
-    m.set_loaded(false);
-    if (Status s = student_walk(row.number, Walk::One, [this] { step(m.Bar66); }); !s) return s;
-    if (Status s = read_student_edit_page(*m.browser, *m_student); !s) return s;
+    m_view.set_chooser_text(People::Students, kPulling + QStringLiteral(" الطالب ") +
+                                                  QStringLiteral(" - ") + kCrLf + row.arbic_name);
+    m_view.step_bar(PortalView::Bar::StudentChooser);
+    page_waits().set_loaded(false);
+    if (Status s = student_walk(row.number, Walk::One,
+                                [this] { m_view.step_bar(PortalView::Bar::StudentChooser); });
+        !s)
+        return s;
+    if (Status s = read_student_edit_page(browser(), *m_student); !s) return s;
     if (Status s = replace_phone_row(**db, row.number, *m_student); !s) return s;
-    step(m.Bar66);
+    m_view.step_bar(PortalView::Bar::StudentChooser);
     show_message(QStringLiteral("لقد نجحت في نقل معلومات الطالب ") + kCrLf);
     return Status();
 }
 
-void DetailImport::Command13_Click() {
-    m.run_operation([&] {
-        if (Status s = all_students(); !s) {
-            report_failure(QString(), s);
-            end_bulk_run();
-        }
-    });
-}
+void DetailImport::Command13_Click() { run_bulk(&DetailImport::all_students); }
 
 Status DetailImport::all_students() {
-    m.set_stop_flag(0);
-    const QString school = m.current_school ? m.current_school() : QString();
+    m_session.set_stop_flag(0);
+    const QString school = m_current_school ? m_current_school() : QString();
     auto db = Database::open(data_folder::tevos_mdb());
     if (!db) return db.status();
     auto students = school_students(**db, school);
@@ -182,13 +166,12 @@ Status DetailImport::all_students() {
         show_message(QStringLiteral("يجب عليك سحب الاسماء اولا") + kCrLf);
         return Status();
     }
-    m.set_wave_out_muted(true);
-    m.Pb->setValue(0);
-    m.Bar33->setMaximum(5);
-    m.Frame33->setTitle(kRunning);
-    m.Frame33->show();
-    m.Frame33->raise();
-    m.Label10->setText(kOpeningHome);
+    m_session.set_wave_out_muted(true);
+    m_view.set_bar_value(PortalView::Bar::Run, 0);
+    m_view.set_bar_maximum(PortalView::Bar::Person, 5);
+    m_view.set_progress_caption(kRunning);
+    m_view.show_progress();
+    m_view.set_progress_step(kOpeningHome);
 
     auto not_pulled = students_without_phone(**db, school);
     if (!not_pulled) return not_pulled.status();
@@ -228,36 +211,37 @@ Status DetailImport::all_students() {
         return Status();
     }
     const int total = int(run_set.size());
-    m.Pb->setMaximum(total);
-    m.Frame33->setTitle(kPulling + QString::number(total) + QStringLiteral("طالب"));
-    m.Label10->setText(kOpeningHome);
-    m.Pb->setValue(0);
+    m_view.set_bar_maximum(PortalView::Bar::Run, total);
+    m_view.set_progress_caption(kPulling + QString::number(total) + QStringLiteral("طالب"));
+    m_view.set_progress_step(kOpeningHome);
+    m_view.set_bar_value(PortalView::Bar::Run, 0);
     int done = 0;
     for (const StudentRow& student : run_set) {
         if (stop_requested(QStringLiteral("هل تريد من البرنامج التوقف عن  سحب معلومات الطلاب"))) {
             end_bulk_run();
             return Status();
         }
-        m.Bar33->setValue(0);
-        m.Frame33->setTitle(kPulling + QStringLiteral("الطالب") + QStringLiteral(" - ") +
-                            student.arbic_name);
-        Status s = student_walk(student.number, Walk::All, [this] { step(m.Bar33); });
-        if (s) s = read_student_edit_page(*m.browser, *m_student);
-        if (s) s = m.Delay(1);
+        m_view.set_bar_value(PortalView::Bar::Person, 0);
+        m_view.set_progress_caption(kPulling + QStringLiteral("الطالب") + QStringLiteral(" - ") +
+                                    student.arbic_name);
+        Status s = student_walk(student.number, Walk::All,
+                                [this] { m_view.step_bar(PortalView::Bar::Person); });
+        if (s) s = read_student_edit_page(browser(), *m_student);
+        if (s) s = page_waits().Delay(1);
         if (s) s = replace_phone_row(**db, student.number, *m_student);
-        if (s) s = m.Delay(1);
-        if (s) s = m.taker2();
+        if (s) s = page_waits().Delay(1);
+        if (s) s = page_waits().taker2();
         if (!s) {
             report_failure(student.arbic_name, s);
             end_bulk_run();
             return Status();
         }
         ++done;
-        step(m.Pb);
-        m.Label10->setText(bulk_progress_text(done, total, true));
+        m_view.step_bar(PortalView::Bar::Run);
+        m_view.set_progress_step(bulk_progress_text(done, total, true));
     }
     show_message(QStringLiteral("تم سحب بيانات جميع الطلاب"));
-    if (m.comboz) m.comboz();
+    if (m_comboz) m_comboz();
     end_bulk_run();
     return Status();
 }
@@ -270,19 +254,12 @@ Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
     if (walk == Walk::All) {
         if (Status s = postback(kHomePage, walk); !s) return s;
     }
-    if (Status s = postback(QStringLiteral("__doPostBack('MenuItemRedirect','EduWaveMenu/"
-                                           "SchoolAdminTeacherAffairsMenu.aspx');"),
-                            walk);
-        !s)
-        return s;
+    if (Status s = postback(kTeacherAffairsMenu, walk); !s) return s;
     step_done();
-    if (Status s =
-            postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnTeachers','')"), walk);
-        !s)
-        return s;
+    if (Status s = postback(kTeachersLink, walk); !s) return s;
     step_done();
-    if (Status s = m.browser->set_field_value(QStringLiteral("ctl00$PlaceHolderMain$tbUsername"),
-                                              teacher.sn);
+    if (Status s = browser().set_field_value(QStringLiteral("ctl00$PlaceHolderMain$tbUsername"),
+                                             teacher.sn);
         !s)
         return s;
     if (Status s = postback(kSearch, walk); !s) return s;
@@ -290,16 +267,16 @@ Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
 
     // The user information page: the identity number and the local values.
     if (Status s = postback(kFirstResult, walk); !s) return s;
-    auto page = m.browser->scan_page();
+    auto page = browser().scan_page();
     if (!page) return page.status();
     if (auto id = scan_label_value(*page)) m_teacher->Text66[0] = *id;
     stage_tech_values(teacher, *m_teacher);
     step_done();
 
     if (Status s = postback(kModify, walk); !s) return s;
-    if (Status s = read_teacher_edit_page(*m.browser, *m_teacher); !s) return s;
+    if (Status s = read_teacher_edit_page(browser(), *m_teacher); !s) return s;
     step_done();
-    if (Status s = m.browser->click_element(
+    if (Status s = browser().click_element(
             QStringLiteral("ctl00$PlaceHolderMain$ibtnBackToUserSearchFromUserInformation"));
         !s)
         return s;
@@ -311,9 +288,9 @@ Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
                             walk);
         !s)
         return s;
-    if (Status s = read_teacher_additional_page(*m.browser, *m_teacher); !s) return s;
+    if (Status s = read_teacher_additional_page(browser(), *m_teacher); !s) return s;
     step_done();
-    if (Status s = m.browser->click_element(
+    if (Status s = browser().click_element(
             QStringLiteral("ctl00$PlaceHolderMain$oTeacherAdditionalInformationUC$ibtnBack"));
         !s)
         return s;
@@ -326,44 +303,30 @@ Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
         !s)
         return s;
     step_done();
-    if (Status s = postback(
-            QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnClickHere','')"), walk);
-        !s)
-        return s;
+    if (Status s = postback(kClickHere, walk); !s) return s;
 
     // The qualifications grid; a bulk run also traces every cell it visits.
-    auto grid_page = m.browser->scan_page();
+    auto grid_page = browser().scan_page();
     if (!grid_page) return grid_page.status();
-    const QString trace = data_folder::trace_file();
-    int traced = 0;
+    QStringList visited;
     std::function<void(const QString&)> cell_trace;
-    if (walk == Walk::All) {
-        cell_trace = [&](const QString& cell) {
-            write_ini_key(trace, QStringLiteral("mac"), QStringLiteral("[%1]").arg(++traced), cell);
-        };
-    }
+    if (walk == Walk::All) cell_trace = [&](const QString& cell) { visited.append(cell); };
     const QualificationsScan scan = scan_qualifications_grid(*grid_page, cell_trace);
-    if (scan.header_found) {
-        write_ini_key(trace, QStringLiteral("mac"), QStringLiteral("[dos]"),
-                      qualifications_header());
-    }
-    if (m.List22) {
-        m.List22->clear();
-        m.List22->addItems(scan.cells);
-    }
+    write_qualifications_trace(data_folder::trace_file(), visited, scan.header_found);
+    m_view.show_cells(scan.cells);
     *qualification_cells = scan.cells;
     step_done();
     return Status();
 }
 
 void DetailImport::List5_Click(const QString& entry) {
-    m.run_operation([&] {
+    m_session.run([&] {
         if (Status s = one_teacher(entry); !s) {
             report_failure(entry.trimmed(), s);
-            m.Label99->clear();
-            m.Bar99->setValue(0);
+            m_view.set_chooser_text(People::Teachers, QString());
+            m_view.set_bar_value(PortalView::Bar::TeacherChooser, 0);
         }
-        m.set_loaded(false);
+        page_waits().set_loaded(false);
     });
 }
 
@@ -372,7 +335,7 @@ Status DetailImport::one_teacher(const QString& entry) {
     if (msgbox(QStringLiteral("سوف يتم سحب معلومات المعلم ") + kCrLf + name + kCrLf + kSure,
                Buttons::YesNo, Icon::None, kTitleWarning) != Answer::Yes)
         return Status();
-    m.Bar99->setValue(0);
+    m_view.set_bar_value(PortalView::Bar::TeacherChooser, 0);
     auto db = Database::open(data_folder::tevos2_mdb());
     if (!db) return db.status();
     auto teacher = find_teacher_by_name(**db, name);
@@ -380,31 +343,27 @@ Status DetailImport::one_teacher(const QString& entry) {
     if (!teacher->has_value()) return Status::fail(QStringLiteral("لا يوجد معلم بهذا الاسم"));
     const TeacherRow row = **teacher;
     m_teacher->clear();
-    m.Label99->setText(kPulling + QStringLiteral(" المعلم") + QStringLiteral(" - ") + kCrLf +
-                       row.name);
-    m.set_loaded(false);
+    m_view.set_chooser_text(People::Teachers, kPulling + QStringLiteral(" المعلم") +
+                                                  QStringLiteral(" - ") + kCrLf + row.name);
+    page_waits().set_loaded(false);
     QStringList cells;
-    if (Status s = teacher_walk(row, Walk::One, &cells, [this] { step(m.Bar99); }); !s) return s;
+    if (Status s = teacher_walk(row, Walk::One, &cells,
+                                [this] { m_view.step_bar(PortalView::Bar::TeacherChooser); });
+        !s)
+        return s;
     if (Status s = replace_teacher_rows(**db, row.sn, *m_teacher, cells); !s) return s;
-    step(m.Bar99);
+    m_view.step_bar(PortalView::Bar::TeacherChooser);
     show_message(QStringLiteral("لقد نجحت في نقل معلومات المعلم ") + kCrLf);
-    m.Label99->clear();
-    m.Bar99->setValue(0);
+    m_view.set_chooser_text(People::Teachers, QString());
+    m_view.set_bar_value(PortalView::Bar::TeacherChooser, 0);
     return Status();
 }
 
-void DetailImport::Command20_Click() {
-    m.run_operation([&] {
-        if (Status s = all_teachers(); !s) {
-            report_failure(QString(), s);
-            end_bulk_run();
-        }
-    });
-}
+void DetailImport::Command20_Click() { run_bulk(&DetailImport::all_teachers); }
 
 Status DetailImport::all_teachers() {
-    m.set_stop_flag(0);
-    const QString school = m.current_school ? m.current_school() : QString();
+    m_session.set_stop_flag(0);
+    const QString school = m_current_school ? m_current_school() : QString();
     auto db = Database::open(data_folder::tevos2_mdb());
     if (!db) return db.status();
     auto teachers = school_teachers(**db, school);
@@ -435,15 +394,14 @@ Status DetailImport::all_teachers() {
         return Status();
     }
 
-    m.set_wave_out_muted(true);
+    m_session.set_wave_out_muted(true);
     const int total = int(run_set.size());
-    m.Pb->setMaximum(total);
-    m.Bar33->setMaximum(10);
-    m.Frame33->show();
-    m.Frame33->raise();
-    m.Pb->setValue(0);
-    m.Frame33->setTitle(kRunning);
-    m.Label10->setText(kOpeningHome);
+    m_view.set_bar_maximum(PortalView::Bar::Run, total);
+    m_view.set_bar_maximum(PortalView::Bar::Person, 10);
+    m_view.show_progress();
+    m_view.set_bar_value(PortalView::Bar::Run, 0);
+    m_view.set_progress_caption(kRunning);
+    m_view.set_progress_step(kOpeningHome);
     int done = 0;
     for (const TeacherRow& teacher : run_set) {
         if (stop_requested(QStringLiteral("هل تريد من البرنامج التوقف عن  سحب معلومات المعلمين"))) {
@@ -451,12 +409,13 @@ Status DetailImport::all_teachers() {
             return Status();
         }
         m_teacher->clear();
-        m.Frame33->setTitle(kPulling + QStringLiteral(" المعلم") + QStringLiteral(" - ") +
-                            teacher.name);
-        m.Bar33->setValue(0);
-        m.set_loaded(false);
+        m_view.set_progress_caption(kPulling + QStringLiteral(" المعلم") + QStringLiteral(" - ") +
+                                    teacher.name);
+        m_view.set_bar_value(PortalView::Bar::Person, 0);
+        page_waits().set_loaded(false);
         QStringList cells;
-        Status s = teacher_walk(teacher, Walk::All, &cells, [this] { step(m.Bar33); });
+        Status s = teacher_walk(teacher, Walk::All, &cells,
+                                [this] { m_view.step_bar(PortalView::Bar::Person); });
         if (s) s = replace_teacher_rows(**db, teacher.sn, *m_teacher, cells);
         if (!s) {
             report_failure(teacher.name, s);
@@ -464,8 +423,8 @@ Status DetailImport::all_teachers() {
             return Status();
         }
         ++done;
-        step(m.Pb);
-        m.Label10->setText(bulk_progress_text(done, total, false));
+        m_view.step_bar(PortalView::Bar::Run);
+        m_view.set_progress_step(bulk_progress_text(done, total, false));
     }
     end_bulk_run();
     return Status();

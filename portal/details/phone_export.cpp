@@ -1,10 +1,6 @@
 #include "phone_export.h"
-#include "portal/portal_texts.h"
 
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 
 #include "hijri/date_box.h"
 #include "hijri/date_text.h"
@@ -14,15 +10,14 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "portal/details/student_details.h"
+#include "portal/portal_session.h"
+#include "portal/portal_texts.h"
+#include "portal/portal_view.h"
+#include "portal/portal_waits.h"
 
 namespace tawlex {
 
-namespace {
-
 using namespace portal_texts;
-
-
-}  // namespace
 
 Result<QVector<PhoneEdit>> marked_phone_edits(Database& db) {
     auto students = db.query(
@@ -77,12 +72,12 @@ std::optional<QString> gregorian_expiry_text(const QString& day, const QString& 
     return hijri::to_qdate(*date).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-PhoneExport::PhoneExport(PortalContext context, QObject* parent)
-    : QObject(parent), m(std::move(context)) {}
+PhoneExport::PhoneExport(PortalSession& session, PortalView& view, QObject* parent)
+    : QObject(parent), m_session(session), m_view(view) {}
 
 void PhoneExport::Command17_Click() {
-    m.run_operation([this] {
-        m.Frame33->setTitle(
+    m_session.run([this] {
+        m_view.set_progress_caption(
             QStringLiteral("تصدير ارقام الهواتف و وتاريخ انتهاء الاقامة للطالب غير السعودي "));
         auto db = Database::open(data_folder::tevos_mdb());
         Result<QVector<PhoneEdit>> rows =
@@ -111,73 +106,61 @@ void PhoneExport::Command17_Click() {
 
 Result<QStringList> PhoneExport::export_rows(Database& db, const QVector<PhoneEdit>& rows) {
     QStringList kept;
-    m.Pb->setMaximum(int(rows.size()));
-    m.Pb->setValue(0);
+    m_view.set_bar_maximum(PortalView::Bar::Run, int(rows.size()));
+    m_view.set_bar_value(PortalView::Bar::Run, 0);
     // A page load nobody waited for must not stand for the first postback's.
-    m.set_loaded(false);
+    m_session.waits().set_loaded(false);
     for (const PhoneEdit& row : rows) {
-        m.Frame33->show();
-        m.Frame33->raise();
-        m.Label10->setText(QStringLiteral("يتم الان تصدير بيانات الطالب / ") + row.arbic_name);
+        m_view.show_progress();
+        m_view.set_progress_step(QStringLiteral("يتم الان تصدير بيانات الطالب / ") +
+                                 row.arbic_name);
         if (Status s = open_edit_page(row.number); !s) return s;
         auto complete = fill_edit_page(row);
         if (!complete) return complete.status();
-        if (Status s = m.browser->click_element(student_fields::save_button()); !s) return s;
-        if (Status s = m.settle_busy(); !s) return s;
+        if (Status s = m_session.browser()->click_element(student_fields::save_button()); !s)
+            return s;
+        if (Status s = m_session.waits().settle_busy(); !s) return s;
         // The save's page load has ended: the next student's first wait is for
         // its own page.
-        m.set_loaded(false);
+        m_session.waits().set_loaded(false);
         if (*complete) {
             if (Status s = clear_change_mark(db, row.phone_rowid); !s) return s;
         } else {
             kept.append(row.arbic_name);
         }
-        m.Pb->setValue(qMin(m.Pb->value() + 1, m.Pb->maximum()));
+        m_view.step_bar(PortalView::Bar::Run);
     }
     return kept;
 }
 
 Status PhoneExport::open_edit_page(const QString& number) {
     const auto postback = [this](const QString& script) {
-        if (Status s = m.browser->run_postback_script(script); !s) return s;
-        return m.taker1();
+        if (Status s = m_session.browser()->run_postback_script(script); !s) return s;
+        return m_session.waits().taker1();
     };
-    if (Status s = postback(QStringLiteral("__doPostBack('MenuItemRedirect','EduWaveMenu/"
-                                           "SchoolAdminStudentAffairsMenu.aspx');"));
-        !s)
-        return s;
-    if (Status s =
-            postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnStudents','')"));
-        !s)
-        return s;
-    if (Status s =
-            m.browser->set_field_value(QStringLiteral("ctl00$PlaceHolderMain$tbUserID"), number);
-        !s)
-        return s;
-    if (Status s = postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$ibtnSearch','')"));
-        !s)
-        return s;
-    if (Status s = postback(QStringLiteral(
-            "__doPostBack('ctl00$PlaceHolderMain$gvUserInfo$ctl02$lbtnUserName','')"));
-        !s)
-        return s;
-    if (Status s = postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$ibtnModify','')"));
-        !s)
-        return s;
-    return m.settle_busy();
+    if (Status s = postback(kStudentAffairsMenu); !s) return s;
+    if (Status s = postback(kStudentsLink); !s) return s;
+    if (Status s = m_session.browser()->set_field_value(kStudentNumberField, number); !s) return s;
+    if (Status s = postback(kSearch); !s) return s;
+    if (Status s = postback(kFirstResult); !s) return s;
+    if (Status s = postback(kModify); !s) return s;
+    return m_session.waits().settle_busy();
 }
 
 Result<bool> PhoneExport::fill_edit_page(const PhoneEdit& row) {
     bool complete = true;
-    if (Status s = m.browser->set_field_value(student_fields::telephone1(), row.phone1.trimmed());
+    if (Status s = m_session.browser()->set_field_value(student_fields::telephone1(),
+                                                        row.phone1.trimmed());
         !s)
         return s;
-    if (Status s = m.browser->set_field_value(student_fields::telephone2(), row.phone2.trimmed());
+    if (Status s = m_session.browser()->set_field_value(student_fields::telephone2(),
+                                                        row.phone2.trimmed());
         !s)
         return s;
     if (!row.gwal.trimmed().isEmpty()) {
         if (const auto mobile = mobile_for_portal(row.gwal)) {
-            if (Status s = m.browser->set_field_value(student_fields::mobile(), *mobile); !s)
+            if (Status s = m_session.browser()->set_field_value(student_fields::mobile(), *mobile);
+                !s)
                 return s;
         } else {
             complete = false;
@@ -187,12 +170,14 @@ Result<bool> PhoneExport::fill_edit_page(const PhoneEdit& row) {
     const bool no_expiry = row.fd.isEmpty() && row.fm.isEmpty() && row.fy.isEmpty();
     if (row.ginseah != saudi_nationality() && !no_expiry) {
         if (const auto gregorian = gregorian_expiry_text(row.fd, row.fm, row.fy)) {
-            if (Status s =
-                    m.browser->set_field_value(student_fields::residence_gregorian(), *gregorian);
+            if (Status s = m_session.browser()->set_field_value(
+                    student_fields::residence_gregorian(), *gregorian);
                 !s)
                 return s;
             const QString hijri = hijri::dmy_text(hijri::DateTriple{row.fd, row.fm, row.fy});
-            if (Status s = m.browser->set_field_value(student_fields::residence_hijri(), hijri); !s)
+            if (Status s =
+                    m_session.browser()->set_field_value(student_fields::residence_hijri(), hijri);
+                !s)
                 return s;
         } else {
             complete = false;

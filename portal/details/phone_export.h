@@ -9,11 +9,12 @@
 #include <optional>
 
 #include "platform/result.h"
-#include "portal/details/detail_import.h"
 
 namespace tawlex {
 
 class Database;
+class PortalSession;
+class PortalView;
 
 // A marked student with the values of the first phone row with its number.
 struct PhoneEdit {
@@ -41,7 +42,7 @@ std::optional<QString> gregorian_expiry_text(const QString& day, const QString& 
 class PhoneExport : public QObject {
     Q_OBJECT
 public:
-    explicit PhoneExport(PortalContext context, QObject* parent = nullptr);
+    PhoneExport(PortalSession& session, PortalView& view, QObject* parent = nullptr);
 
     // Command17: the whole export with its messages and progress.
     void Command17_Click();
@@ -55,7 +56,8 @@ private:
     // False when a value could not be sent.
     Result<bool> fill_edit_page(const PhoneEdit& row);
 
-    PortalContext m;
+    PortalSession& m_session;
+    PortalView& m_view;
 };
 
 }  // namespace tawlex

@@ -1,6 +1,7 @@
 #include "qualifications.h"
 
 #include "platform/database.h"
+#include "platform/ini_file.h"
 
 namespace tawlex {
 
@@ -41,6 +42,19 @@ QualificationsScan scan_qualifications_grid(const PageScan& page,
         }
     }
     return scan;
+}
+
+void write_qualifications_trace(const QString& file, const QStringList& visited_cells,
+                                bool header_found) {
+    QVector<IniEntry> entries;
+    for (int i = 0; i < visited_cells.size(); ++i)
+        entries.append({QStringLiteral("[%1]").arg(i + 1), visited_cells[i]});
+    if (header_found) entries.append({QStringLiteral("[dos]"), qualifications_header()});
+    if (entries.isEmpty()) return;
+    const QString section = QStringLiteral("mac");
+    if (write_ini_keys(file, section, entries)) return;
+    // A cell the file's code page cannot hold: every other key still goes in.
+    for (const IniEntry& e : entries) write_ini_key(file, section, e.key, e.value);
 }
 
 QVector<QStringList> qualification_rows(const QStringList& cells) {

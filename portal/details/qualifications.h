@@ -36,6 +36,13 @@ struct QualificationsScan {
 QualificationsScan scan_qualifications_grid(
     const PageScan& page, const std::function<void(const QString&)>& cell_trace = {});
 
+// The trace of a qualifications page (section mac of `file`): every cell
+// visited as "[1]", "[2]", ..., then "[dos]" the header text when the grid had
+// it. Written once for the page, as the same keys written one by one would leave
+// the file.
+void write_qualifications_trace(const QString& file, const QStringList& visited_cells,
+                                bool header_found);
+
 // One moh row (columns 1 to 10) for every sixteenth cell; a short last group
 // leaves its missing columns empty.
 QVector<QStringList> qualification_rows(const QStringList& cells);

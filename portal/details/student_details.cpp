@@ -64,11 +64,7 @@ Status read_student_edit_page(WebBrowser& browser, StudentStaging& staging) {
     return Status();
 }
 
-namespace {
-
 QVariant text_or_null(const QString& text) { return text.isEmpty() ? QVariant() : text; }
-
-}  // namespace
 
 Status replace_phone_row(Database& db, const QString& number, const StudentStaging& staging) {
     using B = StudentStaging;

@@ -3,6 +3,7 @@
 // student's edit page on the portal into the staging boxes, and the student
 // and phone rows it reads and writes.
 #include <QString>
+#include <QVariant>
 #include <QVector>
 #include <array>
 #include <memory>
@@ -17,6 +18,9 @@ class WebBrowser;
 
 // The nationality text that marks a Saudi.
 QString saudi_nationality();
+
+// A box's text as a column value: an empty box leaves the column null.
+QVariant text_or_null(const QString& text);
 
 // The staging boxes Text22(0..11).
 struct StudentStaging {

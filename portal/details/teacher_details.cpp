@@ -17,8 +17,6 @@ const QString kUcId = QStringLiteral(
 const QString kAi = QStringLiteral("ctl00$PlaceHolderMain$oTeacherAdditionalInformationUC$");
 const QString kAiId = QStringLiteral("ctl00_PlaceHolderMain_oTeacherAdditionalInformationUC_");
 
-QVariant text_or_null(const QString& text) { return text.isEmpty() ? QVariant() : text; }
-
 // Box := the drop-down's option text; unchanged when no option matches.
 Status read_option_text(WebBrowser& browser, const QString& name, QString& box) {
     auto text = browser.read_selected_option_text(name);

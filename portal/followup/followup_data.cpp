@@ -11,7 +11,6 @@ namespace tawlex::followup {
 
 namespace {
 
-const QString kStudent = QStringLiteral("student");
 const QString kPhone = QStringLiteral("phone");
 
 // A part of one character (or none) gets a leading "0"; longer parts stand as they are.
@@ -32,30 +31,38 @@ Result<QStringList> first_column(const std::shared_ptr<Database>& db, const QStr
     return out;
 }
 
-TableQuery scope_query(const FilterChoice& c) {
-    TableQuery q(kStudent);
-    q.where_trimmed(QStringLiteral("school"), c.school.trimmed());
+ScopeQuery scope_query(const FilterChoice& c, const QString& order_by) {
+    ScopeQuery q;
+    QStringList where{QStringLiteral("trim(s.school) = ?")};
+    q.params << c.school.trimmed();
     if (c.grade != kWholeSchool) {
-        q.where(QStringLiteral("safe"), c.grade.trimmed());
-        if (c.fasel != kAllClasses) q.where(QStringLiteral("fasel"), c.fasel.trimmed());
+        where << QStringLiteral("s.safe = ?");
+        q.params << c.grade.trimmed();
+        if (c.fasel != kAllClasses) {
+            where << QStringLiteral("s.fasel = ?");
+            q.params << c.fasel.trimmed();
+        }
     }
     // A number that begins with "2" is a resident's, whatever its length.
-    if (c.non_saudi_only) q.where_prefix(QStringLiteral("number"), QStringLiteral("2"));
+    if (c.non_saudi_only) {
+        where << QStringLiteral("s.number LIKE ?");
+        q.params << QStringLiteral("2%");
+    }
+    q.where = where.join(QStringLiteral(" AND "));
+    q.order_by = order_by;
     return q;
 }
 
-// Expiry keys of the phone rows, the first row of each number.
-Result<QHash<QString, double>> expiry_keys(const std::shared_ptr<Database>& db) {
-    auto rows = db->query(QStringLiteral("SELECT number, fd, fm, fy FROM phone ORDER BY rowid"));
-    if (!rows) return Result<QHash<QString, double>>::fail(rows.error());
-    QHash<QString, double> keys;
-    for (const QVariantList& row : *rows) {
-        if (row.size() < 4 || row[0].isNull()) continue;
-        const QString number = row[0].toString();
-        if (keys.contains(number)) continue;
-        keys.insert(number, date_key(row[1].toString(), row[2].toString(), row[3].toString()));
-    }
-    return keys;
+// The rows of `from` (student s, and what is joined to it) in the scope, in the
+// query's order.
+Result<QVector<QVariantList>> scope_rows(const std::shared_ptr<Database>& db, const QString& from,
+                                         const ScopeQuery& q, const QString& extra_where = {},
+                                         const QVariantList& extra_params = {}) {
+    if (!db)
+        return Result<QVector<QVariantList>>::fail(QStringLiteral("قاعدة البيانات غير مفتوحة"));
+    return db->query(QStringLiteral("SELECT %1 WHERE %2%3 ORDER BY %4")
+                         .arg(from, q.where, extra_where, q.order_by),
+                     q.params + extra_params);
 }
 
 }  // namespace
@@ -87,40 +94,38 @@ bool class_order_possible(const FilterChoice& choice) {
 Result<FilterResult> run_list_filter(const std::shared_ptr<Database>& db,
                                      const FilterChoice& choice) {
     const bool test = choice.non_saudi_only && choice.compare;
-    QHash<QString, double> keys;
-    if (test) {
-        auto k = expiry_keys(db);
-        if (!k) return Result<FilterResult>::fail(k.error());
-        keys = std::move(*k);
-    }
     const double comparison = date_key(choice.comparison);
-    // A missing phone row or expiry date reads as key 0, so it is listed.
-    auto passes = [&](const RecordSet& rows) {
-        return !test || comparison > keys.value(rows.text(QStringLiteral("number")), 0.0);
-    };
-    auto names = [&](TableQuery q) -> Result<QStringList> {
-        auto rows = RecordSet::open(db, q);
+    // With the test, each name comes with the expiry of the first phone row of its
+    // number; a student without one has none (key 0), so is listed.
+    const QString from =
+        test ? QStringLiteral(
+                   "s.arbic_name, p.fd, p.fm, p.fy FROM student s LEFT JOIN "
+                   "(SELECT number, fd, fm, fy, min(rowid) FROM phone GROUP BY number) p "
+                   "ON p.number = ifnull(s.number, '')")
+             : QStringLiteral("s.arbic_name FROM student s");
+    auto names = [&](const ScopeQuery& q) -> Result<QStringList> {
+        auto rows = scope_rows(db, from, q);
         if (!rows) return Result<QStringList>::fail(rows.error());
         QStringList out;
-        for (rows->move_first(); !rows->eof(); rows->move_next()) {
-            if (passes(*rows)) out << rows->text(QStringLiteral("arbic_name"));
+        for (const QVariantList& row : *rows) {
+            if (test &&
+                !(comparison > date_key(row[1].toString(), row[2].toString(), row[3].toString())))
+                continue;
+            out << row[0].toString();
         }
         return out;
     };
 
     FilterResult result;
-    TableQuery table_order = scope_query(choice);
-    table_order.order({QStringLiteral("rowid")});
+    const ScopeQuery table_order = scope_query(choice, QStringLiteral("s.rowid"));
     auto list1 = names(table_order);
     if (!list1) return Result<FilterResult>::fail(list1.error());
     result.list1 = *list1;
     result.last_query = table_order;
     if (class_order_possible(choice)) {
-        TableQuery by_class = scope_query(choice);
-        by_class.order(
-            choice.grade == kWholeSchool
-                ? QStringList{QStringLiteral("safe"), QStringLiteral("fasel"), QStringLiteral("nm")}
-                : QStringList{QStringLiteral("fasel"), QStringLiteral("nm")});
+        const ScopeQuery by_class = scope_query(
+            choice, choice.grade == kWholeSchool ? QStringLiteral("s.safe, s.fasel, s.nm")
+                                                 : QStringLiteral("s.fasel, s.nm"));
         auto list2 = names(by_class);
         if (!list2) return Result<FilterResult>::fail(list2.error());
         result.list2 = *list2;
@@ -132,26 +137,33 @@ Result<FilterResult> run_list_filter(const std::shared_ptr<Database>& db,
     return result;
 }
 
+namespace {
+
+const QString kStudentRef =
+    QStringLiteral("s.arbic_name, s.number, s.safe, s.fasel FROM student s");
+
+StudentRef student_ref(const QVariantList& row) {
+    return {row[1].toString(), row[2].toString(), row[3].toString()};
+}
+
+}  // namespace
+
 Result<QHash<QString, StudentRef>> students_by_name(const std::shared_ptr<Database>& db,
-                                                    const TableQuery& query) {
-    auto rows = RecordSet::open(db, query);
+                                                    const ScopeQuery& query) {
+    auto rows = scope_rows(db, kStudentRef, query);
     if (!rows) return Result<QHash<QString, StudentRef>>::fail(rows.error());
     QHash<QString, StudentRef> students;
-    for (rows->move_first(); !rows->eof(); rows->move_next()) {
-        students.insert(rows->text(QStringLiteral("arbic_name")),
-                        {rows->text(QStringLiteral("number")), rows->text(QStringLiteral("safe")),
-                         rows->text(QStringLiteral("fasel"))});
-    }
+    for (const QVariantList& row : *rows) students.insert(row[0].toString(), student_ref(row));
     return students;
 }
 
 Result<std::optional<StudentRef>> find_student(const std::shared_ptr<Database>& db,
-                                               const TableQuery& query, const QString& name) {
-    auto students = students_by_name(db, query);
-    if (!students) return Result<std::optional<StudentRef>>::fail(students.error());
-    const auto it = students->constFind(name);
-    if (it == students->constEnd()) return std::optional<StudentRef>();
-    return std::optional<StudentRef>(*it);
+                                               const ScopeQuery& query, const QString& name) {
+    // The name's rows only, not the whole scope.
+    auto rows = scope_rows(db, kStudentRef, query, QStringLiteral(" AND s.arbic_name = ?"), {name});
+    if (!rows) return Result<std::optional<StudentRef>>::fail(rows.error());
+    if (rows->isEmpty()) return std::optional<StudentRef>();
+    return std::optional<StudentRef>(student_ref(rows->last()));
 }
 
 Result<PhoneRecord> read_phone(const std::shared_ptr<Database>& db, const QString& number) {

@@ -46,11 +46,19 @@ struct FilterChoice {
     hijri::DateTriple comparison;
 };
 
+// The student rows of a filter run and the order it read them in, as SQL over
+// student (named s); every value bound.
+struct ScopeQuery {
+    QString where;
+    QVariantList params;
+    QString order_by;
+};
+
 struct FilterResult {
     QStringList list1;  // names that pass, in Arabic order
     QStringList list2;  // the same names in print order (by class where a choice of classes)
     // The query the record display re-runs to find a name's student.
-    TableQuery last_query{QStringLiteral("student")};
+    ScopeQuery last_query;
 };
 
 // True when the print order differs from the table order: every class of a grade, or the
@@ -69,10 +77,10 @@ struct StudentRef {
     QString fasel;
 };
 Result<std::optional<StudentRef>> find_student(const std::shared_ptr<Database>& db,
-                                               const TableQuery& query, const QString& name);
+                                               const ScopeQuery& query, const QString& name);
 // The same for every name of the query at once (a long list reads the table once).
 Result<QHash<QString, StudentRef>> students_by_name(const std::shared_ptr<Database>& db,
-                                                    const TableQuery& query);
+                                                    const ScopeQuery& query);
 
 // The record boxes 0 to 10 hold phone columns 1 to 11.
 inline constexpr int kStoredBoxes = 11;

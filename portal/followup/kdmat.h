@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/database.h"
+#include "portal/followup/followup_data.h"
 
 class QCheckBox;
 class QComboBox;
@@ -54,7 +55,7 @@ private:
     KdmatContext m_context;
     std::shared_ptr<Database> m_db;
     std::unique_ptr<DataControl> m_data1;
-    TableQuery m_last_query{QStringLiteral("student")};
+    followup::ScopeQuery m_last_query;
     QString m_last_report;
     bool m_grade_step_ran = false;        // by a change of the grade's text just now
     bool m_row_changed_by_press = false;  // the current click selected another name

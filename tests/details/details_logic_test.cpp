@@ -3,15 +3,19 @@
 // sets, and the values the export sends.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "platform/data_folder.h"
 #include "platform/database.h"
+#include "platform/ini_file.h"
 #include "portal/details/detail_import.h"
 #include "portal/details/phone_export.h"
 #include "portal/details/qualifications.h"
 #include "portal/details/student_details.h"
 #include "portal/details/teacher_details.h"
-#include "tests/support/scripted_dialogs.h"
 #include "tests/portal/page_scan_builder.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
 namespace tawlex {
@@ -79,6 +83,42 @@ TEST(QualificationsScan, TraceSeesEveryCellUpToTheEnd) {
     scan_qualifications_grid(page({QStringList{"menu"}, QStringList{kHeader, "a", kFooter, "z"}}),
                              [&](const QString& cell) { traced.append(cell); });
     EXPECT_EQ(traced, (QStringList{"menu", kHeader, "a", kFooter}));
+}
+
+// One write for the page leaves the trace as the keys written one by one did,
+// over an older trace too, and a cell the code page cannot hold costs only its
+// own key.
+TEST(QualificationsScan, ThePagesTraceIsTheSameAsKeyByKey) {
+    QTemporaryDir dir;
+    const QString old_trace =
+        QStringLiteral("[mac]\r\n[2]=older\r\n[9]=kept\r\n[other]\r\nx=1\r\n");
+    const struct {
+        const char* what;
+        QStringList cells;
+        bool header_found;
+    } cases[] = {
+        {"cells and header", {"menu", kHeader, " a ", "line\r\nbreak", kFooter}, true},
+        {"header only", {}, true},
+        {"a cell outside the code page", {"menu", QStringLiteral("\U0001F600"), "b"}, false},
+        {"nothing", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString one_by_one = dir.filePath("one_by_one.ini");
+        const QString at_once = dir.filePath("at_once.ini");
+        for (const QString& file : {one_by_one, at_once}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(old_trace.toLatin1());
+        }
+        for (int i = 0; i < c.cells.size(); ++i)
+            write_ini_key(one_by_one, "mac", QStringLiteral("[%1]").arg(i + 1), c.cells[i]);
+        if (c.header_found) write_ini_key(one_by_one, "mac", "[dos]", kHeader);
+        write_qualifications_trace(at_once, c.cells, c.header_found);
+        QFile a(one_by_one), b(at_once);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(b.readAll(), a.readAll());
+    }
 }
 
 TEST(QualificationRows, FirstTenCellsOfEverySixteen) {

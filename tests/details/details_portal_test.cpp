@@ -46,22 +46,14 @@ const QString kSaudi = QStringLiteral("السعودية");
 
 QJsonObject student(const QString& number, const QString& name, const QString& nationality,
                     const QString& residence, const QString& birth, const QString& mobile) {
-    return QJsonObject{{"user_name", "s" + number},
-                       {"name", name},
-                       {"english_name", "x"},
-                       {"number", number},
-                       {"study_system", QStringLiteral("انتظام")},
-                       {"grade", QStringLiteral("الأول الابتدائي")},
-                       {"track", QStringLiteral("عام")},
-                       {"class", "1"},
-                       {"enrol_status", QStringLiteral("مستمر")},
-                       {"verification", "-"},
-                       {"nationality", nationality},
-                       {"residence_date", residence},
-                       {"birth_date", birth},
-                       {"telephone1", "011" + number.right(4)},
-                       {"telephone2", ""},
-                       {"mobile", mobile}};
+    QJsonObject o = test::grid_student(number, name, "x", QStringLiteral("الأول الابتدائي"), "1");
+    o.insert("nationality", nationality);
+    o.insert("residence_date", residence);
+    o.insert("birth_date", birth);
+    o.insert("telephone1", "011" + number.right(4));
+    o.insert("telephone2", "");
+    o.insert("mobile", mobile);
+    return o;
 }
 
 QJsonArray qualification(const QString& tag) {

@@ -1,12 +1,17 @@
 // The browser-free half of the browser layer: script literals, postback texts,
-// profile digits, the password address check and the reading of script answers.
+// profile digits, the password address check, the reading of script answers and
+// the bounded wait.
 #include "platform/browser/page_scripts.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
+
+#include "platform/browser/bounded_wait.h"
 
 namespace tawlex {
 namespace {
@@ -194,6 +199,46 @@ TEST(PageScanAnswer, RefusesMalformedScans) {
         EXPECT_FALSE(parse_page_scan(QJsonDocument::fromJson(json).object()).ok()) << json;
     }
     EXPECT_FALSE(parse_page_scan(QJsonValue(QStringLiteral("x"))).ok());
+}
+
+// The step runs before every test of the condition, window events run between
+// the tests, and a condition that never holds ends at the bound.
+TEST(BoundedWait, RunsEventsBetweenTestsUntilTheConditionOrTheBound) {
+    int steps = 0, tests = 0;
+    EXPECT_TRUE(BoundedWait(std::chrono::milliseconds(0))
+                    .until([&] { return ++tests == 1; }, [&] { ++steps; }));
+    EXPECT_EQ(steps, 1);
+
+    bool fired = false;
+    QTimer::singleShot(20, [&] { fired = true; });
+    steps = tests = 0;
+    EXPECT_TRUE(BoundedWait(std::chrono::seconds(30))
+                    .until([&] { return ++tests, fired; }, [&] { ++steps; }));
+    EXPECT_GT(tests, 1);
+    EXPECT_EQ(steps, tests);
+
+    tests = 0;
+    EXPECT_FALSE(BoundedWait(std::chrono::milliseconds(30)).until([&] { return ++tests, false; }));
+    EXPECT_GT(tests, 1);
+}
+
+// A wake from the event that changed the condition ends the tick it came in; one
+// that comes while no tick runs changes nothing.
+TEST(BoundedWait, AWakeEndsTheTickAtOnce) {
+    // A tick far longer than the test may take.
+    BoundedWait wait(std::chrono::minutes(2), std::chrono::minutes(1));
+    wait.wake();
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        answered = true;
+        wait.wake();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    int tests = 0;
+    EXPECT_TRUE(wait.until([&] { return ++tests, answered; }));
+    EXPECT_EQ(tests, 2);
+    EXPECT_LT(clock.elapsed(), 30000);
 }
 
 }  // namespace

@@ -2,6 +2,17 @@
 // What the portal panel's end-to-end tests share: a stand-in main window with the
 // parts the panel is built into, a fake mixer, a temporary data folder with the
 // portal account, and a sample portal started from a fixture.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <chrono>
+#include <memory>
+
 #include "platform/browser/web_browser.h"
 #include "platform/database.h"
 #include "platform/mixer/fake_mixer.h"
@@ -14,20 +25,26 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <chrono>
-#include <gtest/gtest.h>
-#include <memory>
-
 namespace tawlex::test {
 
 inline const QString kPortalUser = QStringLiteral("1054321987");
 inline const QString kPortalCaptcha = QStringLiteral("4827");
+
+// A student of the sample portal's list grid.
+inline QJsonObject grid_student(const QString& number, const QString& name, const QString& english,
+                                const QString& grade, const QString& fasel,
+                                const QString& system = QStringLiteral("انتظام")) {
+    return QJsonObject{{"user_name", "s" + number},
+                       {"name", name},
+                       {"english_name", english},
+                       {"number", number},
+                       {"study_system", system},
+                       {"grade", grade},
+                       {"track", QStringLiteral("عام")},
+                       {"class", fasel},
+                       {"enrol_status", QStringLiteral("مستمر")},
+                       {"verification", QStringLiteral("تم التدقيق")}};
+}
 
 // The main window's parts the panel is built into.
 struct FakeMainWindow {
@@ -69,9 +86,8 @@ protected:
         mixer_state = mixer::full_fake_state();
         mixer::set_backend(mixer::make_fake_backend(mixer_state));
         ASSERT_TRUE(mixer::open_mixer(0));
-        settings::write("name", kPortalUser);
-        settings::write("password", m_password);
-        settings::write("MHARAH", "A");
+        ASSERT_TRUE(settings::write_all(
+            {{"name", kPortalUser}, {"password", m_password}, {"MHARAH", "A"}}));
         window = std::make_unique<FakeMainWindow>(m_school);
         panel = std::make_unique<PortalPanel>(window->parts);
         panel->set_wait_bound(std::chrono::seconds(20));
@@ -91,8 +107,8 @@ protected:
         portal = std::make_unique<SamplePortalProcess>(file.fileName(), 120);
         const Status s = portal->start();
         ASSERT_TRUE(s.ok()) << s.error().toStdString();
-        settings::write("useweb1", portal->login_url());
-        settings::write("useweb2", portal->program_url());
+        ASSERT_TRUE(settings::write_all(
+            {{"useweb1", portal->login_url()}, {"useweb2", portal->program_url()}}));
     }
 
     template <class T>

@@ -64,20 +64,7 @@ bool engine_mapped() {
 // from the start.
 const bool kEngineMappedAtStart = engine_mapped();
 
-QJsonObject student(const QString& number, const QString& name, const QString& english,
-                    const QString& grade, const QString& fasel,
-                    const QString& system = QStringLiteral("انتظام")) {
-    return QJsonObject{{"user_name", "s" + number},
-                       {"name", name},
-                       {"english_name", english},
-                       {"number", number},
-                       {"study_system", system},
-                       {"grade", grade},
-                       {"track", QStringLiteral("عام")},
-                       {"class", fasel},
-                       {"enrol_status", QStringLiteral("مستمر")},
-                       {"verification", QStringLiteral("تم التدقيق")}};
-}
+using test::grid_student;
 
 QJsonObject teacher(const QString& sn, const QString& name, const QString& mobile) {
     return QJsonObject{{"user_name", sn},
@@ -91,21 +78,21 @@ QJsonObject teacher(const QString& sn, const QString& name, const QString& mobil
 
 QJsonObject base_fixture() {
     QJsonArray students{
-        student("1100000001", QStringLiteral("محمد عبدالله سعد"), "Mohammed Abdullah Saad",
-                QStringLiteral("الأول الابتدائي"), "1"),
-        student("2200000002", QStringLiteral("أحمد خالد علي"), "",
-                QStringLiteral("الثاني الابتدائي"), "2", QStringLiteral("انتساب")),
-        student("1100000003", QStringLiteral("عمر يوسف إبراهيم"), "Omar Yousef Ibrahim",
-                QStringLiteral("الأول الابتدائي"), "1"),
+        grid_student("1100000001", QStringLiteral("محمد عبدالله سعد"), "Mohammed Abdullah Saad",
+                     QStringLiteral("الأول الابتدائي"), "1"),
+        grid_student("2200000002", QStringLiteral("أحمد خالد علي"), "",
+                     QStringLiteral("الثاني الابتدائي"), "2", QStringLiteral("انتساب")),
+        grid_student("1100000003", QStringLiteral("عمر يوسف إبراهيم"), "Omar Yousef Ibrahim",
+                     QStringLiteral("الأول الابتدائي"), "1"),
     };
-    QJsonObject gone = student("1100000004", QStringLiteral("فهد ناصر"), "Fahad",
-                               QStringLiteral("الأول الابتدائي"), "1");
+    QJsonObject gone = grid_student("1100000004", QStringLiteral("فهد ناصر"), "Fahad",
+                                    QStringLiteral("الأول الابتدائي"), "1");
     gone.insert("active", false);
     students.append(gone);
     // Still an active profile, but no longer studying: only the second drop-down of the
     // student list leaves this one out.
-    QJsonObject left = student("1100000005", QStringLiteral("سالم منقطع"), "Salem",
-                               QStringLiteral("الأول الابتدائي"), "1");
+    QJsonObject left = grid_student("1100000005", QStringLiteral("سالم منقطع"), "Salem",
+                                    QStringLiteral("الأول الابتدائي"), "1");
     left.insert("continuing", false);
     students.append(left);
     QJsonObject inactive_teacher = teacher("t3", QStringLiteral("ماجد سالم"), "0533");
@@ -133,6 +120,14 @@ protected:
         panel->Command1_Click();
         ASSERT_TRUE(captcha_view());
         ASSERT_EQ(panel->browser()->location_url(), portal->login_url());
+    }
+
+    // An opening that could not make the browser leaves everything as it was.
+    void expect_not_opened() {
+        EXPECT_EQ(panel->browser(), nullptr);
+        EXPECT_FALSE(find<QWidget>("Frame7")->isVisible());
+        EXPECT_FALSE(muted());
+        EXPECT_TRUE(window->command1->isEnabled());
     }
 
     void log_in() {
@@ -297,10 +292,7 @@ TEST_F(PortalPanelTest, ABrowserModuleThatCannotBeLoadedIsAMessageWhenThePortalO
         ASSERT_EQ(dialogs.messages().size(), ++shown);
         EXPECT_TRUE(dialogs.messages().back().text.contains(module));
         EXPECT_EQ(dialogs.messages().back().icon, Icon::Critical);
-        EXPECT_EQ(panel->browser(), nullptr);
-        EXPECT_FALSE(find<QWidget>("Frame7")->isVisible());
-        EXPECT_FALSE(muted());
-        EXPECT_TRUE(window->command1->isEnabled());
+        expect_not_opened();
     }
     // With the program's module the portal opens.
     open_to_captcha_view();
@@ -316,10 +308,7 @@ TEST_F(PortalPanelTest, AsRootWithoutTheSandboxSwitchTheOpeningOnlyTellsWhy) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("كمستخدم عادي")));
-    EXPECT_EQ(panel->browser(), nullptr);
-    EXPECT_FALSE(find<QWidget>("Frame7")->isVisible());
-    EXPECT_FALSE(muted());
-    EXPECT_TRUE(window->command1->isEnabled());
+    expect_not_opened();
     // With the switch the portal opens.
     open_to_captcha_view();
 }
@@ -502,8 +491,8 @@ TEST_F(PortalPullTest, TheStudentPullRewritesTheSchoolsStudents) {
     QJsonObject fixture = base_fixture();
     QJsonArray list = fixture["students"].toArray();
     // The same number twice: the later row wins.
-    list.append(student("1100000001", QStringLiteral("محمد عبدالله (مكرر)"), "M",
-                        QStringLiteral("الأول الابتدائي"), "3"));
+    list.append(grid_student("1100000001", QStringLiteral("محمد عبدالله (مكرر)"), "M",
+                             QStringLiteral("الأول الابتدائي"), "3"));
     fixture["students"] = list;
     logged_in(fixture);
     test::add_student(kSchool.trimmed(), QStringLiteral("غادر المدرسة"), "1199999999", "g", "1", 1);

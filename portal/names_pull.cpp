@@ -1,0 +1,105 @@
+#include "names_pull.h"
+
+#include <QCoreApplication>
+
+#include "platform/browser/web_browser.h"
+#include "platform/data_folder.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "portal/names_grid.h"
+#include "portal/portal_kind.h"
+#include "portal/portal_session.h"
+#include "portal/portal_texts.h"
+#include "portal/portal_view.h"
+#include "portal/portal_waits.h"
+
+namespace tawlex {
+
+using namespace portal_texts;
+
+NamesPull::NamesPull(PortalSession& session, PortalView& view,
+                     std::function<QString()> current_school,
+                     std::function<void()> rebuild_grade_tabs)
+    : m_session(session),
+      m_view(view),
+      m_current_school(std::move(current_school)),
+      m_rebuild_grade_tabs(std::move(rebuild_grade_tabs)) {}
+
+void NamesPull::progress_step() {
+    m_view.step_bar(PortalView::Bar::Run);
+    m_view.set_progress_caption(kRunning);
+}
+
+Status NamesPull::walk_to_grid(const PortalKind& kind) {
+    WebBrowser& browser = *m_session.browser();
+    PortalWaits& waits = m_session.waits();
+    m_view.set_progress_caption(kRunning);
+    m_view.show_progress();
+    m_view.set_bar_maximum(PortalView::Bar::Run, kind.pull_progress_maximum);
+    m_view.set_bar_value(PortalView::Bar::Run, 0);
+    if (kind.title_from_profile) {
+        auto label = browser.inner_text(QStringLiteral("ctl00_lblUserInfo"));
+        if (!label) return label.status();
+        m_view.set_window_title(*label);
+    }
+    if (kind.wide_grid) m_view.widen_parked_browser();
+    for (const PullStep& step : kind.steps) {
+        m_view.set_progress_step(step.label);
+        if (!step.list.isEmpty()) {
+            if (Status s = browser.set_selected_index(step.list, 1); !s) return s;
+            if (Status s = waits.taker2(); !s) return s;
+        } else {
+            if (Status s = m_session.postback(step.script); !s) return s;
+            if (Status s = waits.taker1(); !s) return s;
+            if (Status s = waits.taker2(); !s) return s;
+        }
+        if (step.progress) progress_step();
+    }
+    return Status();
+}
+
+Status NamesPull::run(const PortalKind& kind) {
+    m_session.set_wave_out_muted(true);
+    NamesScan scan;
+    // An empty scan is tried again from the first step for as long as the user
+    // asks.
+    for (;;) {
+        if (Status s = walk_to_grid(kind); !s) return s;
+        m_view.set_progress_step(QStringLiteral("سحب الاسماء"));
+        const bool scan_step = kind.scan_progress == PortalKind::ScanProgress::BeforeScan;
+        if (scan_step) progress_step();
+        QCoreApplication::processEvents();
+        auto page = m_session.browser()->scan_page();
+        if (!page) return page.status();
+        scan = scan_names_grid(*page, kind.grid_titles);
+        if (scan.titles_matched > 0) {
+            write_ini_key(data_folder::trace_file(), QStringLiteral("mac"), QStringLiteral("[dos]"),
+                          kind.grid_titles);
+        }
+        m_view.show_cells(scan.cells);
+        if (!scan_step && !scan.met_footer) progress_step();
+        if (!scan.cells.isEmpty()) break;
+        const Answer again =
+            msgbox(QStringLiteral("لم ينجح سحب الاسماء اضغط موافق ليتم المحاولة مرة اخري") + kCrLf,
+                   Buttons::OkCancel, Icon::Exclamation, QStringLiteral("تحذير"));
+        if (again != Answer::Ok) return Status();
+    }
+    msgbox(QStringLiteral("نجح سحب الاسماء اضغط موافق ليتم اضافتهم للقاعدة ") + kCrLf, Buttons::Ok,
+           Icon::None, kTitleWarning);
+
+    auto db = Database::open(kind.database());
+    if (!db) return db.status();
+    auto written = kind.write(*db, scan.cells, m_current_school());
+    if (!written) return written.status();
+    if (kind.rebuilds_grade_tabs) {
+        progress_step();
+        if (m_rebuild_grade_tabs) m_rebuild_grade_tabs();
+    }
+    m_session.set_wave_out_muted(false);
+    beep();
+    m_view.hide_progress();
+    return Status();
+}
+
+}  // namespace tawlex

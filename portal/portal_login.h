@@ -1,0 +1,46 @@
+#pragma once
+// The portal's login page and the school's profile: loading the page with its
+// captcha, logging in with the account of the settings, and finding, picking
+// and remembering the director profile the program works with.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "platform/result.h"
+
+namespace tawlex {
+
+class PortalSession;
+class PortalView;
+
+class PortalLogin {
+public:
+    PortalLogin(PortalSession& session, PortalView& view) : m_session(session), m_view(view) {}
+
+    // Loads the login page (useweb1) with the wave-out line muted; without an
+    // address there is no page to wait for.
+    Status open_login_page();
+    // Whether the browser shows the login page: its address is useweb1 exactly.
+    bool on_login_page() const;
+    // Loads the login page again, for a new captcha.
+    Status reload_captcha();
+    // Logs in with the account of the settings and the captcha the user typed
+    // (read when the page takes it), then takes the stage's stored profile or
+    // probes the account's profiles. False when the portal refused the login.
+    Result<bool> login(const std::function<QString()>& typed_captcha);
+    // Lists the account's director profiles, switching to each in turn.
+    Status probe_profiles();
+    // Switches to a listed profile and offers to keep it as the stage's.
+    Status pick_profile(const QString& item_text);
+    QString profile_num() const { return m_profile_num; }
+
+private:
+    Status switch_profile(const QString& digit);
+    Status take_profile_label();
+
+    PortalSession& m_session;
+    PortalView& m_view;
+    QString m_profile_num;
+};
+
+}  // namespace tawlex

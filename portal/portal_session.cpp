@@ -1,0 +1,55 @@
+#include "portal_session.h"
+
+#include "platform/browser/web_browser.h"
+#include "platform/mixer/mixer.h"
+#include "portal/portal_waits.h"
+
+namespace tawlex {
+
+PortalSession::PortalSession(QObject* parent) : QObject(parent) {}
+
+PortalSession::~PortalSession() = default;
+
+void PortalSession::attach(WebBrowser* browser) {
+    m_browser = browser;
+    m_browser->set_wait_bound(m_wait_bound);
+    m_waits = new PortalWaits(m_browser, this);
+}
+
+void PortalSession::set_wait_bound(std::chrono::milliseconds bound) {
+    m_wait_bound = bound;
+    if (m_browser) m_browser->set_wait_bound(bound);
+}
+
+PortalSession::Operation::Operation(PortalSession& session) : m_session(session) {
+    if (session.m_running || !session.m_browser) return;
+    m_active = true;
+    session.m_running = true;
+    emit session.running_changed(true);
+}
+
+PortalSession::Operation::~Operation() {
+    if (!m_active) return;
+    m_session.set_wave_out_muted(false);
+    m_session.m_running = false;
+    emit m_session.running_changed(false);
+}
+
+bool PortalSession::run(const std::function<void()>& body) {
+    Operation op(*this);
+    if (!op) return false;
+    set_wave_out_muted(true);
+    body();
+    return true;
+}
+
+void PortalSession::set_wave_out_muted(bool muted) {
+    mixer::set_mixer_control_abs(mixer::wave_out_mute_slot, muted ? -1 : 0);
+    if (m_browser) m_browser->set_audio_muted(muted);
+}
+
+Status PortalSession::postback(const QString& script_text) {
+    return m_browser->run_postback_script(script_text);
+}
+
+}  // namespace tawlex

@@ -1,0 +1,76 @@
+#pragma once
+// What the portal's runs share: the embedded browser with its waits, the one
+// portal operation that may run at a time, the wave-out line and the stop
+// request of a bulk run.
+//
+// The wave-out line is muted only while an operation runs, so it is never left
+// muted when one ends, however it ends.
+#include <QObject>
+#include <chrono>
+#include <functional>
+
+#include "platform/result.h"
+
+namespace tawlex {
+
+class PortalWaits;
+class WebBrowser;
+
+class PortalSession : public QObject {
+    Q_OBJECT
+public:
+    explicit PortalSession(QObject* parent = nullptr);
+    ~PortalSession() override;
+
+    // The browser is made by the first opening of the portal; nothing of the
+    // portal runs before.
+    void attach(WebBrowser* browser);
+    WebBrowser* browser() const { return m_browser; }
+    PortalWaits& waits() const { return *m_waits; }
+    // The bound of every wait on the portal (default 60 s).
+    void set_wait_bound(std::chrono::milliseconds bound);
+    std::chrono::milliseconds wait_bound() const { return m_wait_bound; }
+
+    // The one portal operation: while it lives no other starts; when it ends
+    // the wave-out line is switched on again.
+    class Operation {
+    public:
+        explicit Operation(PortalSession& session);
+        ~Operation();
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+        // False when another operation runs, or there is no browser yet.
+        explicit operator bool() const { return m_active; }
+
+    private:
+        PortalSession& m_session;
+        bool m_active = false;
+    };
+    // Runs `body` as the one operation, with the wave-out line muted; false
+    // when it could not start.
+    bool run(const std::function<void()>& body);
+    // True while an operation waits on the portal.
+    bool running() const { return m_running; }
+
+    // The wave-out line and the page's own sound.
+    void set_wave_out_muted(bool muted);
+
+    // The postback of a script text as the portal code writes it.
+    Status postback(const QString& script_text);
+
+    // Set to 1 by the stop button, read and reset by a bulk run.
+    int stop_flag() const { return m_stop_flag; }
+    void set_stop_flag(int value) { m_stop_flag = value; }
+
+signals:
+    void running_changed(bool running);
+
+private:
+    WebBrowser* m_browser = nullptr;
+    PortalWaits* m_waits = nullptr;
+    std::chrono::milliseconds m_wait_bound{60000};
+    bool m_running = false;
+    int m_stop_flag = 0;
+};
+
+}  // namespace tawlex
