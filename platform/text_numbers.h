@@ -17,4 +17,11 @@ enum class Blanks {
 // The number formed by the digits 0 to 9 at the start of a text; 0 when it starts with none.
 double leading_number(QStringView text, Blanks blanks);
 
+// The whole number at the start of a text, as the copies box and the numbers the skills
+// database stores as text are read: blanks around the text are passed over and a sign may
+// come first; the digits 0 to 9 after it make the number, which ends at the first other
+// character (so a fraction counts its whole part) or before it would leave 64 bits.
+// No digits: 0.
+qint64 leading_integer(QStringView text);
+
 }  // namespace tawlex

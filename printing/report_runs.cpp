@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/report/formula.h"
-#include "printing/leading_integer.h"
+#include "platform/text_numbers.h"
 #include "printing/report_folders.h"
 #include "shell/stages.h"
 

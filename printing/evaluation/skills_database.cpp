@@ -9,7 +9,7 @@
 #include <QUuid>
 
 #include "platform/data_folder.h"
-#include "printing/leading_integer.h"
+#include "platform/text_numbers.h"
 
 namespace tawlex::evaluation {
 
@@ -133,7 +133,7 @@ qint64 numeric_value(const QVariant& value) {
         default:
             break;
     }
-    return printing::leading_integer(value.toString());
+    return leading_integer(value.toString());
 }
 
 Result<GradeNames> read_grade_names(Database& db) {

@@ -40,4 +40,22 @@ TEST(TextNumbers, LeadingNumberWithBlanksPassedOverOrEndingIt) {
     }
 }
 
+TEST(TextNumbers, LeadingIntegerTakesASignAndStopsBeforeLeaving64Bits) {
+    const struct {
+        const char* text;
+        qint64 value;
+    } cases[] = {
+        {" 12 ", 12},
+        {"+7", 7},
+        {"-3", -3},
+        {"2.9", 2},
+        {"1 5", 1},
+        {"", 0},
+        {"-", 0},
+        {"x4", 0},
+        {"92233720368547758079", 922337203685477580},
+    };
+    for (const auto& c : cases) EXPECT_EQ(leading_integer(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
 }  // namespace
