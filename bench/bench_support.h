@@ -4,12 +4,17 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <QApplication>
+#include <cstdio>
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include "platform/data_folder.h"
 #include "platform/database.h"
+#include "platform/schema.h"
 
 namespace tawlex::bench {
 
@@ -56,6 +61,25 @@ inline bool add_sample_grade() {
     }
     (*db)->exec("INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES (?)", {kGradeSchool});
     return t.commit().ok();
+}
+
+// The report benchmarks' program: an offscreen application in `direction`, a data folder
+// of its own with the databases, `prepare` (seeding, settings), the sample grade, then the
+// benchmarks asked for on the command line.
+inline int run_over_sample_grade(int argc, char** argv, Qt::LayoutDirection direction,
+                                 const std::function<bool()>& prepare = {}) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setLayoutDirection(direction);
+    qputenv("TAWLEX_DATA_DIR", data_dir().path().toLocal8Bit());
+    if ((prepare && !prepare()) || !schema::ensure_databases().ok() || !add_sample_grade()) {
+        std::fprintf(stderr, "could not build the sample grade\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace tawlex::bench

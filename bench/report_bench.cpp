@@ -24,11 +24,6 @@ using bench::data_dir;
 using bench::kGrade;
 using bench::set_peak_memory;
 
-bool fill_grade() {
-    qputenv("TAWLEX_DATA_DIR", data_dir().path().toLocal8Bit());
-    return schema::ensure_databases().ok() && bench::add_sample_grade();
-}
-
 ReportRun grade_run() {
     ReportRun run;
     run.report_file = QDir(QStringLiteral(TAWLEX_SEED_DIR))
@@ -77,14 +72,5 @@ BENCHMARK(BM_PrintWholeGradeToPdf)->Unit(benchmark::kMillisecond)->Iterations(3)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!fill_grade()) {
-        fprintf(stderr, "could not build the sample grade\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_over_sample_grade(argc, argv, Qt::LeftToRight);
 }

@@ -27,12 +27,11 @@ using bench::data_dir;
 using bench::kGrade;
 using bench::set_peak_memory;
 
-bool fill_grade() {
-    qputenv("TAWLEX_DATA_DIR", data_dir().path().toLocal8Bit());
+// The data folder is seeded with the shipped reports, which the benchmarks open.
+bool seed_data_folder() {
     qputenv("TAWLEX_SEED_DIR", TAWLEX_SEED_DIR);
-    if (!data_folder::ensure_seeded() || !schema::ensure_databases().ok()) return false;
-    settings::write(QStringLiteral("MHARAH"), QStringLiteral("B"));
-    return bench::add_sample_grade();
+    if (!data_folder::ensure_seeded()) return false;
+    return settings::write(QStringLiteral("MHARAH"), QStringLiteral("B"));
 }
 
 // The largest shipped report (by file size) among those that print students.
@@ -111,15 +110,5 @@ BENCHMARK(BM_RedrawAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setLayoutDirection(Qt::RightToLeft);
-    if (!fill_grade()) {
-        fprintf(stderr, "could not build the sample grade\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_over_sample_grade(argc, argv, Qt::RightToLeft, seed_data_folder);
 }
