@@ -25,6 +25,7 @@
 #include "portal/followup/followup_document.h"
 #include "printing/groups/group_store.h"
 #include "tests/support/test_env.h"
+#include "tests/support/pdf_text.h"
 
 namespace tawlex {
 namespace {
@@ -77,15 +78,6 @@ std::vector<QRectF> picture_boxes(const QString& pdf, int page, const QString& s
                          a * image->second.width(), d * image->second.height());
     }
     return out;
-}
-
-int pdf_pages(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!p.waitForFinished(60000)) return -1;
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s*(\\d+)"))
-                       .match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 bool near(const QRectF& a, const QRectF& b) {
@@ -278,7 +270,7 @@ TEST_F(LibreOfficePictures, EveryDocumentKindHasItsPicturesWhereWordPutsThem) {
         SCOPED_TRACE(kind.file.toStdString());
         const QString pdf = s_out->filePath(QStringLiteral("pdf/") + kind.file + ".pdf");
         ASSERT_TRUE(QFile::exists(pdf));
-        const int pages = pdf_pages(pdf);
+        const int pages = test::pdf_pages(pdf);
         if (kind.more_pages)
             ASSERT_GE(pages, int(kind.pages.size()));
         else

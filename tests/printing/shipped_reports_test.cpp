@@ -142,15 +142,6 @@ TEST(ShippedReports, AClassListOfADemoClassPrintsItsStudentsToPdf) {
     EXPECT_TRUE(text.contains(flat(school)));
 }
 
-int pdf_pages(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!p.waitForFinished(60000)) return -1;
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s*(\\d+)"))
-                       .match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
 // A primary school whose grades and classes sort differently as text than in
 // school order: the grades by their names, class 10 before class 2.
 class OneSheetRuns : public ::testing::Test {
@@ -221,7 +212,7 @@ protected:
         report::set_printer(nullptr);
         report::engine_options().font_family.clear();
         EXPECT_EQ(printer.prints(), 1);
-        *pages = pdf_pages(pdf);
+        *pages = test::pdf_pages(pdf);
         return pdf_text(pdf);
     }
 

@@ -22,4 +22,13 @@ QString pdf_text(const QString& pdf, bool keep_page_breaks) {
     return text;
 }
 
+int pdf_pages(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(60000)) return -1;
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s*(\\d+)"))
+                       .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
 }  // namespace tawlex::test

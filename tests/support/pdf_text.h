@@ -10,4 +10,7 @@ namespace tawlex::test {
 // With keep_page_breaks the form feed after each page stays.
 QString pdf_text(const QString& pdf, bool keep_page_breaks = false);
 
+// The page count pdfinfo gives; -1 when it gives none.
+int pdf_pages(const QString& pdf);
+
 }  // namespace tawlex::test
