@@ -5,16 +5,37 @@
 namespace tawlex::hijri {
 namespace {
 
-// QDate has no year 0: 1 BC is its year -1. The date functions count as the formulas do,
-// with a year 0 before year 1.
-int qdate_year(std::int64_t year) { return int(year <= 0 ? year - 1 : year); }
+// The proleptic Gregorian calendar, counted from 1 March so that the leap day ends the
+// year, with a year 0 before year 1 as the date functions count. Day numbers are from
+// 1 January 1970 here. Every Gregorian date of the date functions is counted by these two
+// steps; QDate only carries a day to and from Qt, by its Julian Day.
+constexpr std::int64_t kUnixDayOfDayZero = -25569;  // 30 December 1899 from 1 January 1970
+
+std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
+    y -= m <= 2;
+    const std::int64_t era = floor_div(y, 400);
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+CivilDate civil_from_days(std::int64_t z) {
+    z += 719468;
+    const std::int64_t era = floor_div(z, 146097);
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    return {int(yoe + era * 400 + (m <= 2)), int(m), int(d)};
+}
 
 }  // namespace
 
 CivilDate gregorian_of_day(int day_number) {
-    int year = 0, month = 0, day = 0;
-    to_qdate(day_number).getDate(&year, &month, &day);
-    return {year < 0 ? year + 1 : year, month, day};
+    return civil_from_days(std::int64_t(day_number) + kUnixDayOfDayZero);
 }
 
 QDate to_qdate(int day_number) {
@@ -35,7 +56,7 @@ int weekday_of_day(int day_number) {
 }
 
 std::int64_t gregorian_month_start(std::int64_t year, int month) {
-    return QDate(qdate_year(year), month, 1).toJulianDay() - kJulianDayOfDayZero;
+    return days_from_civil(year, month, 1) - kUnixDayOfDayZero;
 }
 
 std::optional<int> date_from_parts_in(MonthStart month_start, std::int64_t year, std::int64_t month,

@@ -301,5 +301,22 @@ TEST(DateFunctions, DateFromPartsCarries) {
     EXPECT_EQ(date_parts(day(2024, 3, 11)), (CivilDate{1445, 9, 1}));
 }
 
+// The date functions count Gregorian dates with their own arithmetic and hand them to Qt
+// by Julian Day: both must name the same date for every day they accept.
+TEST(DateFunctions, GregorianDaysAgreeWithQtOverTheWholeRange) {
+    CalendarGuard gregorian(Calendar::Gregorian);
+    int mismatches = 0;
+    for (int n = kFirstPlatformDay; n <= kLastPlatformDay && mismatches < 5; ++n) {
+        int y = 0, m = 0, d = 0;
+        to_qdate(n).getDate(&y, &m, &d);
+        const CivilDate parts = gregorian_of_day(n);
+        if (parts != CivilDate{y, m, d} || date_from_parts(y, m, d) != n) {
+            ++mismatches;
+            ADD_FAILURE() << "day " << n << ": " << parts.year << "-" << parts.month << "-"
+                          << parts.day << " against Qt's " << y << "-" << m << "-" << d;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tawlex::hijri
