@@ -40,7 +40,11 @@ Status browser_engine_startable() {
 Result<std::unique_ptr<WebBrowser>> WebBrowser::create(QWidget* parent) {
     auto factory = browser_module::load();
     if (!factory) return factory.status();
-    return std::unique_ptr<WebBrowser>(new WebBrowser(*factory, parent));
+    return create_on(*factory, parent);
+}
+
+std::unique_ptr<WebBrowser> WebBrowser::create_on(BrowserEngineFactory factory, QWidget* parent) {
+    return std::unique_ptr<WebBrowser>(new WebBrowser(factory, parent));
 }
 
 WebBrowser::WebBrowser(BrowserEngineFactory factory, QWidget* parent) : QWidget(parent) {
@@ -109,7 +113,12 @@ void WebBrowser::mark_navigation_requested() {
     m_ready_state = Loading;
 }
 
-bool WebBrowser::busy() const { return m_navigation_requested || m_engine->loading(); }
+bool WebBrowser::busy() const {
+    // The engine's own loading flag can still say no for a moment after it has
+    // reported the start of a load: the load it reported counts until it reports
+    // the end.
+    return m_navigation_requested || m_load_running || m_engine->loading();
+}
 
 QString WebBrowser::location_url() const {
     if (m_error_page) return QString();
@@ -126,7 +135,8 @@ bool WebBrowser::audio_muted() const { return m_engine->audio_muted(); }
 
 void WebBrowser::loading_changed(const BrowserEngine::Load& load) {
     m_navigation_requested = false;
-    if (load.status != BrowserEngine::Load::Started) ++m_loads_ended;
+    m_load_running = load.status == BrowserEngine::Load::Started;
+    if (!m_load_running) ++m_loads_ended;
     switch (load.status) {
         case BrowserEngine::Load::Started:
             m_ready_state = Loading;

@@ -35,6 +35,9 @@ public:
     // Makes a browser, loading the browser module the first time; a failure
     // says, for the user, why the module could not be loaded.
     static Result<std::unique_ptr<WebBrowser>> create(QWidget* parent = nullptr);
+    // A browser on the engine `factory` makes, without the module.
+    static std::unique_ptr<WebBrowser> create_on(BrowserEngineFactory factory,
+                                                 QWidget* parent = nullptr);
     ~WebBrowser() override;
 
     // Navigation. navigate() takes an address as the settings hold it.
@@ -135,6 +138,7 @@ private:
     ReadyState m_ready_state = Uninitialized;
     bool m_error_page = false;
     bool m_navigation_requested = false;
+    bool m_load_running = false;  // a load the engine reported started and not yet ended
     quint64 m_loads_ended = 0;
     QString m_last_load_error;
     QString m_pending_certificate_error;

@@ -627,5 +627,58 @@ TEST_F(WebBrowserTest, BadCertificateIsRefusedAndTheLoadFails) {
     EXPECT_FALSE(browser->is_secure_or_loopback());
 }
 
+// An engine the test drives: it reports loads when told to, and its own loading
+// flag says what the test sets, as a real engine's may lag behind its reports.
+class ScriptedEngine : public BrowserEngine {
+public:
+    static inline ScriptedEngine* last = nullptr;
+    static BrowserEngine* make(Client* client, QWidget* parent) {
+        return last = new ScriptedEngine(client, parent);
+    }
+
+    void report(Load::Status status) {
+        Load load;
+        load.status = status;
+        load.url = QUrl(QStringLiteral("http://127.0.0.1/Portal/Page.aspx"));
+        m_client->loading_changed(load);
+    }
+    bool engine_loading = false;
+
+    QWidget* view() override { return m_view; }
+    void load(const QUrl&) override {}
+    void set_html(const QString&, const QUrl&) override {}
+    void reload() override {}
+    QUrl url() const override { return QUrl(QStringLiteral("http://127.0.0.1/Portal/Page.aspx")); }
+    bool loading() const override { return engine_loading; }
+    void run_script(const QString&, std::function<void(const QVariant&)>) override {}
+    void set_audio_muted(bool) override {}
+    bool audio_muted() const override { return false; }
+
+private:
+    ScriptedEngine(Client* client, QWidget* parent)
+        : m_client(client), m_view(new QWidget(parent)) {}
+    Client* m_client;
+    QWidget* m_view;
+};
+
+// A wait for the end of a load (the save before the next postback) that ended
+// while the engine's flag still said "not loading" let the load's end be taken
+// for the next page's, and the run went on one page behind.
+TEST(WebBrowserBusy, ALoadReportedStartedIsBusyUntilItsEndIsReported) {
+    auto browser = WebBrowser::create_on(&ScriptedEngine::make);
+    ScriptedEngine& engine = *ScriptedEngine::last;
+    EXPECT_FALSE(browser->busy());
+    for (const auto end : {BrowserEngine::Load::Succeeded, BrowserEngine::Load::Failed,
+                           BrowserEngine::Load::Stopped}) {
+        engine.report(BrowserEngine::Load::Started);
+        EXPECT_TRUE(browser->busy()) << "while the engine's flag lags, load end " << int(end);
+        engine.report(end);
+        EXPECT_FALSE(browser->busy()) << "after load end " << int(end);
+    }
+    // The engine's own flag still counts on its own.
+    engine.engine_loading = true;
+    EXPECT_TRUE(browser->busy());
+}
+
 }  // namespace
 }  // namespace tawlex
