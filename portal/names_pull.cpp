@@ -51,7 +51,6 @@ Status NamesPull::walk_to_grid(const PortalKind& kind) {
             if (Status s = waits.taker2(); !s) return s;
         } else {
             if (Status s = m_session.postback(step.script); !s) return s;
-            if (Status s = waits.taker1(); !s) return s;
             if (Status s = waits.taker2(); !s) return s;
         }
         if (step.progress) progress_step();

@@ -106,7 +106,6 @@ Result<bool> PortalLogin::login(const std::function<QString()>& typed_captcha) {
         if (Status s = take_profile_label(); !s) return s;
     }
     if (Status s = m_session.postback(kHomePage); !s) return s;
-    if (Status s = waits.taker1(); !s) return s;
     if (Status s = waits.taker2(); !s) return s;
     return true;
 }

@@ -49,7 +49,8 @@ void PortalSession::set_wave_out_muted(bool muted) {
 }
 
 Status PortalSession::postback(const QString& script_text) {
-    return m_browser->run_postback_script(script_text);
+    if (Status s = m_browser->run_postback_script(script_text); !s) return s;
+    return m_waits->taker1();
 }
 
 }  // namespace tawlex

@@ -55,7 +55,8 @@ public:
     // The wave-out line and the page's own sound.
     void set_wave_out_muted(bool muted);
 
-    // The postback of a script text as the portal code writes it.
+    // The postback of a script text as the portal code writes it, and the wait
+    // for the page it loads (taker1).
     Status postback(const QString& script_text);
 
     // Set to 1 by the stop button, read and reset by a bulk run.

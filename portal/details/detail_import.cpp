@@ -105,12 +105,10 @@ Status DetailImport::student_walk(const QString& number, Walk walk,
     if (Status s = browser().set_field_value(kStudentNumberField, number); !s) return s;
     if (Status s = postback(kSearch, walk); !s) return s;
     step_done();
-    if (Status s = browser().run_postback_script(kFirstResult); !s) return s;
-    if (Status s = page_waits().taker1(); !s) return s;
+    if (Status s = m_session.postback(kFirstResult); !s) return s;
     if (Status s = page_waits().taker2(); !s) return s;
     step_done();
-    if (Status s = browser().run_postback_script(kModify); !s) return s;
-    if (Status s = page_waits().taker1(); !s) return s;
+    if (Status s = m_session.postback(kModify); !s) return s;
     if (Status s = walk == Walk::All ? page_waits().taker2() : page_waits().Delay(1); !s) return s;
     step_done();
     return Status();

@@ -47,6 +47,8 @@ private:
     Status student_walk(const QString& number, Walk walk, const std::function<void()>& step_done);
     Status teacher_walk(const TeacherRow& teacher, Walk walk, QStringList* qualification_cells,
                         const std::function<void()>& step_done);
+    // The postback, or a click that loads a page, and the wait for that page; a bulk
+    // walk also waits until the browser is idle.
     Status postback(const QString& script_text, Walk walk);
     Status waits(Walk walk);
     // Asks whether to stop when the stop button was pressed; true to stop.

@@ -134,16 +134,12 @@ Result<QStringList> PhoneExport::export_rows(Database& db, const QVector<PhoneEd
 }
 
 Status PhoneExport::open_edit_page(const QString& number) {
-    const auto postback = [this](const QString& script) {
-        if (Status s = m_session.browser()->run_postback_script(script); !s) return s;
-        return m_session.waits().taker1();
-    };
-    if (Status s = postback(kStudentAffairsMenu); !s) return s;
-    if (Status s = postback(kStudentsLink); !s) return s;
+    if (Status s = m_session.postback(kStudentAffairsMenu); !s) return s;
+    if (Status s = m_session.postback(kStudentsLink); !s) return s;
     if (Status s = m_session.browser()->set_field_value(kStudentNumberField, number); !s) return s;
-    if (Status s = postback(kSearch); !s) return s;
-    if (Status s = postback(kFirstResult); !s) return s;
-    if (Status s = postback(kModify); !s) return s;
+    if (Status s = m_session.postback(kSearch); !s) return s;
+    if (Status s = m_session.postback(kFirstResult); !s) return s;
+    if (Status s = m_session.postback(kModify); !s) return s;
     return m_session.waits().settle_busy();
 }
 
