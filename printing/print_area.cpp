@@ -88,9 +88,9 @@ struct PrintArea::Impl {
     // The list the user sees: display names in the grade modes, file names in the forms.
     QListWidget* shown_list() const { return List2->isHidden() ? List1 : List2; }
     // What is highlighted is what prints, edits and deletes.
-    void follow_highlight() {
-        if (const QListWidgetItem* item = shown_list()->currentItem())
-            cr.set_report_file_name(item->data(kPathRole).toString());
+    void follow_highlight() { follow(shown_list()->currentItem()); }
+    void follow(const QListWidgetItem* item) {
+        if (item) cr.set_report_file_name(item->data(kPathRole).toString());
     }
 };
 
@@ -183,12 +183,9 @@ PrintArea::PrintArea(const Form1Parts& parts, QObject* parent) : QObject(parent)
     // Each entry names its own file, so two entries with one display name stay two
     // reports. A click runs even on the highlighted entry, as keys moving along do.
     for (QListWidget* list : {d->List1, d->List2}) {
-        connect(list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-            if (item) d->cr.set_report_file_name(item->data(kPathRole).toString());
-        });
-        connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-            if (item) d->cr.set_report_file_name(item->data(kPathRole).toString());
-        });
+        const auto follow = [this](QListWidgetItem* item) { d->follow(item); };
+        connect(list, &QListWidget::currentItemChanged, this, follow);
+        connect(list, &QListWidget::itemClicked, this, follow);
     }
 
     // Report files.
