@@ -499,12 +499,9 @@ Form1::PasscodeOutcome Form1::Image5_Click() {
             report(m_data1->refresh());
             return PasscodeOutcome::PanelShown;
         }
-        const QString text =
-            QStringLiteral("ان الرقم الذي ادخلته غير صحيح") + QLatin1Char('\n') +
-            QStringLiteral(
-                "في حالة نسيان رقم خانة الاعدادات ادخل الكود اضغط موافق سوف تعود للرقم "
-                "الافتراضي ") +
-            passcode + QStringLiteral(" ولكنك ستفقد معلومات الدخول لبرنامج نور وذلك للامان");
+        const QString text = QStringLiteral("ان الرقم الذي ادخلته غير صحيح") + QLatin1Char('\n') +
+                             QStringLiteral("في حالة نسيان رقم خانة الاعدادات ادخل الكود ") +
+                             reset_offer;
         answer = msgbox(text, Buttons::OkCancel, Icon::Critical, QStringLiteral("الرقم خطا"));
     }
     if (answer != Answer::Ok) return PasscodeOutcome::Refused;
