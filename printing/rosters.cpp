@@ -77,4 +77,12 @@ QStringList teacher_names(const QString& school, Listing how) {
                          {school.trimmed()}, how);
 }
 
+QString header_school_name() {
+    const QStringList names = column_values(
+        data_folder::tevos_mdb(),
+        QStringLiteral("SELECT \"اسم المدرسة\" FROM \"تنسيق\" ORDER BY rowid LIMIT 1"), {},
+        {Order::Stored, Nulls::AsEmpty});
+    return names.value(0);
+}
+
 }  // namespace tawlex::rosters

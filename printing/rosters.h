@@ -42,6 +42,9 @@ QStringList classes_of_grade(const QString& school, const QString& grade, Listin
 QStringList student_names(const StudentScope& scope, Listing how = {});
 // Teacher names (name of tech) of the school.
 QStringList teacher_names(const QString& school, Listing how = {});
+// The school name of the header row (the first row of تنسيق) as stored; empty when
+// there is none.
+QString header_school_name();
 
 }  // namespace rosters
 

@@ -33,14 +33,6 @@ DataTable load_data_table(DesignerKind kind) {
     return table ? std::move(*table) : DataTable{};
 }
 
-QString load_school_name() {
-    auto db = open_db(data_folder::tevos_mdb());
-    if (!db) return {};
-    auto rows = db->query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1")
-                              .arg(Database::quote_identifier(QStringLiteral("تنسيق"))));
-    return rows && !rows->isEmpty() ? rows->first().value(0).toString() : QString();
-}
-
 QVector<ListRow> load_preview_rows(DesignerKind kind, const QStringList& roster,
                                    const ClassQuery& students, const QString& school,
                                    QString* problem) {

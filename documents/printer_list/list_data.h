@@ -16,10 +16,6 @@ class ListPrinter;
 // The kind's data table of tevos2.mdb; empty when it cannot be read.
 DataTable load_data_table(DesignerKind kind);
 
-// The school name of the list header: the first value of the first header row
-// of tevos.mdb; empty without one.
-QString load_school_name();
-
 // The preview's rows of the roster (see roster_rows). The students' working table
 // is rebuilt for the class first; when that fails, *problem gets the message and
 // the rows come from the table as it stood.

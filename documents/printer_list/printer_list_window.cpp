@@ -395,7 +395,7 @@ void PrinterListWindow::co_Click(int index) {
 ListContent PrinterListWindow::content() const {
     ListContent c;
     c.title = m_Text1->text();
-    c.school = load_school_name();
+    c.school = rosters::header_school_name();
     c.students = m_kind == DesignerKind::Students;
     if (c.students) {
         c.grade = m_Combo1->currentText();

@@ -80,6 +80,14 @@ TEST_F(RostersTest, TeacherNames) {
               QStringList({"", "بكر", "خالد"}));
 }
 
+TEST_F(RostersTest, HeaderSchoolNameIsTheFirstHeaderRowAsStored) {
+    EXPECT_EQ(header_school_name(), QString());
+    exec(data_folder::tevos_mdb(), "INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES (?)",
+         {" " + kSchool});
+    exec(data_folder::tevos_mdb(), "INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES ('ثانية')", {});
+    EXPECT_EQ(header_school_name(), " " + kSchool);
+}
+
 TEST_F(RostersTest, MissingDatabaseListsNothing) {
     ASSERT_TRUE(QFile::remove(data_folder::tevos_mdb()));
     ASSERT_TRUE(QFile::remove(data_folder::tevos2_mdb()));
@@ -87,6 +95,7 @@ TEST_F(RostersTest, MissingDatabaseListsNothing) {
     EXPECT_TRUE(classes_of_grade(kSchool, kFirst, kStored).isEmpty());
     EXPECT_TRUE(student_names({kSchool}).isEmpty());
     EXPECT_TRUE(teacher_names(kSchool).isEmpty());
+    EXPECT_EQ(header_school_name(), QString());
 }
 
 }  // namespace

@@ -75,13 +75,7 @@ const QStringList& FieldCatalog::fields(const ReportDefinition& def) {
     return m_fields;
 }
 
-QString current_school() {
-    auto db = Database::open(data_folder::tevos_mdb());
-    if (!db.ok()) return {};
-    auto rows = (*db)->query(QStringLiteral("SELECT \"اسم المدرسة\" FROM \"تنسيق\" LIMIT 1"));
-    if (!rows.ok() || rows->isEmpty()) return {};
-    return rows->first().value(0).toString().trimmed();
-}
+QString current_school() { return rosters::header_school_name().trimmed(); }
 
 QStringList preview_grades() { return rosters::grades_of_school(current_school()); }
 
