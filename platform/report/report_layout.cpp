@@ -18,6 +18,7 @@ namespace {
 const QChar kPageCountMark(0xE000);
 const double kPadding = 1.5 * kTwipsPerMm;  // text inside a table cell
 const double kLineWidth = 10;               // half a point
+const double kFitSlack = 0.01;              // twips
 
 QFont make_font(const QString& family, double size, bool bold) {
     QFont f(family);
@@ -106,16 +107,7 @@ public:
         const int levels = int(m_def.groups.size());
         start_page(n > 0 ? 0 : -1);
         for (int r = 0; r < n; ++r) {
-            int change = levels;
-            if (r == 0)
-                change = 0;
-            else {
-                for (int i = 0; i < levels && change == levels; ++i) {
-                    if (m_data.text(r, m_group_columns[i]) !=
-                        m_data.text(r - 1, m_group_columns[i]))
-                        change = i;
-                }
-            }
+            const int change = first_change(r);
             if (r > 0) {
                 for (int i = levels - 1; i >= change; --i) group_footer(i, r - 1);
             }
@@ -126,6 +118,14 @@ public:
             if (new_page && m_body_started) {
                 finish_page();
                 start_page(r);
+            }
+            if (change < levels) {
+                // The headers go on together with the heading and the first row
+                // (and the footers that row closes), never alone at a page's foot.
+                double block = heading_height() + row_height(r) + closing_footers_height(r);
+                for (int i = change; i < levels; ++i)
+                    block += band_height(m_def.groups[size_t(i)].header, context(r, i));
+                ensure_room(block, r);
             }
             for (int i = change; i < levels; ++i) group_header(i, r);
             if (change < levels) m_running = 0;
@@ -167,6 +167,28 @@ private:
                 start = r;
             }
         }
+    }
+
+    // The outermost group level whose value changes at this row: 0 at the
+    // first row, the number of levels when the row stays in its groups.
+    int first_change(int row) const {
+        const int levels = int(m_def.groups.size());
+        if (row == 0) return 0;
+        for (int i = 0; i < levels; ++i) {
+            if (m_data.text(row, m_group_columns[i]) != m_data.text(row - 1, m_group_columns[i]))
+                return i;
+        }
+        return levels;
+    }
+
+    // The footers printed right after this row: those of the groups it ends.
+    double closing_footers_height(int row) {
+        const int levels = int(m_def.groups.size());
+        const int from = row + 1 < m_data.row_count() ? first_change(row + 1) : 0;
+        double h = 0;
+        for (int i = from; i < levels; ++i)
+            h += band_height(m_def.groups[size_t(i)].footer, context(row, i));
+        return h;
     }
 
     Context context(int row, int level = -1) const {
@@ -325,16 +347,22 @@ private:
         place_band(m_def.page_footer, context(m_last_row_on_page));
     }
 
+    bool fits(double height) const {
+        // The slack lets a block measured as one sum fit again when its parts
+        // are placed one by one.
+        return m_y + height <= m_bottom - m_footer_height + kFitSlack;
+    }
+
     void ensure_room(double height, int row) {
         // A band taller than a page goes on the page it starts, clipped.
-        if (m_y + height <= m_bottom - m_footer_height || !m_body_started) return;
+        if (fits(height) || !m_body_started) return;
         finish_page();
         start_page(row);
     }
 
+    // Room for it was made with the first row of its group (run()).
     void group_header(int level, int row) {
-        const Group& g = m_def.groups[size_t(level)];
-        place_band_flowing(g.header, context(row, level), heading_height() + row_height(row));
+        place_band_flowing(m_def.groups[size_t(level)].header, context(row, level));
         m_heading_needed = true;
     }
 
@@ -412,11 +440,10 @@ private:
         const auto& d = m_def.detail;
         const QStringList texts = row_texts(row);
         const double h = row_height(row, &texts);
-        const double need = h + (m_heading_needed ? heading_height() : 0);
-        if (m_y + need > m_bottom - m_footer_height && m_body_started) {
-            finish_page();
-            start_page(row);
-        }
+        // The last row of a group goes on with its footers when they do not fit after it.
+        const double need =
+            h + (m_heading_needed ? heading_height() : 0) + closing_footers_height(row);
+        ensure_room(need, row);
         if (m_heading_needed) {
             QStringList headings;
             for (const auto& c : d.columns) headings << c.heading;
