@@ -156,7 +156,56 @@ std::vector<int> grade_ranks_for(const ReportData& data, int column,
     return rank;
 }
 
+bool parts_a_date(const QString& literal) {
+    if (literal.isEmpty()) return false;
+    for (const QChar c : literal) {
+        if (c != QLatin1Char('/') && c != QLatin1Char('-') && c != QLatin1Char('.') &&
+            !c.isSpace())
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+QString fill_template(const TextTemplate& text,
+                      const std::function<QString(const TextTemplate::Part&)>& value) {
+    using Kind = TextTemplate::Part::Kind;
+    const auto& parts = text.parts;
+    QString out;
+    for (size_t i = 0; i < parts.size();) {
+        const auto& p = parts[i];
+        if (p.kind == Kind::Literal) {
+            out += p.literal;
+            ++i;
+            continue;
+        }
+        if (p.kind != Kind::Field) {
+            out += value(p);
+            ++i;
+            continue;
+        }
+        // A run of fields with only date marks between them.
+        size_t end = i + 1;
+        while (end + 1 < parts.size() && parts[end].kind == Kind::Literal &&
+               parts_a_date(parts[end].literal) && parts[end + 1].kind == Kind::Field)
+            end += 2;
+        QString run;
+        bool any = false;
+        for (size_t k = i; k < end; ++k) {
+            if (parts[k].kind == Kind::Literal) {
+                run += parts[k].literal;
+                continue;
+            }
+            const QString v = value(parts[k]);
+            any = any || !v.trimmed().isEmpty();
+            run += v;
+        }
+        if (any || end == i + 1) out += run;
+        i = end;
+    }
+    return out;
+}
 
 int ReportData::column(const FieldRef& field) const {
     return m_index.value(key_of(field.table, field.column), -1);

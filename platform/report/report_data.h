@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <vector>
 
 namespace tawlex::report {
@@ -43,6 +44,13 @@ Result<QStringList> resolve_data_files(const ReportDefinition& report,
 Result<ReportData> load_report_data(const ReportDefinition& report, const QStringList& data_files,
                                     const Formula& selection, const std::vector<SortKey>& sort,
                                     const QStringList& grade_names = {});
+
+// A text with its fields and special fields filled in by value(). Fields joined
+// only by the marks that part a date ("/", "-", "." and blanks), as a date is
+// written from its day, month and year, print nothing when every one of them
+// is empty: an unknown date prints empty, not "//".
+QString fill_template(const TextTemplate& text,
+                      const std::function<QString(const TextTemplate::Part&)>& value);
 
 // Filters and orders rows already read (the loader's second half).
 Status select_and_sort(ReportData& data, const Formula& selection, const std::vector<SortKey>& keys,

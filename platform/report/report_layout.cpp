@@ -202,37 +202,23 @@ private:
     }
 
     QString resolve(const TextTemplate& t, const Context& ctx) const {
-        QString out;
-        for (const auto& p : t.parts) {
-            switch (p.kind) {
-                case TextTemplate::Part::Kind::Literal:
-                    out += p.literal;
-                    break;
-                case TextTemplate::Part::Kind::Field:
-                    out += field_text(ctx, m_data.column(p.field));
-                    break;
-                case TextTemplate::Part::Kind::Special:
-                    switch (p.special) {
-                        case Special::PageNumber:
-                            out += QString::number(m_out.pages.size());
-                            break;
-                        case Special::PageCount:
-                            out += kPageCountMark;
-                            break;
-                        case Special::RunningNumber:
-                            out += QString::number(ctx.running);
-                            break;
-                        case Special::GroupCount:
-                            out += QString::number(ctx.group_count);
-                            break;
-                        case Special::Today:
-                            out += m_today;
-                            break;
-                    }
-                    break;
+        return fill_template(t, [&](const TextTemplate::Part& p) -> QString {
+            if (p.kind == TextTemplate::Part::Kind::Field)
+                return field_text(ctx, m_data.column(p.field));
+            switch (p.special) {
+                case Special::PageNumber:
+                    return QString::number(m_out.pages.size());
+                case Special::PageCount:
+                    return QString(kPageCountMark);
+                case Special::RunningNumber:
+                    return QString::number(ctx.running);
+                case Special::GroupCount:
+                    return QString::number(ctx.group_count);
+                case Special::Today:
+                    return m_today;
             }
-        }
-        return out;
+            return {};
+        });
     }
 
     // Single-row tables read the same with or without a data row.

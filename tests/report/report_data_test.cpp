@@ -231,3 +231,34 @@ TEST_F(ReportDataTest, CallerDataFilesOverrideTheReportsOwn) {
     ASSERT_TRUE(files.ok());
     EXPECT_EQ(*files, QStringList({m_tevos, "/x/tevos2.mdb"}));
 }
+
+// A date written from its parts prints empty when every part is empty, in any
+// text of any report; other texts print as they stand.
+TEST(FillTemplate, ADateOfEmptyPartsPrintsEmpty) {
+    const QHash<QString, QString> values{{"t.d", "07"}, {"t.m", "03"}, {"t.y", "1428"},
+                                         {"t.blank", "  "}, {"t.name", "بدر"}};
+    auto fill = [&](const char* text) {
+        auto t = TextTemplate::parse(QString::fromUtf8(text), "text");
+        EXPECT_TRUE(t.ok()) << text;
+        return fill_template(*t, [&](const TextTemplate::Part& p) -> QString {
+            if (p.kind == TextTemplate::Part::Kind::Special) return "3";
+            return values.value(p.field.table + "." + p.field.column);  // missing: empty
+        });
+    };
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"تاريخ الميلاد: {t.sd}/{t.sm}/{t.sy}", "تاريخ الميلاد: "},
+        {"{t.d}/{t.m}/{t.y}", "07/03/1428"},
+        {"{t.y} / {t.m} / {t.d} هـ", "1428 / 03 / 07 هـ"},
+        {"{t.blank}-{t.sm}-{t.sy}.", "."},          // blanks count as empty
+        {"{t.d}//{t.sy}", "07//"},                   // a part known: kept as stored
+        {"{t.sd}.{t.sm}.{t.sy} و {t.name}", " و بدر"},
+        {"{t.sd}/", "/"},                            // no second part: no date
+        {"{t.sd}: {t.sm}", ": "},                    // a colon parts no date
+        {"{t.sd}/{page_number}", "/3"},              // special fields are no parts
+        {"صفحة {page_number} من {page_count}", "صفحة 3 من 3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fill(c.text), QString::fromUtf8(c.expected)) << c.text;
+}

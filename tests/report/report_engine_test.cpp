@@ -312,6 +312,51 @@ TEST_F(ClassListTest, EmptySelectionStillPrintsAPage) {
     EXPECT_EQ(doc->pages.size(), 1u);
 }
 
+// The student and teacher forms: a date that is not known prints empty, one
+// that is known prints whole.
+TEST_F(ClassListTest, FormsPrintAnUnknownDateEmpty) {
+    {
+        auto db = Database::open(data_folder::tevos_mdb());
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE((*db)->exec("INSERT INTO phone (number, sd, sm, sy) VALUES (?, ?, ?, ?)",
+                                {"1002", "07", "03", "1428"})
+                        .ok());
+        ASSERT_TRUE((*db)->exec("INSERT INTO phone (number) VALUES (?)", {"1003"}).ok());
+        auto db2 = Database::open(data_folder::tevos2_mdb());
+        ASSERT_TRUE(db2.ok());
+        ASSERT_TRUE((*db2)->exec("INSERT INTO info (sn, \"الاسم\") VALUES ('t1', 'سعد')").ok());
+    }
+    const QDir seed(qEnvironmentVariable("TAWLEX_SEED_DIR"));
+    struct Case {
+        const char* report;
+        const char* selection;
+        QStringList dates;  // the birth date lines, form by form
+    } cases[] = {
+        {"afrade/تعريف.rpt",
+         "{student.number} = '1001' or {student.number} = '1002' or {student.number} = '1003'",
+         {"تاريخ الميلاد: ", "تاريخ الميلاد: 07/03/1428", "تاريخ الميلاد: "}},
+        {"mow/تعريف.rpt", "", {"تاريخ الميلاد: "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        ReportRun run;
+        run.report_file = seed.filePath(QString::fromUtf8(c.report));
+        run.selection_formula = QString::fromUtf8(c.selection);
+        run.sort_fields = {};
+        auto doc = render_report(run);
+        ASSERT_TRUE(doc.ok()) << doc.error().toStdString();
+        QStringList dates;
+        for (const auto& page : doc->pages) {
+            for (const auto& item : page.items) {
+                if (item.text.startsWith("تاريخ الميلاد")) dates << item.text;
+                EXPECT_FALSE(item.text.contains(QRegularExpression("/\\s*/")))
+                    << item.text.toStdString();
+            }
+        }
+        EXPECT_EQ(dates, c.dates);
+    }
+}
+
 TEST_F(ClassListTest, PreviewOpensMaximizedAndPages) {
     ReportControl cr;
     cr.set_report_file_name(paged_report(m_out));
