@@ -56,7 +56,13 @@ namespace {
 using controls::add_label;
 using controls::add_button;
 
-constexpr int kPictureRest = -4680;
+// The preview's frame and its scroll bars (twips).
+constexpr int kFrame4Width = 11730;
+constexpr int kFrame4Height = 4200;
+constexpr int kScrollBarSize = 255;
+// At rest the picture's right edge, where the list starts, lies just left of
+// the vertical scroll bar.
+constexpr int kPictureRest = kFrame4Width - kScrollBarSize - kPageWidth;
 const QString kBadOffset = QStringLiteral("اعداد الطابعة يجب ان يكون رقماً صحيحاً");
 const QString kBadName = QStringLiteral("اسم الكشف لا يصلح اسماً لملف");
 
@@ -109,16 +115,21 @@ void PrinterListWindow::build_widgets() {
     m_Frame4->setObjectName(QStringLiteral("Frame4"));
     m_Frame4->setLayoutDirection(Qt::LeftToRight);
     m_Frame4->setAutoFillBackground(true);
-    twips::place(m_Frame4, 120, 120, 11730, 4200);
+    twips::place(m_Frame4, 120, 120, kFrame4Width, kFrame4Height);
     m_pic32 = new PreviewPicture(m_Frame4);
     m_pic32->setObjectName(QStringLiteral("pic32"));
     m_pic32->resize(m_pic32->image().size());
     m_VS = new QScrollBar(Qt::Vertical, m_Frame4);
     m_VS->setObjectName(QStringLiteral("VS"));
-    m_VS->setGeometry(twips::to_px(11730 - 255), 0, twips::to_px(255), twips::to_px(4200 - 255));
+    m_VS->setGeometry(twips::to_px(kFrame4Width - kScrollBarSize), 0,
+                      twips::to_px(kScrollBarSize), twips::to_px(kFrame4Height - kScrollBarSize));
     m_HS = new QScrollBar(Qt::Horizontal, m_Frame4);
     m_HS->setObjectName(QStringLiteral("HS"));
-    m_HS->setGeometry(0, twips::to_px(4200 - 255), twips::to_px(11730 - 255), twips::to_px(255));
+    // Right to left: at 0 the thumb is at the right, on the list's start, and
+    // moving it left shows the columns further left.
+    m_HS->setLayoutDirection(Qt::RightToLeft);
+    m_HS->setGeometry(0, twips::to_px(kFrame4Height - kScrollBarSize),
+                      twips::to_px(kFrame4Width - kScrollBarSize), twips::to_px(kScrollBarSize));
     m_VS->raise();
     m_HS->raise();
 
@@ -207,6 +218,8 @@ void PrinterListWindow::build_widgets() {
     // The extra-column panel; it has no cancel button.
     m_Frame5 = new QGroupBox(QStringLiteral("حقل اضافى"), this);
     m_Frame5->setObjectName(QStringLiteral("Frame5"));
+    // The panels lie over the column lists: opaque, so the lists do not show through.
+    m_Frame5->setAutoFillBackground(true);
     twips::place(m_Frame5, 120, 4440, 6040, 1800);
     add_label(m_Frame5, QStringLiteral("Label6"), QStringLiteral("اسم الحقل"), 120, 360, 1200, 285);
     m_Text3 = new QLineEdit(t.default_extra, m_Frame5);
@@ -223,6 +236,7 @@ void PrinterListWindow::build_widgets() {
     // The design files panel.
     m_Frame3 = new QGroupBox(this);
     m_Frame3->setObjectName(QStringLiteral("Frame3"));
+    m_Frame3->setAutoFillBackground(true);
     twips::place(m_Frame3, 120, 4440, 6040, 3900);
     add_label(m_Frame3, QStringLiteral("Label3"),
               QStringLiteral("اختر اسم الكشف بالضغط عليه او اضغط على الغاء"), 120, 240, 5800, 285);

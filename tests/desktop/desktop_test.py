@@ -15,7 +15,7 @@ import time
 import unicodedata
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import SKIP, StepFailed, run_scenario, wait_for  # noqa: E402
+from harness import SKIP, StepFailed, place, px, run_scenario, wait_for  # noqa: E402
 
 # Places of the main window's controls (twips; see the program's layout).
 FRAME2 = (0, 0, 9570, 9195)
@@ -324,6 +324,116 @@ def designer_class_list(scene):
         raise StepFailed("the printed document is not titled %r:\n%s" % (NEW_TITLE, info))
 
 
+# ------------------------------------------------------------------ printer list
+
+# The teachers' printer list designer, as the first place of a chain (see
+# harness.place()): its client area beside the main window's width.
+LIST_DESIGNER = (9570 - 11970, 0, 11970, 8490)
+CATALOGUE = (120, 4740, 2400, 3600)           # field catalogue
+ADD_BUTTON = (2640, 5400, 1000, 420)        # "اضافة"
+LIST_FRAME2 = (6360, 5700, 5490, 2640)
+IMAGE5_PREVIEW = (120, 1320, 720, 720)    # "نفذ"
+IMAGE4_OPEN = (1140, 1320, 720, 720)      # "استرجاع الكشف"
+PANEL5 = (120, 4440, 6040, 1800)          # "حقل اضافى"
+PANEL5_OK = (1440, 1260, 1200, 420)        # "موافق"
+PANEL3 = (120, 4440, 6040, 3900)          # the design files
+PANEL3_CANCEL = (120, 3360, 1200, 420)         # "الغاء"
+PREVIEW = (120, 120, 11730, 4200)          # the preview, with its scroll bars
+SCROLL_BAR = 255
+TABLE_ROW_Y = 2650                        # a height of the preview between two row rules
+
+
+def window_image(desktop, window):
+    """The window's client area as it is on the screen: (width, height, rgb bytes)."""
+    data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
+                          env=desktop.env, capture_output=True, timeout=30).stdout
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    if fields[0] != b"P6":
+        raise StepFailed("no screenshot of window %s" % window)
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[at + 1:]
+
+
+def pixel(image, x, y):
+    width, _, rgb = image
+    i = 3 * (y * width + x)
+    return tuple(rgb[i:i + 3])
+
+
+def dark_columns(image, x0, x1, y):
+    """The x of the dark pixels of one line of the image between x0 and x1."""
+    return [x for x in range(x0, x1) if sum(pixel(image, x, y)) < 3 * 200]
+
+
+def printer_list_panels(scene):
+    program = scene.program()
+    program.seed()
+    program.start()
+    desktop = program.desktop
+    main = program.main_window()
+    program.click(FRAME2, FRAME11, (4080, 195, 720, 720), window=main)  # teachers' designer
+    window = program.window_named("مصمم التقارير المعلمين")
+    desktop.xdotool("windowactivate", "--sync", window, check=False)
+    time.sleep(0.5)
+
+    def shot():
+        return window_image(desktop, window)
+
+    def expect_opaque(name, panel, over_list, over_nothing):
+        """The panel looks the same where the column list lies under it as
+        where nothing does."""
+        image = shot()
+        a = pixel(image, *place(LIST_DESIGNER, panel, over_list))
+        b = pixel(image, *place(LIST_DESIGNER, panel, over_nothing))
+        if a != b:
+            raise StepFailed("the column list shows through the %s panel: %s over the list, "
+                             "%s elsewhere" % (name, a, b))
+
+    # The extra-column panel: the last catalogue entry, then "اضافة".
+    program.click(LIST_DESIGNER, CATALOGUE, at=(0.5, 0.05), window=window)
+    program.key("End")
+    program.click(LIST_DESIGNER, ADD_BUTTON, window=window)
+    time.sleep(0.5)
+    expect_opaque("extra-column", PANEL5, (5400, 1000, 120, 120), (3200, 1410, 120, 120))
+    program.click(LIST_DESIGNER, PANEL5, PANEL5_OK, window=window)
+    program.click(LIST_DESIGNER, LIST_FRAME2, IMAGE4_OPEN, window=window)
+    time.sleep(0.5)
+    expect_opaque("design-file", PANEL3, (4500, 3490, 120, 120), (3000, 3490, 120, 120))
+    program.click(LIST_DESIGNER, PANEL3, PANEL3_CANCEL, window=window)
+
+    # The preview's right edge is in sight just left of the vertical scroll bar.
+    program.click(LIST_DESIGNER, LIST_FRAME2, IMAGE5_PREVIEW, window=window)
+    time.sleep(0.5)
+    frame_left, frame_top = place(LIST_DESIGNER, PREVIEW, at=(0, 0))
+    bar_left = frame_left + px(PREVIEW[2] - SCROLL_BAR)
+    y = frame_top + px(TABLE_ROW_Y)
+    before = shot()
+    lines = dark_columns(before, frame_left, bar_left, y)
+    if not lines or lines[-1] < bar_left - 6:
+        raise StepFailed("no table border within 6 pixels left of the scroll bar (at x %d): %s"
+                         % (bar_left, lines))
+
+    # The horizontal bar's left arrow shows more of the left: the table moves right.
+    arrow = (frame_left + px(SCROLL_BAR) // 2, frame_top + px(PREVIEW[3] - SCROLL_BAR // 2))
+    desktop.xdotool("mousemove", "--window", window, arrow[0], arrow[1], "click", "1")
+    desktop.xdotool("mousemove", "1", "1", check=False)
+    time.sleep(0.5)
+    after = dark_columns(shot(), frame_left, bar_left, y)
+    step = px(200)
+    moved = [x + step for x in lines if x + step + 1 < bar_left]
+    if not moved or not all(any(abs(a - m) <= 1 for a in after) for m in moved):
+        raise StepFailed("the table did not move right by %d pixels: lines at %s, then %s"
+                         % (step, lines, after))
+
+
 # ------------------------------------------------------------------ settings
 
 def open_settings(program, passcode):
@@ -379,6 +489,7 @@ SCENARIOS = {
     "print_class_list": print_class_list,
     "designer_class_list": designer_class_list,
     "settings_passcode": settings_passcode,
+    "printer_list_panels": printer_list_panels,
 }
 
 

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "documents/printer_list/list_printer.h"
 #include "documents/printer_list/printer_list_menu.h"
@@ -139,7 +140,67 @@ TEST_F(PrinterListWindowTest, TeachersPreviewFallsBackToTech) {
     const QImage image = w.preview_image();
     EXPECT_EQ(QColor(image.pixel(15000 / 15, 2250 / 15)), QColor(255, 255, 192));
     EXPECT_EQ(child<QScrollBar>(&w, "HS")->value(), 0);
-    EXPECT_EQ(child<QWidget>(&w, "pic32")->x(), -4680 / 15);
+    // Back at rest: the picture's right edge just left of the vertical scroll bar.
+    const QWidget* picture = child<QWidget>(&w, "pic32");
+    EXPECT_EQ(picture->x() + picture->width(), child<QScrollBar>(&w, "VS")->x());
+}
+
+// What the window shows: the panels hide the lists under them, the preview's
+// right edge is in sight beside the vertical scroll bar, and the horizontal
+// scroll bar starts at the right.
+TEST_F(PrinterListWindowTest, PanelsAndPreviewAsShown) {
+    for (int i = 0; i < 3; ++i)
+        add_info(QString::number(i), QStringLiteral("معلم %1").arg(i), "معلم", "055");
+    Mosmm1Window w(context());
+    w.show();
+    choose(w, {"تسلسل", "الاسم", "مسمي الوظيفة"});
+    auto* columns = child<QListWidget>(&w, "List2");
+
+    // Each panel paints its own background over the list under it.
+    for (const char* name : {"Frame5", "Frame3"}) {
+        SCOPED_TRACE(name);
+        auto* panel = child<QGroupBox>(&w, name);
+        panel->show();
+        panel->raise();
+        const QRect over = panel->geometry() & columns->geometry();
+        ASSERT_FALSE(over.isEmpty());
+        // A place of the panel with no control of its own on it.
+        QPoint spot;
+        for (int y = over.bottom() - 2; y > over.top() && spot.isNull(); y -= 4) {
+            for (int x = over.left() + 2; x < over.right(); x += 4) {
+                const QPoint at = panel->mapFrom(&w, QPoint(x, y));
+                if (panel->childAt(at) == nullptr && panel->contentsRect().contains(at)) {
+                    spot = QPoint(x, y);
+                    break;
+                }
+            }
+        }
+        ASSERT_FALSE(spot.isNull());
+        // In the window it looks as it does on its own, with nothing under it.
+        const QImage shown = w.grab().toImage();
+        const QImage alone = panel->grab().toImage();
+        EXPECT_EQ(QColor(shown.pixel(spot)), QColor(alone.pixel(panel->mapFrom(&w, spot))))
+            << spot.x() << "," << spot.y();
+        panel->hide();
+    }
+
+    w.Image5_Click();
+    auto* frame = child<QWidget>(&w, "Frame4");
+    auto* vs = child<QScrollBar>(&w, "VS");
+    auto* hs = child<QScrollBar>(&w, "HS");
+    // The table's right border: a dark line in the few pixels left of the scroll bar.
+    const QImage preview = frame->grab().toImage();
+    const int row_y = 2400 / 15;
+    bool border = false;
+    for (int x = vs->x() - 6; x < vs->x(); ++x)
+        border = border || qGray(preview.pixel(x, row_y)) < 100;
+    EXPECT_TRUE(border);
+
+    // The arrow at the left end shows more of the list's left part: the picture moves right.
+    const int rest = child<QWidget>(&w, "pic32")->x();
+    QTest::mouseClick(hs, Qt::LeftButton, {}, QPoint(3, hs->height() / 2));
+    EXPECT_GT(hs->value(), 0);
+    EXPECT_GT(child<QWidget>(&w, "pic32")->x(), rest);
 }
 
 TEST_F(PrinterListWindowTest, TeachersPrintReplacesTheRoster) {
