@@ -59,10 +59,11 @@ Status NamesPull::walk_to_grid(const PortalKind& kind) {
 }
 
 Status NamesPull::run(const PortalKind& kind) {
+    const GridShape shape{kind.grid_titles, kind.whole_titles, kind.row_cells};
     m_session.set_wave_out_muted(true);
     NamesScan scan;
-    // An empty scan is tried again from the first step for as long as the user
-    // asks.
+    // An empty scan, or a grid of another shape, is tried again from the first step
+    // for as long as the user asks.
     for (;;) {
         if (Status s = walk_to_grid(kind); !s) return s;
         m_view.set_progress_step(QStringLiteral("سحب الاسماء"));
@@ -78,10 +79,22 @@ Status NamesPull::run(const PortalKind& kind) {
         }
         m_view.show_cells(scan.cells);
         if (!scan_step && !scan.met_footer) progress_step();
-        if (!scan.cells.isEmpty()) break;
+        QString question;
+        if (scan.cells.isEmpty()) {
+            question = QStringLiteral("لم ينجح سحب الاسماء اضغط موافق ليتم المحاولة مرة اخري");
+        } else if (const QString fault = names_grid_fault(scan, shape); !fault.isEmpty()) {
+            // Rows of a grid laid out otherwise would land in the wrong columns, or
+            // leave out students who are there: none of them replaces the school's.
+            question = QStringLiteral("لم ينجح سحب الاسماء: جدول ") + kind.people_word +
+                       QStringLiteral(
+                           " في صفحة نور ليس بالشكل الذي يعرفه البرنامج، فلم يحفظ "
+                           "منه شيء وبقيت اسماء المدرسة كما كانت.") +
+                       kCrLf + fault + kCrLf + QStringLiteral("اضغط موافق ليتم المحاولة مرة اخري");
+        } else {
+            break;
+        }
         const Answer again =
-            msgbox(QStringLiteral("لم ينجح سحب الاسماء اضغط موافق ليتم المحاولة مرة اخري") + kCrLf,
-                   Buttons::OkCancel, Icon::Exclamation, QStringLiteral("تحذير"));
+            msgbox(question + kCrLf, Buttons::OkCancel, Icon::Exclamation, QStringLiteral("تحذير"));
         if (again != Answer::Ok) return Status();
     }
     msgbox(QStringLiteral("نجح سحب الاسماء اضغط موافق ليتم اضافتهم للقاعدة ") + kCrLf, Buttons::Ok,

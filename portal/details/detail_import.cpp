@@ -312,6 +312,13 @@ Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
     const QualificationsScan scan = scan_qualifications_grid(*grid_page, cell_trace);
     write_qualifications_trace(data_folder::trace_file(), visited, scan.header_found);
     m_view.show_cells(scan.cells);
+    // Qualifications read from a grid laid out otherwise would land in the wrong
+    // columns, or some be left out.
+    if (const QString fault = qualifications_grid_fault(scan); !fault.isEmpty()) {
+        return Status::fail(QStringLiteral("جدول المؤهلات في صفحة نور ليس بالشكل الذي يعرفه "
+                                           "البرنامج:") +
+                            kCrLf + fault);
+    }
     *qualification_cells = scan.cells;
     step_done();
     return Status();
