@@ -59,19 +59,22 @@ Status NamesPull::walk_to_grid(const PortalKind& kind) {
 }
 
 Status NamesPull::run(const PortalKind& kind) {
+    // What stopped a pull, first: nothing of it was written.
+    const QString stopped = QStringLiteral("توقف سحب اسماء ") + kind.people_word +
+                            QStringLiteral(" ولم يتغير شيء في قاعدة البيانات.") + kCrLf;
     const GridShape shape{kind.grid_titles, kind.whole_titles, kind.row_cells};
     m_session.set_wave_out_muted(true);
     NamesScan scan;
     // An empty scan, or a grid of another shape, is tried again from the first step
     // for as long as the user asks.
     for (;;) {
-        if (Status s = walk_to_grid(kind); !s) return s;
+        if (Status s = walk_to_grid(kind); !s) return Status::fail(stopped + page_fault(s).error());
         m_view.set_progress_step(QStringLiteral("سحب الاسماء"));
         const bool scan_step = kind.scan_progress == PortalKind::ScanProgress::BeforeScan;
         if (scan_step) progress_step();
         QCoreApplication::processEvents();
         auto page = m_session.browser()->scan_page();
-        if (!page) return page.status();
+        if (!page) return Status::fail(stopped + page_fault(page.status()).error());
         scan = scan_names_grid(*page, kind.grid_titles);
         if (scan.titles_matched > 0) {
             write_ini_key(data_folder::trace_file(), QStringLiteral("mac"), QStringLiteral("[dos]"),
@@ -94,16 +97,17 @@ Status NamesPull::run(const PortalKind& kind) {
             break;
         }
         const Answer again =
-            msgbox(question + kCrLf, Buttons::OkCancel, Icon::Exclamation, QStringLiteral("تحذير"));
+            msgbox(question + kCrLf, Buttons::OkCancel, Icon::Exclamation, kTitleCaution);
         if (again != Answer::Ok) return Status();
     }
     msgbox(QStringLiteral("نجح سحب الاسماء اضغط موافق ليتم اضافتهم للقاعدة ") + kCrLf, Buttons::Ok,
            Icon::None, kTitleWarning);
 
+    // A storage failure is told as the database tells it: the portal did its part.
     auto db = Database::open(kind.database());
-    if (!db) return db.status();
+    if (!db) return Status::fail(stopped + db.error());
     auto written = kind.write(*db, scan.cells, m_current_school());
-    if (!written) return written.status();
+    if (!written) return Status::fail(stopped + written.error());
     if (kind.rebuilds_grade_tabs) {
         progress_step();
         if (m_rebuild_grade_tabs) m_rebuild_grade_tabs();

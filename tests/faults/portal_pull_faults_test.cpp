@@ -1,7 +1,8 @@
 // The portal's pulls when the world is not as they expect, driven end to end: the
 // panel's real pulls in the browser against the sample portal. Grids laid out
 // otherwise (a column more, a cell less, a page cut short, a grid of pages) replace
-// nothing.
+// nothing; and a stop tells the person, in Arabic, whether the portal's page or the
+// local database failed, with a page's own text only on a detail line.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -169,6 +170,128 @@ TEST_F(PortalPullFaults, AGridOfAnotherShapeReplacesNothing) {
                 << text.toStdString();
             EXPECT_TRUE(latin_outside_isolates(text).isEmpty()) << text.toStdString();
         }
+        EXPECT_FALSE(panel->operation_running());
+        EXPECT_FALSE(muted());
+    }
+}
+
+// ------------------------------------------------------------ what a stop tells
+
+// A stop says in Arabic what stopped and what is safe. A portal page that is not
+// as expected is told so, its own text on a last detail line; a database failure
+// is told as the database tells it, with no word of the portal.
+TEST_F(PortalPullFaults, AStopTellsWhetherThePortalOrTheDatabaseFailed) {
+    const QString additional_year = QStringLiteral(
+        "ctl00$PlaceHolderMain$oTeacherAdditionalInformationUC$tbTeacherProfileYear");
+    log_in({portal_student("1100000001", QStringLiteral("معروف"))},
+           {portal_teacher("1011111111", QStringLiteral("سعد محمد"))},
+           QJsonObject{{"omit_fields", QJsonArray{"ctl00$PlaceHolderMain$ddlStudentProfileStatus",
+                                                  additional_year}}});
+    test::add_student(kSchool, QStringLiteral("معروف"), "1100000001", "g", "1", 1001);
+    exec(data_folder::tevos_mdb(),
+         "INSERT INTO phone (number, gwal) VALUES ('1100000001', '0500')");
+    add_teacher("1011111111", QStringLiteral("سعد محمد"));
+    add_teacher_details("1011111111");
+
+    // Another program reads the file all through the run: the write is refused.
+    struct Reader {
+        std::shared_ptr<Database> db;
+        explicit Reader(const QString& file) {
+            auto opened = Database::open(file);
+            EXPECT_TRUE(opened.ok());
+            db = *opened;
+            EXPECT_TRUE(db->exec("BEGIN DEFERRED").ok());
+            EXPECT_TRUE(db->query("SELECT count(*) FROM sqlite_master").ok());
+        }
+        ~Reader() { db->exec("ROLLBACK"); }
+    };
+    // What the database says to the same write while a reader holds the file.
+    const auto database_says =
+        [](const QString& file,
+           const std::function<Status(const std::shared_ptr<Database>&)>& write) {
+            Reader reader(file);
+            auto db = Database::open(file);
+            EXPECT_TRUE(db.ok());
+            const Status s = write(*db);
+            EXPECT_FALSE(s.ok());
+            return s.error();
+        };
+    const QString teacher_grid_message =
+        database_says(data_folder::tevos2_mdb(), [](const std::shared_ptr<Database>& db) {
+            return write_teachers(db, {"1011111111", "x", "", "", "", "", ""}, kSchool).status();
+        });
+    const QString phone_message =
+        database_says(data_folder::tevos_mdb(), [](const std::shared_ptr<Database>& db) {
+            return replace_phone_row(*db, "1100000001", StudentStaging());
+        });
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Answer, QString>> answers;  // before the stop message
+        std::function<void()> run;
+        QString stopped;           // the first line
+        QString database_message;  // empty: the portal's page failed
+        const char* held_file = nullptr;
+    };
+    const QString teacher_question = QStringLiteral("سوف يتم سحب معلومات المعلم ");
+    const QString student_question = QStringLiteral("سوف يتم سحب معلومات الطالب ");
+    const Case cases[] = {
+        {"student names: a list page without its drop-down",
+         {},
+         [&] { panel->Command11_Click(); },
+         QStringLiteral("توقف سحب اسماء الطلاب ولم يتغير شيء في قاعدة البيانات."),
+         {}},
+        {"one teacher: a page without its field",
+         {{Answer::Yes, teacher_question}},
+         [&] { panel->details().List5_Click(QStringLiteral("سعد محمد")); },
+         QStringLiteral("توقف سحب معلومات المعلم ") + isolate(QStringLiteral("سعد محمد")) +
+             QStringLiteral(" ولم تتغير معلوماته المحفوظة."),
+         {}},
+        {"teacher names: the database held by another program",
+         {{Answer::Ok, QStringLiteral("نجح سحب الاسماء")}},
+         [&] { panel->Command19_Click(); },
+         QStringLiteral("توقف سحب اسماء المعلمين ولم يتغير شيء في قاعدة البيانات."),
+         teacher_grid_message,
+         "tevos2"},
+        {"one student: the database held by another program",
+         {{Answer::Yes, student_question}},
+         [&] { panel->details().List6_Click(QStringLiteral("معروف")); },
+         QStringLiteral("توقف سحب معلومات الطالب ") + isolate(QStringLiteral("معروف")) +
+             QStringLiteral(" ولم تتغير معلوماته المحفوظة."),
+         phone_message,
+         "tevos"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = stored();
+        std::optional<Reader> reader;
+        if (c.held_file) {
+            reader.emplace(QString(c.held_file) == "tevos" ? data_folder::tevos_mdb()
+                                                           : data_folder::tevos2_mdb());
+        }
+        for (const auto& [answer, part] : c.answers) dialogs.expect_message(answer, part);
+        dialogs.expect_message(Answer::Ok);
+        c.run();
+        reader.reset();
+        const QString text = dialogs.messages().back().text;
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lines.first(), c.stopped) << text.toStdString();
+        EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("تحذير"));
+        if (c.database_message.isEmpty()) {
+            ASSERT_GE(lines.size(), 3) << text.toStdString();
+            EXPECT_TRUE(lines[1].startsWith(QStringLiteral("لم تكن صفحة نور كما يتوقعها")))
+                << text.toStdString();
+            // The page's own text only on the last line.
+            EXPECT_TRUE(lines.last().contains(QStringLiteral("the page has no element")))
+                << text.toStdString();
+            EXPECT_TRUE(latin_outside_isolates(lines.mid(0, lines.size() - 1).join("\n")).isEmpty())
+                << text.toStdString();
+        } else {
+            EXPECT_FALSE(text.contains(QStringLiteral("نور"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(c.database_message)) << text.toStdString();
+        }
+        EXPECT_EQ(stored(), before);
+        EXPECT_FALSE(find<QWidget>("Frame33")->isVisible());
         EXPECT_FALSE(panel->operation_running());
         EXPECT_FALSE(muted());
     }

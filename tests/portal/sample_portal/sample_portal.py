@@ -63,6 +63,8 @@ its switched display form (the names grids and the qualifications grid) otherwis
   "broken_html"   the markup stops inside the first row, as a page cut short: no
                   footer, and the rest of the page lands in the open cell
   "paged"         the record count is one more than the rows shown
+"omit_fields": [names] leaves those drop-downs and inputs out of every page (a portal
+whose pages changed).
 
 Options: --port 0 picks a free port; the first line on stdout is "PORT <n>".
 --idle N ends the server after N seconds without a request (default 600); SIGTERM
@@ -201,6 +203,7 @@ class Portal:
         self.save_log = fixture.get("save_log")
         self.request_log = fixture.get("request_log")
         self.grid_fault = fixture.get("grid_fault")
+        self.omit_fields = set(fixture.get("omit_fields", []))
         if self.grid_fault not in (None,) + GRID_FAULTS:
             raise ValueError("grid_fault: %r" % self.grid_fault)
 
@@ -428,6 +431,8 @@ class Handler(BaseHTTPRequestHandler):
     # --- detail pages ---------------------------------------------------
     @staticmethod
     def _input(name, value, element_id=None):
+        if name in Handler.portal.omit_fields:
+            return ""
         return '<input type="text" name="%s" id="%s" value="%s">' % (
             e(name), e(element_id or name.replace("$", "_")), e(value or ""))
 
@@ -440,6 +445,8 @@ class Handler(BaseHTTPRequestHandler):
     @staticmethod
     def _select(name, options, selected_text):
         """Options chosen by shown text; None gives a drop-down without options."""
+        if name in Handler.portal.omit_fields:
+            return ""
         if selected_text is None:
             options = []
         items = "".join('<option value="%s"%s>%s</option>'
@@ -647,6 +654,8 @@ class Handler(BaseHTTPRequestHandler):
         state = self.state.lists[kind]
 
         def select(name, options, value):
+            if name in self.portal.omit_fields:
+                return ""
             items = "".join('<option value="%s"%s>%s</option>'
                             % (e(v), ' selected="selected"' if v == value else "", e(t))
                             for v, t in options)
