@@ -13,6 +13,7 @@
 #include "portal/portal_texts.h"
 #include "portal/portal_view.h"
 #include "portal/portal_waits.h"
+#include "portal/search_result.h"
 
 namespace tawlex {
 
@@ -129,6 +130,12 @@ Status DetailImport::student_walk(const QString& number, Walk walk,
         return Status();
     };
     if (Status s = search(); !s) return page_fault(s);
+    auto found = search_found_someone(browser(), kStudentNumberField);
+    if (!found) return page_fault(found.status());
+    if (!*found) {
+        return Status::fail(QStringLiteral("لم يجد نور طالبا برقم السجل المدني ") +
+                            isolate(number) + QLatin1Char('.'));
+    }
     const auto open_edit_page = [&]() -> Status {
         if (Status s = m_session.postback(kFirstResult); !s) return s;
         if (Status s = page_waits().taker2(); !s) return s;
@@ -293,6 +300,12 @@ Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
         return Status();
     };
     if (Status s = search(); !s) return page_fault(s);
+    auto found = search_found_someone(browser(), search_field);
+    if (!found) return page_fault(found.status());
+    if (!*found) {
+        return Status::fail(QStringLiteral("لم يجد نور معلما باسم المستخدم ") +
+                            isolate(teacher.sn) + QLatin1Char('.'));
+    }
 
     QualificationsScan scan;
     const auto read_pages = [&]() -> Status {

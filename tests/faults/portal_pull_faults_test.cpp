@@ -1,8 +1,9 @@
 // The portal's pulls when the world is not as they expect, driven end to end: the
 // panel's real pulls in the browser against the sample portal. Grids laid out
 // otherwise (a column more, a cell less, a page cut short, a grid of pages) replace
-// nothing; and a stop tells the person, in Arabic, whether the portal's page or the
-// local database failed, with a page's own text only on a detail line.
+// nothing; a student or teacher the portal does not know is named as such; and a
+// stop tells the person, in Arabic, whether the portal's page or the local database
+// failed, with a page's own text only on a detail line.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -170,6 +171,106 @@ TEST_F(PortalPullFaults, AGridOfAnotherShapeReplacesNothing) {
                 << text.toStdString();
             EXPECT_TRUE(latin_outside_isolates(text).isEmpty()) << text.toStdString();
         }
+        EXPECT_FALSE(panel->operation_running());
+        EXPECT_FALSE(muted());
+    }
+}
+
+// ------------------------------------------------------------ people not found
+
+// Names imported from elsewhere may hold people the portal does not know: the
+// message names them and what stays, and no page's text reaches the person.
+TEST_F(PortalPullFaults, APersonThePortalDoesNotKnowIsNamed) {
+    log_in({portal_student("1100000001", QStringLiteral("معروف")),
+            portal_student("1100000002", QStringLiteral("معروف ثان"))},
+           {portal_teacher("1011111111", QStringLiteral("سعد محمد")),
+            portal_teacher("1022222222", QStringLiteral("خالد عبدالعزيز"))});
+    test::add_student(kSchool, QStringLiteral("معروف"), "1100000001", "g", "1", 1001);
+    test::add_student(kSchool, QStringLiteral("معروف ثان"), "1100000002", "g", "1", 1002);
+    test::add_student(kSchool, QStringLiteral("غائب عن نور"), "1199999999", "g", "1", 1003);
+    exec(data_folder::tevos_mdb(),
+         "INSERT INTO phone (number, gwal) VALUES ('1100000001', '0500'), ('1199999999', '0599')");
+    add_teacher("1011111111", QStringLiteral("سعد محمد"));
+    add_teacher("1022222222", QStringLiteral("خالد عبدالعزيز"));
+    add_teacher("1099999999", QStringLiteral("معلم غائب"));
+    add_teacher_details("1011111111");
+    add_teacher_details("1099999999");
+
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;  // before the run
+        std::function<void()> run;      // with its questions answered
+        QString name, key;              // the person not found, and what was searched
+        QString stopped;                // the first line's beginning
+        std::function<void()> check;    // what stays
+    };
+    QStringList before;
+    const Case cases[] = {
+        {"one student", nullptr,
+         [&] {
+             dialogs.expect_message(Answer::Yes, QStringLiteral("سوف يتم سحب معلومات الطالب "));
+             dialogs.expect_message(Answer::Ok);
+             panel->details().List6_Click(QStringLiteral("غائب عن نور"));
+         },
+         QStringLiteral("غائب عن نور"), "1199999999", QStringLiteral("توقف سحب معلومات الطالب "),
+         [&] { EXPECT_EQ(stored(), before); }},
+        {"all students, those not pulled yet: the one before is pulled and kept",
+         [&] { exec(data_folder::tevos_mdb(), "DELETE FROM phone WHERE number = '1199999999'"); },
+         [&] {
+             dialogs.expect_message(Answer::No, QStringLiteral("اردت سحب معلومات الطلاب"));
+             dialogs.expect_message(Answer::Ok);
+             find<QPushButton>("Command13")->click();
+         },
+         QStringLiteral("غائب عن نور"), "1199999999",
+         QStringLiteral("توقف سحب معلومات الطلاب عند الطالب "),
+         [&] {
+             const auto phones =
+                 rows(data_folder::tevos_mdb(), "SELECT number, gwal FROM phone ORDER BY number");
+             ASSERT_EQ(phones.size(), 2);
+             EXPECT_EQ(phones[0][1].toString(), "0500");
+             EXPECT_EQ(phones[1][0].toString(), "1100000002");
+             EXPECT_EQ(phones[1][1].toString(), "0501234567");
+         }},
+        {"one teacher", nullptr,
+         [&] {
+             dialogs.expect_message(Answer::Yes, QStringLiteral("سوف يتم سحب معلومات المعلم "));
+             dialogs.expect_message(Answer::Ok);
+             panel->details().List5_Click(QStringLiteral("معلم غائب"));
+         },
+         QStringLiteral("معلم غائب"), "1099999999", QStringLiteral("توقف سحب معلومات المعلم "),
+         [&] { EXPECT_EQ(stored(), before); }},
+        {"all teachers, those not pulled yet: the one before is pulled and kept",
+         [&] { exec(data_folder::tevos2_mdb(), "DELETE FROM moh WHERE sn = '1099999999'"); },
+         [&] {
+             dialogs.expect_message(Answer::No, QStringLiteral("اضغط (( نعم)) لتسحب المعلومات"));
+             dialogs.expect_message(Answer::Ok);
+             find<QPushButton>("Command20")->click();
+         },
+         QStringLiteral("معلم غائب"), "1099999999",
+         QStringLiteral("توقف سحب معلومات المعلمين عند المعلم "),
+         [&] {
+             EXPECT_EQ(rows(data_folder::tevos2_mdb(), "SELECT sn FROM moh WHERE sn = '1022222222'")
+                           .size(),
+                       2);
+             EXPECT_EQ(rows(data_folder::tevos2_mdb(), "SELECT sn FROM moh WHERE sn = '1011111111'")
+                           .size(),
+                       1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.prepare) c.prepare();
+        before = stored();
+        const std::size_t first = dialogs.messages().size();
+        c.run();
+        const QStringList shown = messages_from(first);
+        ASSERT_FALSE(shown.isEmpty());
+        const QString text = shown.last();
+        EXPECT_TRUE(text.startsWith(c.stopped + isolate(c.name))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("لم يجد نور"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(isolate(c.key))) << text.toStdString();
+        EXPECT_TRUE(latin_outside_isolates(text).isEmpty()) << text.toStdString();
+        c.check();
         EXPECT_FALSE(panel->operation_running());
         EXPECT_FALSE(muted());
     }
