@@ -1,6 +1,8 @@
-// The portal's list grid, as a page scan gives it, through the grid scan and into
-// the local tables: any page must scan without harm, and whatever cells it yields must
-// write into the students and teachers tables as rows, the same rows on a second pull.
+// The portal's list grid, as a page scan gives it, through the grid scan, its shape
+// check and into the local tables: any page must scan without harm, a grid the check
+// lets through holds exactly its record count's rows, and whatever cells a scan
+// yields must write into the students and teachers tables as rows, the same rows on
+// a second pull.
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include "platform/browser/page_scripts.h"
 #include "platform/database.h"
 #include "platform/schema.h"
+#include "portal/details/qualifications.h"
 #include "portal/names_grid.h"
 #include "tests/portal/page_scan_builder.h"
 
@@ -16,12 +19,17 @@ using namespace tawlex;
 
 namespace {
 
-// Raw scans: tables separated by U+001E, cells by U+001F. Cheaper to reach deep
-// cases than JSON, which the other half of the inputs go through.
+// Raw scans: tables separated by U+001E, their rows by U+001D, cells by U+001F.
+// Cheaper to reach deep cases than JSON, which the other half of the inputs go
+// through.
 PageScan direct_scan(const QString& text) {
-    std::vector<QStringList> tables;
-    for (const QString& t : text.split(QChar(0x1E))) tables.push_back(t.split(QChar(0x1F)));
-    return test::page(std::move(tables));
+    std::vector<std::vector<QStringList>> tables;
+    for (const QString& t : text.split(QChar(0x1E))) {
+        std::vector<QStringList> rows;
+        for (const QString& r : t.split(QChar(0x1D))) rows.push_back(r.split(QChar(0x1F)));
+        tables.push_back(std::move(rows));
+    }
+    return test::page_of_rows(std::move(tables));
 }
 
 int non_empty_groups(const QStringList& cells, int width) {
@@ -61,6 +69,17 @@ void pull(const PageScan& page, bool students) {
     const QString school = QStringLiteral("مدرسة النور");
     const int width = students ? kStudentRowCells : kTeacherRowCells;
     const int groups = non_empty_groups(scan.cells, width);
+
+    // A grid let through holds its record count's rows, row by row of its width.
+    const QString fault = names_grid_fault(scan, GridShape{titles, students, width});
+    if (fault.isEmpty()) {
+        const auto count = record_count(scan.footer_cell, grid_footer());
+        if (!scan.met_footer || !count) fuzz::fail("a grid without its record count let through");
+        if (groups != *count) fuzz::fail("a grid let through with rows other than its count");
+        for (int w : scan.row_widths)
+            if (w != width) fuzz::fail("a grid let through with a row of another width");
+        if (students && scan.titles_cell != titles) fuzz::fail("other titles let through");
+    }
     auto db =
         memory_database(students ? schema::create_tevos_tables : schema::create_tevos2_tables);
     const QString table = students ? QStringLiteral("student") : QStringLiteral("tech");
@@ -78,6 +97,22 @@ void pull(const PageScan& page, bool students) {
     }
 }
 
+// The qualifications grid: one let through holds its record count's qualifications,
+// or none at all after the no-data cell.
+void qualifications(const PageScan& page) {
+    const QualificationsScan scan = scan_qualifications_grid(page);
+    if (!qualifications_grid_fault(scan).isEmpty()) return;
+    if (scan.no_data && !scan.header_found) {
+        if (!scan.cells.isEmpty()) fuzz::fail("cells after the no-data cell");
+        return;
+    }
+    const auto count = record_count(scan.footer_cell, qualifications_footer());
+    if (!scan.met_footer || !count) fuzz::fail("qualifications without their count let through");
+    if (scan.cells.size() != qint64(*count) * kQualificationCells)
+        fuzz::fail("qualifications let through with cells other than their count's");
+    if (scan.header_cell != qualifications_header()) fuzz::fail("other columns let through");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -93,5 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     pull(page, true);
     pull(page, false);
+    qualifications(page);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "names_grid.h"
 
+#include "platform/bidi_text.h"
 #include "platform/collation.h"
 #include "platform/database.h"
 
@@ -43,11 +44,48 @@ QString without_line_breaks(QString text) {
     return text;
 }
 
+bool is_footer_cell(const QString& text) {
+    const QString footer = grid_footer();
+    return trim_blanks(text.left(footer.size())) == footer;
+}
+
+bool is_titles_cell(const QString& text, const QString& titles) {
+    return !titles.isEmpty() && without_line_breaks(trim_blanks(text)).startsWith(titles);
+}
+
+bool holds_value(const QStringList& row) {
+    for (const QString& cell : row)
+        if (!cell.isEmpty() && !is_blank_cell(cell)) return true;
+    return false;
+}
+
+// The widths of the table's own rows between the titles row and the footer row.
+std::vector<int> grid_row_widths(const ScannedTable& table, const QString& titles) {
+    const int none = -1;
+    int titles_row = none, footer_row = none;
+    for (int r = 0; r < int(table.rows.size()) && footer_row == none; ++r) {
+        for (const QString& cell : table.rows[std::size_t(r)]) {
+            if (titles_row == none && is_titles_cell(cell, titles)) {
+                titles_row = r;
+            } else if (titles_row != none && r > titles_row && is_footer_cell(cell)) {
+                footer_row = r;
+                break;
+            }
+        }
+    }
+    std::vector<int> widths;
+    if (footer_row == none) return widths;
+    for (int r = titles_row + 1; r < footer_row; ++r) {
+        const QStringList& row = table.rows[std::size_t(r)];
+        if (holds_value(row)) widths.push_back(int(row.size()));
+    }
+    return widths;
+}
+
 }  // namespace
 
 NamesScan scan_names_grid(const PageScan& page, const QString& titles) {
     NamesScan scan;
-    const QString footer = grid_footer();
     for (const ScannedTable& table : page.tables) {
         bool collecting = false;
         for (const QString& x : table.cells) {
@@ -55,13 +93,16 @@ NamesScan scan_names_grid(const PageScan& page, const QString& titles) {
                 if (collecting) scan.cells.append(QString());
                 continue;
             }
-            if (trim_blanks(x.left(footer.size())) == footer) {
+            if (is_footer_cell(x)) {
                 scan.met_footer = true;
+                scan.footer_cell = x;
+                if (collecting) scan.row_widths = grid_row_widths(table, titles);
                 return scan;
             }
             if (collecting) scan.cells.append(is_blank_cell(x) ? QString() : x);
             const QString y = collecting ? x : without_line_breaks(trim_blanks(x));
             if (!titles.isEmpty() && y.startsWith(titles)) {
+                if (!collecting) scan.titles_cell = y;
                 collecting = true;
                 ++scan.titles_matched;
             }
@@ -110,6 +151,65 @@ bool all_empty(const QStringList& cells, int k, int count) {
 }
 
 }  // namespace
+
+std::optional<int> record_count(const QString& footer_cell, const QString& footer) {
+    const QString text = trim_blanks(footer_cell);
+    if (!text.startsWith(footer)) return std::nullopt;
+    qsizetype i = footer.size();
+    // "عدد السجلات : 96": blanks and a colon before the number.
+    while (i < text.size() && (text.at(i).isSpace() || text.at(i) == u':')) ++i;
+    qint64 n = 0;
+    const qsizetype first = i;
+    // Any decimal digits, the Arabic-Indic ones too; more than nine are no count.
+    for (; i < text.size() && text.at(i).isDigit() && i - first < 9; ++i)
+        n = n * 10 + text.at(i).digitValue();
+    if (i == first || (i < text.size() && text.at(i).isDigit())) return std::nullopt;
+    return int(n);
+}
+
+int grid_rows(const QStringList& cells, int row_cells) {
+    int rows = 0;
+    if (row_cells <= 0) return rows;
+    for (int k = 0; k < cells.size(); k += row_cells)
+        if (!all_empty(cells, k, row_cells)) ++rows;
+    return rows;
+}
+
+QString names_grid_fault(const NamesScan& scan, const GridShape& shape) {
+    const auto n = [](qint64 number) { return isolate(QString::number(number)); };
+    if (!scan.titles_cell.startsWith(shape.titles))
+        return QStringLiteral("عناوين اعمدة الجدول ليست العناوين المعروفة");
+    if (shape.whole_titles && scan.titles_cell != shape.titles) {
+        return QStringLiteral("في الجدول اعمدة بعد الاعمدة المعروفة: ") +
+               isolate(scan.titles_cell.mid(shape.titles.size()));
+    }
+    if (!scan.met_footer) return QStringLiteral("لم ينته الجدول بسطر عدد السجلات");
+    const auto count = record_count(scan.footer_cell, grid_footer());
+    if (!count) {
+        return QStringLiteral("لم يذكر سطر آخر الجدول عدد السجلات: ") +
+               isolate(trim_blanks(scan.footer_cell));
+    }
+    for (std::size_t r = 0; r < scan.row_widths.size(); ++r) {
+        if (scan.row_widths[r] != shape.row_cells) {
+            return QStringLiteral("في الصف %1 من الجدول %2 خانة، والمتوقع %3")
+                .arg(n(qint64(r) + 1), n(scan.row_widths[r]), n(shape.row_cells));
+        }
+    }
+    // Empty cells after the records (a row of them under the grid) are no record,
+    // as the writes have it.
+    const qint64 expected_cells = qint64(*count) * shape.row_cells;
+    if (scan.cells.size() < expected_cells ||
+        !all_empty(scan.cells, int(expected_cells), int(scan.cells.size() - expected_cells))) {
+        return QStringLiteral("عدد السجلات في الجدول %1، وقرئ منه %2 خانة بدل %3 (%4 لكل سجل)")
+            .arg(n(*count), n(scan.cells.size()), n(expected_cells), n(shape.row_cells));
+    }
+    const int rows = grid_rows(scan.cells.mid(0, expected_cells), shape.row_cells);
+    if (rows != *count) {
+        return QStringLiteral("عدد السجلات في الجدول %1، وفيه %2 صفا فيها قيم")
+            .arg(n(*count), n(rows));
+    }
+    return QString();
+}
 
 Result<int> write_students(const std::shared_ptr<Database>& db, const QStringList& cells,
                            const QString& school, const QString& stage_letter) {

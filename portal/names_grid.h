@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/browser/page_scripts.h"
 #include "platform/result.h"
@@ -26,6 +28,11 @@ struct NamesScan {
     QStringList cells;        // one item per grid cell, in reading order (List22)
     bool met_footer = false;  // the scan ended at the record-count cell
     int titles_matched = 0;   // cells that began with the titles text
+    QString titles_cell;      // the titles cell that started the collection, as compared
+    QString footer_cell;      // the record-count cell, when met
+    // The cells of each row from the titles row to the footer row, when the table's
+    // own rows hold both (rows of empty cells left out); empty otherwise.
+    std::vector<int> row_widths;
 };
 
 // Visits every table of the page and every cell of it in document order, and
@@ -37,6 +44,26 @@ NamesScan scan_names_grid(const PageScan& page, const QString& titles);
 
 // The cell at `index`; empty past the end (a short last row).
 QString grid_cell(const QStringList& cells, int index);
+
+// The number a record-count cell gives after its beginning `footer`, as in
+// "عدد السجلات : 96"; nullopt when it gives none.
+std::optional<int> record_count(const QString& footer_cell, const QString& footer);
+
+// The rows of `row_cells` cells that hold a value: those the writes store.
+int grid_rows(const QStringList& cells, int row_cells);
+
+// The shape a names grid must have before its rows replace the school's.
+struct GridShape {
+    QString titles;
+    // The titles are every column's (students); otherwise only the first ones'
+    // (teachers), which the titles cell must begin with.
+    bool whole_titles = true;
+    int row_cells = 0;
+};
+// What is wrong with the grid read, in a sentence for the user: titles that are
+// not the expected columns, a row of another number of cells, no record count,
+// or a record count other than the rows read. Empty when the grid has its shape.
+QString names_grid_fault(const NamesScan& scan, const GridShape& shape);
 
 // Rewrites the current school's students from the grid's cells, ten per row:
 // the school's rows are deleted, then each row is written over the stored row

@@ -20,7 +20,8 @@ public:
     NamesPull(PortalSession& session, PortalView& view, std::function<QString()> current_school,
               std::function<void()> rebuild_grade_tabs);
 
-    // The whole pull; a failure stops it with nothing written.
+    // The whole pull; a failure stops it with nothing written, and its text is
+    // the whole message for the user.
     Status run(const PortalKind& kind);
 
 private:

@@ -25,7 +25,9 @@ PortalKind students() {
     k.table = QStringLiteral("student");
     k.name_column = QStringLiteral("arbic_name");
     k.database = &data_folder::tevos_mdb;
+    k.people_word = QStringLiteral("الطلاب");
     k.grid_titles = student_grid_titles();
+    k.row_cells = kStudentRowCells;
     k.steps = {
         {kOpenHome, kHomePage, {}},
         {QStringLiteral("فتح المستخدمين"), kStudentAffairsMenu, {}},
@@ -52,7 +54,11 @@ PortalKind teachers() {
     k.table = QStringLiteral("tech");
     k.name_column = QStringLiteral("name");
     k.database = &data_folder::tevos2_mdb;
+    k.people_word = QStringLiteral("المعلمين");
     k.grid_titles = teacher_grid_titles();
+    // The titles text is the first four of seven columns.
+    k.whole_titles = false;
+    k.row_cells = kTeacherRowCells;
     k.steps = {
         {QStringLiteral("فتح المستخدمين"), kHomePage, {}, false},
         {QStringLiteral("فتح المستخدمين"), kTeacherAffairsMenu, {}},

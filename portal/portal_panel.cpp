@@ -548,7 +548,7 @@ void PortalPanel::pull_names(People people) {
     if (!op) return;
     if (Status s = m_pull->run(portal_kind(people)); !s) {
         m_frame33->hide();
-        report_stop(s);
+        msgbox(s.error(), Buttons::Ok, Icon::Exclamation, kTitleCaution);
     }
 }
 

@@ -3,11 +3,24 @@
 // postbacks and fields of the portal pages that more than one run walks.
 #include <QString>
 
+#include "platform/result.h"
+
 namespace tawlex::portal_texts {
 
 inline const QString kTitleWarning = QStringLiteral("رسالة تحذير");
 inline const QString kCrLf = QStringLiteral("\r\n");
 inline const QString kRunning = QStringLiteral("يجري الان");
+inline const QString kTitleCaution = QStringLiteral("تحذير");
+
+// A step on the portal's pages that failed, in the user's words: this sentence,
+// then the page's own text on a detail line. A success stays one.
+inline const QString kPageNotAsExpected = QStringLiteral(
+    "لم تكن صفحة نور كما يتوقعها البرنامج: قد تكون صفحة اخرى، او انتهى الدخول "
+    "الى نور، او تغيرت صفحاته.");
+inline Status page_fault(const Status& status) {
+    return status ? status : Status::fail(kPageNotAsExpected + kCrLf + status.error());
+}
+
 inline const QString kHomePage =
     QStringLiteral("__doPostBack('MenuItemRedirect','EduWavek12Portal/HomePage.aspx');");
 inline const QString kStudentAffairsMenu = QStringLiteral(

@@ -1,5 +1,6 @@
 #include "detail_import.h"
 
+#include "platform/bidi_text.h"
 #include "platform/browser/web_browser.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
@@ -12,6 +13,7 @@
 #include "portal/portal_texts.h"
 #include "portal/portal_view.h"
 #include "portal/portal_waits.h"
+#include "portal/search_result.h"
 
 namespace tawlex {
 
@@ -19,7 +21,6 @@ namespace {
 
 using namespace portal_texts;
 
-const QString kTitleCaution = QStringLiteral("تحذير");
 const QString kPulling = QStringLiteral("يجري الان سحب بيانات ");
 const QString kOpeningHome = QStringLiteral("فتح الصفحة الاساسية والانتظار حتي يكتمل التحميل");
 const QString kSure = QStringLiteral(" هل انت متأكد من ذلك");
@@ -27,6 +28,27 @@ const QString kSure = QStringLiteral(" هل انت متأكد من ذلك");
 void show_message(const QString& text, const QString& title = kTitleWarning) {
     msgbox(text, Buttons::Ok, Icon::None, title);
 }
+
+// The first line of a run's stop message: whose pull stopped, and what of it is
+// safe. The reason follows as it comes: the portal's page, the portal not knowing
+// the person, or the database in the database's own words.
+QString one_stopped(const QString& person, const QString& name) {
+    return QStringLiteral("توقف سحب معلومات ") + person + QLatin1Char(' ') + isolate(name) +
+           QStringLiteral(" ولم تتغير معلوماته المحفوظة.");
+}
+QString bulk_stopped(const QString& people, const QString& person, const QString& name) {
+    return QStringLiteral("توقف سحب معلومات ") + people + QStringLiteral(" عند ") + person +
+           QLatin1Char(' ') + isolate(name) + QStringLiteral("، ومعلومات من سحبوا قبله محفوظة.");
+}
+QString bulk_not_started(const QString& people) {
+    return QStringLiteral("توقف سحب معلومات ") + people +
+           QStringLiteral(" ولم يتغير شيء في قاعدة البيانات.");
+}
+
+const QString kStudent = QStringLiteral("الطالب");
+const QString kStudents = QStringLiteral("الطلاب");
+const QString kTeacher = QStringLiteral("المعلم");
+const QString kTeachers = QStringLiteral("المعلمين");
 
 }  // namespace
 
@@ -62,9 +84,8 @@ Status DetailImport::waits(Walk walk) {
     return walk == Walk::All ? page_waits().taker2() : Status();
 }
 
-void DetailImport::report_failure(const QString& who, const Status& status) {
-    msgbox(QStringLiteral("توقف سحب المعلومات عند ") + who + kCrLf + status.error(), Buttons::Ok,
-           Icon::Exclamation, kTitleCaution);
+void DetailImport::report_failure(const QString& stopped, const Status& status) {
+    msgbox(stopped + kCrLf + status.error(), Buttons::Ok, Icon::Exclamation, kTitleCaution);
 }
 
 bool DetailImport::stop_requested(const QString& question) {
@@ -76,10 +97,10 @@ bool DetailImport::stop_requested(const QString& question) {
     return false;
 }
 
-void DetailImport::run_bulk(Status (DetailImport::*run)()) {
+void DetailImport::run_bulk(Status (DetailImport::*run)(), const QString& people) {
     m_session.run([&] {
         if (Status s = (this->*run)(); !s) {
-            report_failure(QString(), s);
+            report_failure(bulk_not_started(people), s);
             end_bulk_run();
         }
     });
@@ -95,28 +116,43 @@ void DetailImport::end_bulk_run() {
 
 Status DetailImport::student_walk(const QString& number, Walk walk,
                                   const std::function<void()>& step_done) {
-    if (walk == Walk::All) {
-        if (Status s = postback(kHomePage, walk); !s) return s;
+    const auto search = [&]() -> Status {
+        if (walk == Walk::All) {
+            if (Status s = postback(kHomePage, walk); !s) return s;
+        }
+        if (Status s = postback(kStudentAffairsMenu, walk); !s) return s;
+        step_done();
+        if (Status s = postback(kStudentsLink, walk); !s) return s;
+        step_done();
+        if (Status s = browser().set_field_value(kStudentNumberField, number); !s) return s;
+        if (Status s = postback(kSearch, walk); !s) return s;
+        step_done();
+        return Status();
+    };
+    if (Status s = search(); !s) return page_fault(s);
+    auto found = search_found_someone(browser(), kStudentNumberField);
+    if (!found) return page_fault(found.status());
+    if (!*found) {
+        return Status::fail(QStringLiteral("لم يجد نور طالبا برقم السجل المدني ") +
+                            isolate(number) + QLatin1Char('.'));
     }
-    if (Status s = postback(kStudentAffairsMenu, walk); !s) return s;
-    step_done();
-    if (Status s = postback(kStudentsLink, walk); !s) return s;
-    step_done();
-    if (Status s = browser().set_field_value(kStudentNumberField, number); !s) return s;
-    if (Status s = postback(kSearch, walk); !s) return s;
-    step_done();
-    if (Status s = m_session.postback(kFirstResult); !s) return s;
-    if (Status s = page_waits().taker2(); !s) return s;
-    step_done();
-    if (Status s = m_session.postback(kModify); !s) return s;
-    if (Status s = walk == Walk::All ? page_waits().taker2() : page_waits().Delay(1); !s) return s;
-    step_done();
-    return Status();
+    const auto open_edit_page = [&]() -> Status {
+        if (Status s = m_session.postback(kFirstResult); !s) return s;
+        if (Status s = page_waits().taker2(); !s) return s;
+        step_done();
+        if (Status s = m_session.postback(kModify); !s) return s;
+        if (Status s = walk == Walk::All ? page_waits().taker2() : page_waits().Delay(1); !s)
+            return s;
+        step_done();
+        return Status();
+    };
+    return page_fault(open_edit_page());
 }
 
 void DetailImport::List6_Click(const QString& entry) {
     m_session.run([&] {
-        if (Status s = one_student(entry); !s) report_failure(entry.trimmed(), s);
+        if (Status s = one_student(entry); !s)
+            report_failure(one_stopped(kStudent, entry.trimmed()), s);
         m_view.set_chooser_text(People::Students, QString());
         m_view.set_bar_value(PortalView::Bar::StudentChooser, 0);
         // The run's own page loads were all waited for: no load is left to wait on.
@@ -144,14 +180,14 @@ Status DetailImport::one_student(const QString& entry) {
                                 [this] { m_view.step_bar(PortalView::Bar::StudentChooser); });
         !s)
         return s;
-    if (Status s = read_student_edit_page(browser(), *m_student); !s) return s;
+    if (Status s = read_student_edit_page(browser(), *m_student); !s) return page_fault(s);
     if (Status s = replace_phone_row(**db, row.number, *m_student); !s) return s;
     m_view.step_bar(PortalView::Bar::StudentChooser);
     show_message(QStringLiteral("لقد نجحت في نقل معلومات الطالب ") + kCrLf);
     return Status();
 }
 
-void DetailImport::Command13_Click() { run_bulk(&DetailImport::all_students); }
+void DetailImport::Command13_Click() { run_bulk(&DetailImport::all_students, kStudents); }
 
 Status DetailImport::all_students() {
     m_session.set_stop_flag(0);
@@ -224,13 +260,13 @@ Status DetailImport::all_students() {
                                     student.arbic_name);
         Status s = student_walk(student.number, Walk::All,
                                 [this] { m_view.step_bar(PortalView::Bar::Person); });
-        if (s) s = read_student_edit_page(browser(), *m_student);
-        if (s) s = page_waits().Delay(1);
+        if (s) s = page_fault(read_student_edit_page(browser(), *m_student));
+        if (s) s = page_fault(page_waits().Delay(1));
         if (s) s = replace_phone_row(**db, student.number, *m_student);
-        if (s) s = page_waits().Delay(1);
-        if (s) s = page_waits().taker2();
+        if (s) s = page_fault(page_waits().Delay(1));
+        if (s) s = page_fault(page_waits().taker2());
         if (!s) {
-            report_failure(student.arbic_name, s);
+            report_failure(bulk_stopped(kStudents, kStudent, student.arbic_name), s);
             end_bulk_run();
             return Status();
         }
@@ -249,69 +285,89 @@ Status DetailImport::all_students() {
 Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
                                   QStringList* qualification_cells,
                                   const std::function<void()>& step_done) {
-    if (walk == Walk::All) {
-        if (Status s = postback(kHomePage, walk); !s) return s;
+    const QString search_field = QStringLiteral("ctl00$PlaceHolderMain$tbUsername");
+    const auto search = [&]() -> Status {
+        if (walk == Walk::All) {
+            if (Status s = postback(kHomePage, walk); !s) return s;
+        }
+        if (Status s = postback(kTeacherAffairsMenu, walk); !s) return s;
+        step_done();
+        if (Status s = postback(kTeachersLink, walk); !s) return s;
+        step_done();
+        if (Status s = browser().set_field_value(search_field, teacher.sn); !s) return s;
+        if (Status s = postback(kSearch, walk); !s) return s;
+        step_done();
+        return Status();
+    };
+    if (Status s = search(); !s) return page_fault(s);
+    auto found = search_found_someone(browser(), search_field);
+    if (!found) return page_fault(found.status());
+    if (!*found) {
+        return Status::fail(QStringLiteral("لم يجد نور معلما باسم المستخدم ") +
+                            isolate(teacher.sn) + QLatin1Char('.'));
     }
-    if (Status s = postback(kTeacherAffairsMenu, walk); !s) return s;
-    step_done();
-    if (Status s = postback(kTeachersLink, walk); !s) return s;
-    step_done();
-    if (Status s = browser().set_field_value(QStringLiteral("ctl00$PlaceHolderMain$tbUsername"),
-                                             teacher.sn);
-        !s)
-        return s;
-    if (Status s = postback(kSearch, walk); !s) return s;
-    step_done();
 
-    // The user information page: the identity number and the local values.
-    if (Status s = postback(kFirstResult, walk); !s) return s;
-    auto page = browser().scan_page();
-    if (!page) return page.status();
-    if (auto id = scan_label_value(*page)) m_teacher->Text66[0] = *id;
-    stage_tech_values(teacher, *m_teacher);
-    step_done();
+    QualificationsScan scan;
+    const auto read_pages = [&]() -> Status {
+        // The user information page: the identity number and the local values.
+        if (Status s = postback(kFirstResult, walk); !s) return s;
+        auto page = browser().scan_page();
+        if (!page) return page.status();
+        if (auto id = scan_label_value(*page)) m_teacher->Text66[0] = *id;
+        stage_tech_values(teacher, *m_teacher);
+        step_done();
 
-    if (Status s = postback(kModify, walk); !s) return s;
-    if (Status s = read_teacher_edit_page(browser(), *m_teacher); !s) return s;
-    step_done();
-    if (Status s = browser().click_element(
-            QStringLiteral("ctl00$PlaceHolderMain$ibtnBackToUserSearchFromUserInformation"));
-        !s)
-        return s;
-    if (Status s = waits(walk); !s) return s;
-    step_done();
+        if (Status s = postback(kModify, walk); !s) return s;
+        if (Status s = read_teacher_edit_page(browser(), *m_teacher); !s) return s;
+        step_done();
+        if (Status s = browser().click_element(
+                QStringLiteral("ctl00$PlaceHolderMain$ibtnBackToUserSearchFromUserInformation"));
+            !s)
+            return s;
+        if (Status s = waits(walk); !s) return s;
+        step_done();
 
-    if (Status s = postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$"
-                                           "lbtnTeacherAdditionalInformation','')"),
-                            walk);
-        !s)
-        return s;
-    if (Status s = read_teacher_additional_page(browser(), *m_teacher); !s) return s;
-    step_done();
-    if (Status s = browser().click_element(
-            QStringLiteral("ctl00$PlaceHolderMain$oTeacherAdditionalInformationUC$ibtnBack"));
-        !s)
-        return s;
-    if (Status s = waits(walk); !s) return s;
-    step_done();
+        if (Status s = postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$"
+                                               "lbtnTeacherAdditionalInformation','')"),
+                                walk);
+            !s)
+            return s;
+        if (Status s = read_teacher_additional_page(browser(), *m_teacher); !s) return s;
+        step_done();
+        if (Status s = browser().click_element(
+                QStringLiteral("ctl00$PlaceHolderMain$oTeacherAdditionalInformationUC$ibtnBack"));
+            !s)
+            return s;
+        if (Status s = waits(walk); !s) return s;
+        step_done();
 
-    if (Status s = postback(
-            QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$lbtnAcademicQualifications','')"),
-            walk);
-        !s)
-        return s;
-    step_done();
-    if (Status s = postback(kClickHere, walk); !s) return s;
+        if (Status s = postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$"
+                                               "lbtnAcademicQualifications','')"),
+                                walk);
+            !s)
+            return s;
+        step_done();
+        if (Status s = postback(kClickHere, walk); !s) return s;
 
-    // The qualifications grid; a bulk run also traces every cell it visits.
-    auto grid_page = browser().scan_page();
-    if (!grid_page) return grid_page.status();
-    QStringList visited;
-    std::function<void(const QString&)> cell_trace;
-    if (walk == Walk::All) cell_trace = [&](const QString& cell) { visited.append(cell); };
-    const QualificationsScan scan = scan_qualifications_grid(*grid_page, cell_trace);
-    write_qualifications_trace(data_folder::trace_file(), visited, scan.header_found);
+        // The qualifications grid; a bulk run also traces every cell it visits.
+        auto grid_page = browser().scan_page();
+        if (!grid_page) return grid_page.status();
+        QStringList visited;
+        std::function<void(const QString&)> cell_trace;
+        if (walk == Walk::All) cell_trace = [&](const QString& cell) { visited.append(cell); };
+        scan = scan_qualifications_grid(*grid_page, cell_trace);
+        write_qualifications_trace(data_folder::trace_file(), visited, scan.header_found);
+        return Status();
+    };
+    if (Status s = read_pages(); !s) return page_fault(s);
     m_view.show_cells(scan.cells);
+    // Qualifications read from a grid laid out otherwise would land in the wrong
+    // columns, or some be left out.
+    if (const QString fault = qualifications_grid_fault(scan); !fault.isEmpty()) {
+        return Status::fail(QStringLiteral("جدول المؤهلات في صفحة نور ليس بالشكل الذي يعرفه "
+                                           "البرنامج:") +
+                            kCrLf + fault);
+    }
     *qualification_cells = scan.cells;
     step_done();
     return Status();
@@ -320,7 +376,7 @@ Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
 void DetailImport::List5_Click(const QString& entry) {
     m_session.run([&] {
         if (Status s = one_teacher(entry); !s) {
-            report_failure(entry.trimmed(), s);
+            report_failure(one_stopped(kTeacher, entry.trimmed()), s);
             m_view.set_chooser_text(People::Teachers, QString());
             m_view.set_bar_value(PortalView::Bar::TeacherChooser, 0);
         }
@@ -357,7 +413,7 @@ Status DetailImport::one_teacher(const QString& entry) {
     return Status();
 }
 
-void DetailImport::Command20_Click() { run_bulk(&DetailImport::all_teachers); }
+void DetailImport::Command20_Click() { run_bulk(&DetailImport::all_teachers, kTeachers); }
 
 Status DetailImport::all_teachers() {
     m_session.set_stop_flag(0);
@@ -416,7 +472,7 @@ Status DetailImport::all_teachers() {
                                 [this] { m_view.step_bar(PortalView::Bar::Person); });
         if (s) s = replace_teacher_rows(**db, teacher.sn, *m_teacher, cells);
         if (!s) {
-            report_failure(teacher.name, s);
+            report_failure(bulk_stopped(kTeachers, kTeacher, teacher.name), s);
             end_bulk_run();
             return Status();
         }

@@ -53,10 +53,13 @@ private:
     Status waits(Walk walk);
     // Asks whether to stop when the stop button was pressed; true to stop.
     bool stop_requested(const QString& question);
-    // Runs a bulk run as the one portal operation; a failure is told and ends it.
-    void run_bulk(Status (DetailImport::*run)());
+    // Runs a bulk run of `people` as the one portal operation; a failure is told
+    // and ends it.
+    void run_bulk(Status (DetailImport::*run)(), const QString& people);
     void end_bulk_run();
-    void report_failure(const QString& who, const Status& status);
+    // `stopped`, the first line, says whose pull stopped and what is safe; the
+    // failure's own text follows.
+    void report_failure(const QString& stopped, const Status& status);
     WebBrowser& browser() const;
     PortalWaits& page_waits() const;
 

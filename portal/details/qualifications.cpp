@@ -1,7 +1,9 @@
 #include "qualifications.h"
 
+#include "platform/bidi_text.h"
 #include "platform/database.h"
 #include "platform/ini_file.h"
+#include "portal/names_grid.h"
 
 namespace tawlex {
 
@@ -27,8 +29,15 @@ QualificationsScan scan_qualifications_grid(const PageScan& page,
         bool collecting = false;
         for (QString t : table.cells) {
             if (cell_trace) cell_trace(t);
-            if (t == qualifications_no_data()) return scan;
-            if (t.startsWith(qualifications_footer())) return scan;
+            if (t == qualifications_no_data()) {
+                scan.no_data = true;
+                return scan;
+            }
+            if (t.startsWith(qualifications_footer())) {
+                scan.met_footer = true;
+                scan.footer_cell = t;
+                return scan;
+            }
             if (collecting) {
                 scan.cells.append(t);
             } else {
@@ -36,12 +45,39 @@ QualificationsScan scan_qualifications_grid(const PageScan& page,
                 t.remove(QStringLiteral("\r\n"));
             }
             if (t.startsWith(header)) {
+                if (!collecting) scan.header_cell = t;
                 collecting = true;
                 scan.header_found = true;
             }
         }
     }
     return scan;
+}
+
+QString qualifications_grid_fault(const QualificationsScan& scan) {
+    const auto n = [](qint64 number) { return isolate(QString::number(number)); };
+    // No qualification: the no-data cell before any grid.
+    if (scan.no_data && !scan.header_found) return QString();
+    if (!scan.header_found)
+        return QStringLiteral("لا جدول للمؤهلات في الصفحة ولا عبارة ") +
+               isolate(qualifications_no_data());
+    const QString header = qualifications_header();
+    if (scan.header_cell != header) {
+        return QStringLiteral("في جدول المؤهلات اعمدة بعد الاعمدة المعروفة: ") +
+               isolate(scan.header_cell.mid(header.size()));
+    }
+    if (!scan.met_footer) return QStringLiteral("لم ينته جدول المؤهلات بسطر عدد السجلات");
+    const auto count = record_count(scan.footer_cell, qualifications_footer());
+    if (!count) {
+        return QStringLiteral("لم يذكر سطر آخر جدول المؤهلات عدد السجلات: ") +
+               isolate(scan.footer_cell.trimmed());
+    }
+    const qint64 expected = qint64(*count) * kQualificationCells;
+    if (scan.cells.size() != expected) {
+        return QStringLiteral("عدد المؤهلات في الجدول %1، وقرئ منه %2 خانة بدل %3 (%4 لكل مؤهل)")
+            .arg(n(*count), n(scan.cells.size()), n(expected), n(kQualificationCells));
+    }
+    return QString();
 }
 
 void write_qualifications_trace(const QString& file, const QStringList& visited_cells,

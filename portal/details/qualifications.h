@@ -27,6 +27,10 @@ inline constexpr int kQualificationStored = 10;  // of which moh keeps the first
 struct QualificationsScan {
     QStringList cells;  // List22: the cells after the header cell, up to the footer
     bool header_found = false;
+    bool no_data = false;     // the scan ended at the no-data cell
+    bool met_footer = false;  // the scan ended at the record-count cell
+    QString header_cell;      // the header cell that started the collection, as compared
+    QString footer_cell;
 };
 
 // Visits every table and its cells in document order; collecting goes off at
@@ -35,6 +39,12 @@ struct QualificationsScan {
 // visited, before it is tested.
 QualificationsScan scan_qualifications_grid(
     const PageScan& page, const std::function<void(const QString&)>& cell_trace = {});
+
+// What is wrong with the qualifications grid read, in a sentence for the user:
+// neither the grid nor the no-data cell, a header other than the expected
+// columns, no record count, or a record count other than the qualifications read
+// (16 cells each). Empty when the grid has its shape or the teacher has none.
+QString qualifications_grid_fault(const QualificationsScan& scan);
 
 // The trace of a qualifications page (section mac of `file`): every cell
 // visited as "[1]", "[2]", ..., then "[dos]" the header text when the grid had

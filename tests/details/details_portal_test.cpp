@@ -204,7 +204,7 @@ TEST_F(DetailsPortalTest, OneStudentReplacesTheRowOnlyOnceThePageWasRead) {
 
     // A student the portal does not find: the run stops and the old row stays.
     dialogs.expect_message(Answer::Yes, QStringLiteral("غائب"));
-    dialogs.expect_message(Answer::Ok, QStringLiteral("توقف سحب المعلومات عند غائب"));
+    dialogs.expect_message(Answer::Ok, QStringLiteral("لم يجد نور طالبا برقم السجل المدني"));
     panel->details().List6_Click(QStringLiteral("غائب"));
     r = phone_rows();
     ASSERT_EQ(r.size(), 2);

@@ -1,15 +1,20 @@
 // A name pull whose write into the local database fails part-way: refused on row N,
 // the disk full, another program holding the file. The school's old rows, and every
-// other school's, are all still there as they were.
+// other school's, are all still there as they were. And portal grids laid out
+// otherwise than the pulls know them: no rows of theirs may replace the school's.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <functional>
 
 #include "platform/data_folder.h"
 #include "platform/database.h"
+#include "portal/details/qualifications.h"
 #include "portal/name_import/name_import.h"
 #include "portal/names_grid.h"
 #include "tests/faults/file_limit.h"
+#include "tests/portal/page_scan_builder.h"
 #include "tests/support/test_env.h"
 
 using namespace tawlex;
@@ -178,4 +183,164 @@ TEST_F(PullFaults, ImportTransferThatFailsLeavesEveryOldRow) {
     EXPECT_TRUE(s.error().contains("locked")) << s.error().toStdString();
     ASSERT_TRUE((*reader)->exec("ROLLBACK").ok());
     expect_untouched();
+}
+
+// ------------------------------------------------------------ grid shapes
+
+namespace {
+
+const QString kNationalId = QStringLiteral("رقم الهوية الوطنية");
+
+// A names grid in its switched display form, row by row: the titles cell, one
+// row per person, the record count; `edit` lays it out otherwise.
+std::vector<QStringList> names_grid(bool students, int people,
+                                    const std::function<void(std::vector<QStringList>&)>& edit) {
+    std::vector<QStringList> rows;
+    rows.push_back({students ? student_grid_titles()
+                             : teacher_grid_titles() + QStringLiteral("العمل الحاليمجال "
+                                                                      "التدريسالتخصص")});
+    for (int i = 0; i < people; ++i) rows.push_back(students ? student_cells(i) : teacher_cells(i));
+    rows.push_back({QStringLiteral("عدد السجلات : %1").arg(people)});
+    if (edit) edit(rows);
+    return rows;
+}
+
+struct ShapeCase {
+    const char* what;
+    std::function<void(std::vector<QStringList>&)> edit;
+    bool refused;
+};
+
+// Students and teachers alike; 96 people, as a school's grid has them.
+const std::vector<ShapeCase>& shape_cases() {
+    static const std::vector<ShapeCase> cases = {
+        {"the grid as the portal gives it", nullptr, false},
+        {"one more column at the end",
+         [](auto& rows) {
+             rows.front().front() += kNationalId;
+             for (std::size_t r = 1; r + 1 < rows.size(); ++r) rows[r].append("1000000000");
+         },
+         true},
+        {"rows with a missing cell",
+         [](auto& rows) {
+             for (std::size_t r = 1; r + 1 < rows.size(); r += 4) rows[r].removeAt(2);
+         },
+         true},
+        {"one row short of a cell and the next one over: the count alone would pass",
+         [](auto& rows) {
+             rows[5].removeAt(2);
+             rows[6].append("x");
+         },
+         true},
+        {"cut short: no record count",
+         [](auto& rows) {
+             rows.resize(3);
+             rows.back() =
+                 QStringList{rows.back().front(), QStringLiteral("اضغط هنا لتغيير شكل العرض")};
+         },
+         true},
+        {"a grid of pages: the count is more than the rows shown",
+         [](auto& rows) { rows.erase(rows.end() - 40, rows.end() - 1); }, true},
+        {"a count line without a number",
+         [](auto& rows) { rows.back() = QStringList{QStringLiteral("عدد السجلات : غير معروف")}; },
+         true},
+        {"a count in Arabic-Indic digits",
+         [](auto& rows) { rows.back() = QStringList{QStringLiteral("عدد السجلات : ٩٦")}; }, false},
+        {"empty values and a blank row keep their places",
+         [](auto& rows) {
+             rows[3][2] = QString();
+             rows[4][2] = QStringLiteral(" ");
+             rows.insert(rows.end() - 1, QStringList{QString(), QString()});
+         },
+         false},
+    };
+    return cases;
+}
+
+}  // namespace
+
+// Whatever the layout, the shape check and the cells agree: a grid that passes holds
+// exactly the record count's rows; one that fails says why, in Arabic.
+TEST(GridShapeFaults, ANamesGridOfAnotherShapeIsRefused) {
+    for (const bool students : {true, false}) {
+        const GridShape shape{students ? student_grid_titles() : teacher_grid_titles(), students,
+                              students ? kStudentRowCells : kTeacherRowCells};
+        for (const ShapeCase& c : shape_cases()) {
+            SCOPED_TRACE(std::string(students ? "students: " : "teachers: ") + c.what);
+            auto rows = names_grid(students, 96, c.edit);
+            // With the table's rows, and as a scan that has only its cells.
+            for (const bool with_rows : {true, false}) {
+                SCOPED_TRACE(with_rows ? "rows" : "cells only");
+                const PageScan page = with_rows ? test::page_of_rows({rows}) : [&] {
+                    QStringList cells;
+                    for (const QStringList& row : rows) cells += row;
+                    return test::page({cells});
+                }();
+                const NamesScan scan = scan_names_grid(page, shape.titles);
+                ASSERT_FALSE(scan.cells.isEmpty());
+                const QString fault = names_grid_fault(scan, shape);
+                // The compensating row is caught by its own width only.
+                const bool refused =
+                    c.refused && (with_rows || !QString(c.what).startsWith("one row short"));
+                EXPECT_EQ(!fault.isEmpty(), refused) << fault.toStdString();
+                if (fault.isEmpty()) {
+                    // What the writes store: every record, none more.
+                    EXPECT_EQ(grid_rows(scan.cells, shape.row_cells), 96);
+                } else {
+                    EXPECT_FALSE(fault.contains(QRegularExpression("[A-Za-z]")))
+                        << fault.toStdString();
+                }
+            }
+        }
+    }
+}
+
+TEST(GridShapeFaults, AQualificationsGridOfAnotherShapeIsRefused) {
+    const QString header = qualifications_header();
+    // Two qualifications: 12 values, then the options cell and its own small table.
+    const auto grid = [&](const std::function<void(QStringList&)>& edit) {
+        QStringList cells{QStringLiteral("المؤهلات"), header};
+        for (int q = 0; q < 2; ++q) {
+            for (int i = 0; i < 12; ++i) cells << QStringLiteral("q%1v%2").arg(q).arg(i);
+            cells << QStringLiteral("تعديلحذفعرض") << QStringLiteral("تعديل")
+                  << QStringLiteral("حذف") << QStringLiteral("عرض");
+        }
+        cells << QStringLiteral("عدد السجلات الكلي : 2");
+        if (edit) edit(cells);
+        return test::page({cells});
+    };
+    struct Case {
+        const char* what;
+        std::function<void(QStringList&)> edit;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the grid as the portal gives it", nullptr, false},
+        {"no qualification: the no-data cell", [](QStringList& c) { c = {"لايوجد بيانات"}; },
+         false},
+        {"one more column at the end",
+         [&](QStringList& c) {
+             c[1] += kNationalId;
+             c.insert(14, "1000000000");
+             c.insert(31, "1000000000");
+         },
+         true},
+        {"a qualification with a missing cell", [](QStringList& c) { c.removeAt(5); }, true},
+        {"cut short: no record count", [](QStringList& c) { c = c.mid(0, 8); }, true},
+        {"a grid of pages",
+         [](QStringList& c) { c.last() = QStringLiteral("عدد السجلات الكلي : 3"); }, true},
+        {"neither the grid nor the no-data cell",
+         [](QStringList& c) { c = {QStringLiteral("صفحة اخرى")}; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QualificationsScan scan = scan_qualifications_grid(grid(c.edit));
+        const QString fault = qualifications_grid_fault(scan);
+        EXPECT_EQ(!fault.isEmpty(), c.refused) << fault.toStdString();
+        if (fault.isEmpty()) {
+            EXPECT_EQ(scan.cells.size() % kQualificationCells, 0);
+        } else {
+            EXPECT_FALSE(fault.contains(QRegularExpression("[A-Za-z]"))) << fault.toStdString();
+        }
+    }
 }

@@ -56,7 +56,15 @@ student's edit page appends one JSON line of the saved values; "empty_searches":
 nobody (a portal that did not answer with its list); "request_log": a file to which
 every request appends one JSON line: method, path and posted fields (the password
 left out); "slow_pages": {path below
-/Portal/: seconds} delays the answer to that page.
+/Portal/: seconds} delays the answer to that page; "grid_fault" lays out every grid in
+its switched display form (the names grids and the qualifications grid) otherwise:
+  "extra_column"  one more column at the end, "رقم الهوية الوطنية"
+  "missing_cell"  every other row, from the first, lacks its third cell
+  "broken_html"   the markup stops inside the first row, as a page cut short: no
+                  footer, and the rest of the page lands in the open cell
+  "paged"         the record count is one more than the rows shown
+"omit_fields": [names] leaves those drop-downs and inputs out of every page (a portal
+whose pages changed).
 
 Options: --port 0 picks a free port; the first line on stdout is "PORT <n>".
 --idle N ends the server after N seconds without a request (default 600); SIGTERM
@@ -102,6 +110,8 @@ SAVE = PM + "ibtnSave"
 BACK_FROM_EDIT = PM + "ibtnBackToUserSearchFromUserInformation"
 BACK_FROM_ADDITIONAL = AI + "ibtnBack"
 QUALIFICATIONS_FOOTER = "عدد السجلات الكلي"
+EXTRA_TITLE = "رقم الهوية الوطنية"
+GRID_FAULTS = ("extra_column", "missing_cell", "broken_html", "paged")
 NO_DATA = "لايوجد بيانات"
 
 NATIONALITIES = [("-99", "-- اختر --"), ("1", "السعودية"), ("2", "مصر"), ("3", "اليمن"),
@@ -192,6 +202,10 @@ class Portal:
         self.slow_pages = {ROOT + p: float(t) for p, t in fixture.get("slow_pages", {}).items()}
         self.save_log = fixture.get("save_log")
         self.request_log = fixture.get("request_log")
+        self.grid_fault = fixture.get("grid_fault")
+        self.omit_fields = set(fixture.get("omit_fields", []))
+        if self.grid_fault not in (None,) + GRID_FAULTS:
+            raise ValueError("grid_fault: %r" % self.grid_fault)
 
     def session(self, sid):
         with self.lock:
@@ -417,6 +431,8 @@ class Handler(BaseHTTPRequestHandler):
     # --- detail pages ---------------------------------------------------
     @staticmethod
     def _input(name, value, element_id=None):
+        if name in Handler.portal.omit_fields:
+            return ""
         return '<input type="text" name="%s" id="%s" value="%s">' % (
             e(name), e(element_id or name.replace("$", "_")), e(value or ""))
 
@@ -429,6 +445,8 @@ class Handler(BaseHTTPRequestHandler):
     @staticmethod
     def _select(name, options, selected_text):
         """Options chosen by shown text; None gives a drop-down without options."""
+        if name in Handler.portal.omit_fields:
+            return ""
         if selected_text is None:
             options = []
         items = "".join('<option value="%s"%s>%s</option>'
@@ -552,31 +570,52 @@ class Handler(BaseHTTPRequestHandler):
     def _qualifications(self):
         entries = self.state.teacher.get("qualifications", [])
         switched = self.state.qualifications_switched
-        rows = []
+        # The options cell holds a small table of its own: 12 + 1 + 3 cells.
+        options = "<table><tr><td>تعديل</td><td>حذف</td><td>عرض</td></tr></table>"
+        values = [[e(v) for v in (list(v) + [""] * 12)[:12]] + [options] for v in entries]
+        grid_id = "ctl00_PlaceHolderMain_gvQualifications"
         if not entries:
-            rows.append("<tr><td>%s</td></tr>" % e(NO_DATA))
+            grid = '<table id="%s" border="1"><tr><td>%s</td></tr></table>' % (grid_id, e(NO_DATA))
+        elif switched:
+            grid = self._switched_grid(grid_id, QUALIFICATION_TITLES, values,
+                                       QUALIFICATIONS_FOOTER, len(entries))
         else:
-            if switched:
-                rows.append('<tr><td colspan="13">%s</td></tr>' % "".join(
-                    "<span>%s</span>" % e(t) for t in QUALIFICATION_TITLES))
-            else:
-                rows.append("<tr>%s</tr>" % "".join(
-                    "<th>%s</th>" % e(t) for t in QUALIFICATION_TITLES))
-            for values in entries:
-                values = (list(values) + [""] * 12)[:12]
-                # The options cell holds a small table of its own: 12 + 1 + 3 cells.
-                options = ("<table><tr><td>تعديل</td><td>حذف</td><td>عرض</td></tr></table>")
-                rows.append("<tr>%s<td>%s</td></tr>" % (
-                    "".join("<td>%s</td>" % e(v) for v in values), options))
-            if switched:
-                rows.append('<tr><td colspan="13">%s : %d</td></tr>'
-                            % (QUALIFICATIONS_FOOTER, len(entries)))
-        grid = '<table id="ctl00_PlaceHolderMain_gvQualifications" border="1">%s</table>' % "".join(
-            rows)
+            rows = ["<tr>%s</tr>" % "".join("<th>%s</th>" % e(t) for t in QUALIFICATION_TITLES)]
+            rows += ["<tr>%s</tr>" % "".join("<td>%s</td>" % c for c in r) for r in values]
+            grid = '<table id="%s" border="1">%s</table>' % (grid_id, "".join(rows))
         self._page(QUALIFICATIONS, "المؤهلات العلمية",
                    grid + "<div>" + self._link(PM + "lbtnClickHere", "اضغط هنا") + "</div>")
 
     # --- pages ----------------------------------------------------------
+    def _switched_grid(self, grid_id, titles, rows, footer, count):
+        """A grid in its switched display form: a cell of the titles run together,
+        then the rows' cells (each row a list of cell markups), then the record count;
+        laid out otherwise when the fixture asks for a grid fault."""
+        fault = self.portal.grid_fault
+        titles = list(titles)
+        rows = [list(r) for r in rows]
+        if fault == "extra_column":
+            titles.append(EXTRA_TITLE)
+            for i, r in enumerate(rows):
+                r.insert(len(r) - 1 if r and r[-1].startswith("<table") else len(r),
+                         e("10%08d" % (i + 1)))
+        if fault == "missing_cell":
+            for i, r in enumerate(rows):
+                if i % 2 == 0 and len(r) > 2:
+                    del r[2]
+        if fault == "paged":
+            count += 1
+        head = '<tr><td colspan="%d">%s</td></tr>' % (
+            len(titles), "".join("<span>%s</span>" % e(t) for t in titles))
+        body = "".join("<tr>%s</tr>" % "".join("<td>%s</td>" % c for c in r) for r in rows)
+        if fault == "broken_html" and rows:
+            # Cut short inside the first row's second cell: no footer, no closing tags.
+            first = rows[0]
+            return ('<table id="%s" border="1">%s<tr><td>%s</td><td>%s'
+                    % (grid_id, head, first[0], first[1] if len(first) > 1 else ""))
+        tail = '<tr><td colspan="%d">%s : %d</td></tr>' % (len(titles), footer, count)
+        return '<table id="%s" border="1">%s</table>' % (grid_id, head + body + tail)
+
     def _link(self, target, text):
         return '<a id="%s" href="%s">%s</a>' % (
             e(target.replace("$", "_")), postback_href(target), e(text))
@@ -615,6 +654,8 @@ class Handler(BaseHTTPRequestHandler):
         state = self.state.lists[kind]
 
         def select(name, options, value):
+            if name in self.portal.omit_fields:
+                return ""
             items = "".join('<option value="%s"%s>%s</option>'
                             % (e(v), ' selected="selected"' if v == value else "", e(t))
                             for v, t in options)
@@ -636,24 +677,20 @@ class Handler(BaseHTTPRequestHandler):
 
     def _grid(self, kind, entries, switched):
         columns = STUDENT_COLUMNS if kind == "students" else TEACHER_COLUMNS
-        rows = []
+        grid_id = "ctl00_PlaceHolderMain_gvUserInfo"
         if switched:
-            titles = "".join("<span>%s</span>" % e(t) for _, t in columns)
-            rows.append('<tr><td colspan="%d">%s</td></tr>' % (len(columns), titles))
-        else:
-            rows.append("<tr>%s</tr>" % "".join("<th>%s</th>" % e(t) for _, t in columns))
+            rows = [[e(entry.get(k, "")) for k, _ in columns] for entry in entries]
+            return self._switched_grid(grid_id, [t for _, t in columns], rows, FOOTER,
+                                       len(entries))
+        rows = ["<tr>%s</tr>" % "".join("<th>%s</th>" % e(t) for _, t in columns)]
         for i, entry in enumerate(entries):
             values = [e(entry.get(k, "")) for k, _ in columns]
-            if not switched:
-                # The user name links to the entry's information page.
-                values[0] = '<a href="%s">%s</a>' % (
-                    postback_href("ctl00$PlaceHolderMain$gvUserInfo$ctl%02d$lbtnUserName" % (i + 2)),
-                    values[0])
+            # The user name links to the entry's information page.
+            values[0] = '<a href="%s">%s</a>' % (
+                postback_href("ctl00$PlaceHolderMain$gvUserInfo$ctl%02d$lbtnUserName" % (i + 2)),
+                values[0])
             rows.append("<tr>%s</tr>" % "".join("<td>%s</td>" % v for v in values))
-        if switched:
-            rows.append('<tr><td colspan="%d">%s : %d</td></tr>'
-                        % (len(columns), FOOTER, len(entries)))
-        return '<table id="ctl00_PlaceHolderMain_gvUserInfo" border="1">%s</table>' % "".join(rows)
+        return '<table id="%s" border="1">%s</table>' % (grid_id, "".join(rows))
 
 
 def main():

@@ -1,0 +1,402 @@
+// The portal's pulls when the world is not as they expect, driven end to end: the
+// panel's real pulls in the browser against the sample portal. Grids laid out
+// otherwise (a column more, a cell less, a page cut short, a grid of pages) replace
+// nothing; a student or teacher the portal does not know is named as such; and a
+// stop tells the person, in Arabic, whether the portal's page or the local database
+// failed, with a page's own text only on a detail line.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <functional>
+#include <optional>
+
+#include "platform/bidi_text.h"
+#include "platform/data_folder.h"
+#include "platform/database.h"
+#include "platform/settings.h"
+#include "portal/details/detail_import.h"
+#include "portal/details/student_details.h"
+#include "portal/names_grid.h"
+#include "portal/portal_panel.h"
+#include "tests/portal/portal_panel_fixture.h"
+#include "tests/support/test_env.h"
+
+namespace tawlex {
+namespace {
+
+const QString kSchool = QStringLiteral("ابتدائية الفيصلية");
+const QString kPassword = QStringLiteral("secret");
+const QString kCaptcha = QStringLiteral("4827");
+const QString kSaudi = QStringLiteral("السعودية");
+
+QJsonObject portal_student(const QString& number, const QString& name) {
+    QJsonObject o = test::grid_student(number, name, "Student " + number,
+                                       QStringLiteral("الأول الابتدائي"), "1");
+    o.insert("nationality", kSaudi);
+    o.insert("birth_date", "07/03/1428");
+    o.insert("mobile", "501234567");
+    return o;
+}
+
+QJsonObject portal_teacher(const QString& sn, const QString& name) {
+    QJsonArray qualification;
+    for (int i = 0; i < 12; ++i) qualification.append(QStringLiteral("%1-%2").arg(sn).arg(i));
+    return QJsonObject{{"user_name", sn},
+                       {"name", name},
+                       {"mobile", "0501"},
+                       {"employment_status", QStringLiteral("على رأس العمل")},
+                       {"current_work", QStringLiteral("معلم")},
+                       {"teaching_field", QStringLiteral("الرياضيات")},
+                       {"specialty", QStringLiteral("رياضيات")},
+                       {"nationality", kSaudi},
+                       {"qualifications", QJsonArray{qualification, qualification}}};
+}
+
+// Latin letters of a message outside its isolated runs (a number, a path).
+QString latin_outside_isolates(const QString& text) {
+    static const QRegularExpression isolated(QStringLiteral("\u2068[^\u2069]*\u2069"));
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]+"));
+    QString rest = text;
+    rest.remove(isolated);
+    QStringList found;
+    for (auto it = latin.globalMatch(rest); it.hasNext();) found << it.next().captured();
+    return found.join(' ');
+}
+
+class PortalPullFaults : public test::PortalPanelFixture {
+protected:
+    PortalPullFaults() : PortalPanelFixture(kSchool, kPassword) {}
+
+    void SetUp() override {
+        PortalPanelFixture::SetUp();
+        settings::write("master1", "0");
+    }
+
+    // Starts a portal with these people and the fixture's other keys, and logs in.
+    void log_in(const QJsonArray& students, const QJsonArray& teachers,
+                QJsonObject fixture = QJsonObject()) {
+        fixture["account"] = QJsonObject{{"name", test::kPortalUser}, {"password", kPassword}};
+        fixture["captcha"] = kCaptcha;
+        fixture["default_profile"] = "0";
+        fixture["profiles"] =
+            QJsonObject{{"0", QStringLiteral("مدير المدرسة ابتدائية الفيصلية .")}};
+        fixture["students"] = students;
+        fixture["teachers"] = teachers;
+        start_portal(fixture);
+        if (HasFatalFailure()) return;
+        panel->Command1_Click();
+        window->form1.findChild<QLineEdit*>("Text11")->setText(kCaptcha);
+        panel->Command14_Click();
+        ASSERT_EQ(panel->browser()->location_url(), portal->program_url());
+    }
+
+    void exec(const QString& file, const QString& sql, const QVariantList& params = {}) {
+        auto db = Database::open(file);
+        ASSERT_TRUE(db.ok());
+        const Status s = (*db)->exec(sql, params);
+        ASSERT_TRUE(s.ok()) << s.error().toStdString();
+    }
+    void add_teacher(const QString& sn, const QString& name) {
+        exec(data_folder::tevos2_mdb(), "INSERT INTO tech (sn, name, school) VALUES (?, ?, ?)",
+             {sn, name, kSchool});
+    }
+    void add_teacher_details(const QString& sn) {
+        exec(data_folder::tevos2_mdb(), "INSERT INTO info (sn, \"الاسم\") VALUES (?, 'old')", {sn});
+        exec(data_folder::tevos2_mdb(), "INSERT INTO moh (sn, \"المؤهل\") VALUES (?, 'old')", {sn});
+    }
+
+    // Every table the pulls write, a line per row.
+    QStringList stored() {
+        QStringList lines;
+        const auto add = [&](const QString& file, const QString& table) {
+            for (const QVariantList& row :
+                 rows(file, QString("SELECT * FROM %1 ORDER BY rowid").arg(table))) {
+                QStringList values;
+                for (const QVariant& v : row) values << (v.isNull() ? "NULL" : v.toString());
+                lines << table + ": " + values.join('|');
+            }
+        };
+        for (const char* table : {"student", "phone"}) add(data_folder::tevos_mdb(), table);
+        for (const char* table : {"tech", "info", "moh"}) add(data_folder::tevos2_mdb(), table);
+        return lines;
+    }
+
+    // The texts of the messages shown from `first` on.
+    QStringList messages_from(std::size_t first) {
+        QStringList texts;
+        for (std::size_t i = first; i < dialogs.messages().size(); ++i)
+            texts << dialogs.messages()[i].text;
+        return texts;
+    }
+};
+
+// ------------------------------------------------------------------ grid shapes
+
+// A grid the pulls do not know replaces nothing: not the school's students, not its
+// teachers, not a teacher's qualifications; and no success is told.
+TEST_F(PortalPullFaults, AGridOfAnotherShapeReplacesNothing) {
+    QJsonArray students, teachers;
+    for (int i = 1; i <= 6; ++i)
+        students.append(
+            portal_student(QString::number(1100000000 + i), QStringLiteral("طالب %1").arg(i)));
+    teachers.append(portal_teacher("1011111111", QStringLiteral("سعد محمد")));
+    teachers.append(portal_teacher("1022222222", QStringLiteral("خالد عبدالعزيز")));
+    test::add_student(kSchool, QStringLiteral("قديم"), "1199999999", "g", "1", 1001);
+    add_teacher("1011111111", QStringLiteral("سعد محمد"));
+    add_teacher("1099999999", QStringLiteral("معلم قديم"));
+    add_teacher_details("1011111111");
+    const auto before = stored();
+
+    for (const char* fault : {"extra_column", "missing_cell", "broken_html", "paged"}) {
+        SCOPED_TRACE(fault);
+        log_in(students, teachers, QJsonObject{{"grid_fault", fault}});
+        const std::size_t first = dialogs.messages().size();
+        dialogs.expect_message(Answer::Cancel,
+                               QStringLiteral("جدول الطلاب في صفحة نور ليس بالشكل الذي يعرفه"));
+        panel->Command11_Click();
+        dialogs.expect_message(Answer::Cancel,
+                               QStringLiteral("جدول المعلمين في صفحة نور ليس بالشكل الذي يعرفه"));
+        panel->Command19_Click();
+        dialogs.expect_message(Answer::Yes, QStringLiteral("سوف يتم سحب معلومات المعلم "));
+        dialogs.expect_message(Answer::Ok, QStringLiteral("جدول المؤهلات في صفحة نور ليس بالشكل"));
+        panel->details().List5_Click(QStringLiteral("سعد محمد"));
+
+        EXPECT_EQ(stored(), before);
+        for (const QString& text : messages_from(first)) {
+            EXPECT_FALSE(text.startsWith(QStringLiteral("نجح")) ||
+                         text.contains(QStringLiteral("لقد نجحت")))
+                << text.toStdString();
+            EXPECT_TRUE(latin_outside_isolates(text).isEmpty()) << text.toStdString();
+        }
+        EXPECT_FALSE(panel->operation_running());
+        EXPECT_FALSE(muted());
+    }
+}
+
+// ------------------------------------------------------------ people not found
+
+// Names imported from elsewhere may hold people the portal does not know: the
+// message names them and what stays, and no page's text reaches the person.
+TEST_F(PortalPullFaults, APersonThePortalDoesNotKnowIsNamed) {
+    log_in({portal_student("1100000001", QStringLiteral("معروف")),
+            portal_student("1100000002", QStringLiteral("معروف ثان"))},
+           {portal_teacher("1011111111", QStringLiteral("سعد محمد")),
+            portal_teacher("1022222222", QStringLiteral("خالد عبدالعزيز"))});
+    test::add_student(kSchool, QStringLiteral("معروف"), "1100000001", "g", "1", 1001);
+    test::add_student(kSchool, QStringLiteral("معروف ثان"), "1100000002", "g", "1", 1002);
+    test::add_student(kSchool, QStringLiteral("غائب عن نور"), "1199999999", "g", "1", 1003);
+    exec(data_folder::tevos_mdb(),
+         "INSERT INTO phone (number, gwal) VALUES ('1100000001', '0500'), ('1199999999', '0599')");
+    add_teacher("1011111111", QStringLiteral("سعد محمد"));
+    add_teacher("1022222222", QStringLiteral("خالد عبدالعزيز"));
+    add_teacher("1099999999", QStringLiteral("معلم غائب"));
+    add_teacher_details("1011111111");
+    add_teacher_details("1099999999");
+
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;  // before the run
+        std::function<void()> run;      // with its questions answered
+        QString name, key;              // the person not found, and what was searched
+        QString stopped;                // the first line's beginning
+        std::function<void()> check;    // what stays
+    };
+    QStringList before;
+    const Case cases[] = {
+        {"one student", nullptr,
+         [&] {
+             dialogs.expect_message(Answer::Yes, QStringLiteral("سوف يتم سحب معلومات الطالب "));
+             dialogs.expect_message(Answer::Ok);
+             panel->details().List6_Click(QStringLiteral("غائب عن نور"));
+         },
+         QStringLiteral("غائب عن نور"), "1199999999", QStringLiteral("توقف سحب معلومات الطالب "),
+         [&] { EXPECT_EQ(stored(), before); }},
+        {"all students, those not pulled yet: the one before is pulled and kept",
+         [&] { exec(data_folder::tevos_mdb(), "DELETE FROM phone WHERE number = '1199999999'"); },
+         [&] {
+             dialogs.expect_message(Answer::No, QStringLiteral("اردت سحب معلومات الطلاب"));
+             dialogs.expect_message(Answer::Ok);
+             find<QPushButton>("Command13")->click();
+         },
+         QStringLiteral("غائب عن نور"), "1199999999",
+         QStringLiteral("توقف سحب معلومات الطلاب عند الطالب "),
+         [&] {
+             const auto phones =
+                 rows(data_folder::tevos_mdb(), "SELECT number, gwal FROM phone ORDER BY number");
+             ASSERT_EQ(phones.size(), 2);
+             EXPECT_EQ(phones[0][1].toString(), "0500");
+             EXPECT_EQ(phones[1][0].toString(), "1100000002");
+             EXPECT_EQ(phones[1][1].toString(), "0501234567");
+         }},
+        {"one teacher", nullptr,
+         [&] {
+             dialogs.expect_message(Answer::Yes, QStringLiteral("سوف يتم سحب معلومات المعلم "));
+             dialogs.expect_message(Answer::Ok);
+             panel->details().List5_Click(QStringLiteral("معلم غائب"));
+         },
+         QStringLiteral("معلم غائب"), "1099999999", QStringLiteral("توقف سحب معلومات المعلم "),
+         [&] { EXPECT_EQ(stored(), before); }},
+        {"all teachers, those not pulled yet: the one before is pulled and kept",
+         [&] { exec(data_folder::tevos2_mdb(), "DELETE FROM moh WHERE sn = '1099999999'"); },
+         [&] {
+             dialogs.expect_message(Answer::No, QStringLiteral("اضغط (( نعم)) لتسحب المعلومات"));
+             dialogs.expect_message(Answer::Ok);
+             find<QPushButton>("Command20")->click();
+         },
+         QStringLiteral("معلم غائب"), "1099999999",
+         QStringLiteral("توقف سحب معلومات المعلمين عند المعلم "),
+         [&] {
+             EXPECT_EQ(rows(data_folder::tevos2_mdb(), "SELECT sn FROM moh WHERE sn = '1022222222'")
+                           .size(),
+                       2);
+             EXPECT_EQ(rows(data_folder::tevos2_mdb(), "SELECT sn FROM moh WHERE sn = '1011111111'")
+                           .size(),
+                       1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.prepare) c.prepare();
+        before = stored();
+        const std::size_t first = dialogs.messages().size();
+        c.run();
+        const QStringList shown = messages_from(first);
+        ASSERT_FALSE(shown.isEmpty());
+        const QString text = shown.last();
+        EXPECT_TRUE(text.startsWith(c.stopped + isolate(c.name))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("لم يجد نور"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(isolate(c.key))) << text.toStdString();
+        EXPECT_TRUE(latin_outside_isolates(text).isEmpty()) << text.toStdString();
+        c.check();
+        EXPECT_FALSE(panel->operation_running());
+        EXPECT_FALSE(muted());
+    }
+}
+
+// ------------------------------------------------------------ what a stop tells
+
+// A stop says in Arabic what stopped and what is safe. A portal page that is not
+// as expected is told so, its own text on a last detail line; a database failure
+// is told as the database tells it, with no word of the portal.
+TEST_F(PortalPullFaults, AStopTellsWhetherThePortalOrTheDatabaseFailed) {
+    const QString additional_year = QStringLiteral(
+        "ctl00$PlaceHolderMain$oTeacherAdditionalInformationUC$tbTeacherProfileYear");
+    log_in({portal_student("1100000001", QStringLiteral("معروف"))},
+           {portal_teacher("1011111111", QStringLiteral("سعد محمد"))},
+           QJsonObject{{"omit_fields", QJsonArray{"ctl00$PlaceHolderMain$ddlStudentProfileStatus",
+                                                  additional_year}}});
+    test::add_student(kSchool, QStringLiteral("معروف"), "1100000001", "g", "1", 1001);
+    exec(data_folder::tevos_mdb(),
+         "INSERT INTO phone (number, gwal) VALUES ('1100000001', '0500')");
+    add_teacher("1011111111", QStringLiteral("سعد محمد"));
+    add_teacher_details("1011111111");
+
+    // Another program reads the file all through the run: the write is refused.
+    struct Reader {
+        std::shared_ptr<Database> db;
+        explicit Reader(const QString& file) {
+            auto opened = Database::open(file);
+            EXPECT_TRUE(opened.ok());
+            db = *opened;
+            EXPECT_TRUE(db->exec("BEGIN DEFERRED").ok());
+            EXPECT_TRUE(db->query("SELECT count(*) FROM sqlite_master").ok());
+        }
+        ~Reader() { db->exec("ROLLBACK"); }
+    };
+    // What the database says to the same write while a reader holds the file.
+    const auto database_says =
+        [](const QString& file,
+           const std::function<Status(const std::shared_ptr<Database>&)>& write) {
+            Reader reader(file);
+            auto db = Database::open(file);
+            EXPECT_TRUE(db.ok());
+            const Status s = write(*db);
+            EXPECT_FALSE(s.ok());
+            return s.error();
+        };
+    const QString teacher_grid_message =
+        database_says(data_folder::tevos2_mdb(), [](const std::shared_ptr<Database>& db) {
+            return write_teachers(db, {"1011111111", "x", "", "", "", "", ""}, kSchool).status();
+        });
+    const QString phone_message =
+        database_says(data_folder::tevos_mdb(), [](const std::shared_ptr<Database>& db) {
+            return replace_phone_row(*db, "1100000001", StudentStaging());
+        });
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Answer, QString>> answers;  // before the stop message
+        std::function<void()> run;
+        QString stopped;           // the first line
+        QString database_message;  // empty: the portal's page failed
+        const char* held_file = nullptr;
+    };
+    const QString teacher_question = QStringLiteral("سوف يتم سحب معلومات المعلم ");
+    const QString student_question = QStringLiteral("سوف يتم سحب معلومات الطالب ");
+    const Case cases[] = {
+        {"student names: a list page without its drop-down",
+         {},
+         [&] { panel->Command11_Click(); },
+         QStringLiteral("توقف سحب اسماء الطلاب ولم يتغير شيء في قاعدة البيانات."),
+         {}},
+        {"one teacher: a page without its field",
+         {{Answer::Yes, teacher_question}},
+         [&] { panel->details().List5_Click(QStringLiteral("سعد محمد")); },
+         QStringLiteral("توقف سحب معلومات المعلم ") + isolate(QStringLiteral("سعد محمد")) +
+             QStringLiteral(" ولم تتغير معلوماته المحفوظة."),
+         {}},
+        {"teacher names: the database held by another program",
+         {{Answer::Ok, QStringLiteral("نجح سحب الاسماء")}},
+         [&] { panel->Command19_Click(); },
+         QStringLiteral("توقف سحب اسماء المعلمين ولم يتغير شيء في قاعدة البيانات."),
+         teacher_grid_message,
+         "tevos2"},
+        {"one student: the database held by another program",
+         {{Answer::Yes, student_question}},
+         [&] { panel->details().List6_Click(QStringLiteral("معروف")); },
+         QStringLiteral("توقف سحب معلومات الطالب ") + isolate(QStringLiteral("معروف")) +
+             QStringLiteral(" ولم تتغير معلوماته المحفوظة."),
+         phone_message,
+         "tevos"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = stored();
+        std::optional<Reader> reader;
+        if (c.held_file) {
+            reader.emplace(QString(c.held_file) == "tevos" ? data_folder::tevos_mdb()
+                                                           : data_folder::tevos2_mdb());
+        }
+        for (const auto& [answer, part] : c.answers) dialogs.expect_message(answer, part);
+        dialogs.expect_message(Answer::Ok);
+        c.run();
+        reader.reset();
+        const QString text = dialogs.messages().back().text;
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lines.first(), c.stopped) << text.toStdString();
+        EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("تحذير"));
+        if (c.database_message.isEmpty()) {
+            ASSERT_GE(lines.size(), 3) << text.toStdString();
+            EXPECT_TRUE(lines[1].startsWith(QStringLiteral("لم تكن صفحة نور كما يتوقعها")))
+                << text.toStdString();
+            // The page's own text only on the last line.
+            EXPECT_TRUE(lines.last().contains(QStringLiteral("the page has no element")))
+                << text.toStdString();
+            EXPECT_TRUE(latin_outside_isolates(lines.mid(0, lines.size() - 1).join("\n")).isEmpty())
+                << text.toStdString();
+        } else {
+            EXPECT_FALSE(text.contains(QStringLiteral("نور"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(c.database_message)) << text.toStdString();
+        }
+        EXPECT_EQ(stored(), before);
+        EXPECT_FALSE(find<QWidget>("Frame33")->isVisible());
+        EXPECT_FALSE(panel->operation_running());
+        EXPECT_FALSE(muted());
+    }
+}
+
+}  // namespace
+}  // namespace tawlex
