@@ -8,6 +8,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6webenginewidgets6 libqt6svg6 libgl-dev
+  qt6-translations-l10n
   libsqlite3-dev libsodium-dev libzip-dev zipcmp zipmerge ziptool libasound2-dev
   mdbtools-dev libfreexl-dev libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libicu-dev

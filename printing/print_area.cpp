@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "platform/controls.h"
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/report/report_control.h"
@@ -40,7 +41,8 @@ constexpr int kPathRole = Qt::UserRole;
 
 using controls::add;
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+// A path as a message shows it: in its own order inside the Arabic sentence.
+QString native(const QString& path) { return isolate_path(path); }
 
 QStringList entries(const QComboBox* box) {
     QStringList out;

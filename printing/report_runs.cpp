@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/bidi_text.h"
 #include "platform/report/formula.h"
 #include "platform/text_numbers.h"
 #include "printing/report_folders.h"
@@ -119,7 +120,7 @@ Status run_print_request(report::ReportControl& control, const PrintRequest& req
     // The forms print the current report; a folder without reports has none of its own.
     if (!request.folder_has_reports) {
         return Status::fail(QStringLiteral("لا توجد تقارير في هذا المجلد\n%1")
-                                .arg(QDir::toNativeSeparators(request.folder)));
+                                .arg(isolate_path(request.folder)));
     }
     if ((mode == kStudentFormsMode || mode == kTeacherFormsMode) && !request.name)
         return Status::fail(QStringLiteral("لا يوجد اسم مختار للطباعة"));

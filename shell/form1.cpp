@@ -14,6 +14,7 @@
 
 #include "installation.h"
 #include "picture_widgets.h"
+#include "platform/bidi_text.h"
 #include "platform/calendar_setting.h"
 #include "platform/controls.h"
 #include "platform/data_folder.h"
@@ -336,7 +337,8 @@ bool Form1::Form_Load() {
     if (Status opened = m_data1->refresh(); !opened.ok()) {
         report(Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج: تعذر فتح الجدول تنسيق في قاعدة "
                                            "البيانات ") +
-                            data_folder::tevos_mdb() + QLatin1Char('\n') + opened.error()));
+                            isolate_path(data_folder::tevos_mdb()) + QLatin1Char('\n') +
+                            opened.error()));
         return false;
     }
     report(update_header_at_startup(m_data1->recordset(), held));
