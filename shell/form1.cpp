@@ -39,11 +39,12 @@ QGroupBox* add_frame(QWidget* parent, const QString& name, int x, int y, int w, 
     return controls::add<QGroupBox>(parent, name, x, y, w, h);
 }
 
-// A caption beside its box, on the box's leading side.
+// A caption beside its box, on the box's leading side; its lines start where an
+// Arabic line starts (AlignRight would be the left edge in this window).
 QLabel* add_caption(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
                     int h) {
     QLabel* label = controls::add_label(parent, name, text, x, y, w, h);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     return label;
 }
 
