@@ -14,6 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libicu-dev
   poppler-utils fonts-hosny-amiri fonts-dejavu-core python3
   xvfb openbox xdotool imagemagick x11-utils libx11-dev
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   libreoffice-writer-nogui
   clang libclang-rt-14-dev
 )
