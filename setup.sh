@@ -8,11 +8,13 @@ cd "$(dirname "$0")"
 PACKAGES=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6webenginewidgets6 libqt6svg6 libgl-dev
+  qt6-translations-l10n
   libsqlite3-dev libsodium-dev libzip-dev zipcmp zipmerge ziptool libasound2-dev
   mdbtools-dev libfreexl-dev libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libicu-dev
   poppler-utils fonts-hosny-amiri fonts-dejavu-core python3
   xvfb openbox xdotool imagemagick x11-utils libx11-dev
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   libreoffice-writer-nogui
   clang libclang-rt-14-dev
 )

@@ -3,9 +3,11 @@
 #include "hijri/conversion.h"
 #include "hijri/date_functions.h"
 #include "hijri/date_text.h"
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/mixer/mixer.h"
+#include "platform/qt_arabic.h"
 #include "platform/report/report_control.h"
 #include "platform/schema.h"
 #include "portal/portal_panel.h"
@@ -26,19 +28,24 @@ int end_with(const QString& message) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setLayoutDirection(Qt::RightToLeft);
+    tawlex::load_qt_arabic();
     QString error;
     QStringList not_copied;
     if (!tawlex::data_folder::ensure_seeded(&error, &not_copied)) return end_with(error);
     if (!not_copied.isEmpty()) {
         // The program works without them; the user should know which are missing.
+        QStringList shown;
+        for (const QString& file : not_copied) shown << tawlex::isolate_path(file);
         tawlex::msgbox(QStringLiteral("تعذر نسخ الملفات التالية الى مجلد البيانات %1\n%2")
-                           .arg(tawlex::data_folder::root(), not_copied.join(QLatin1Char('\n'))),
+                           .arg(tawlex::isolate_path(tawlex::data_folder::root()),
+                                shown.join(QLatin1Char('\n'))),
                        tawlex::Buttons::Ok, tawlex::Icon::Exclamation, QStringLiteral("تنبيه"));
     }
     if (auto s = tawlex::schema::ensure_databases(); !s.ok()) {
         return end_with(QStringLiteral("لا يمكن تشغيل البرنامج: تعذر انشاء قاعدتي البيانات %1 و %2\n%3")
-                            .arg(tawlex::data_folder::tevos_mdb(),
-                                 tawlex::data_folder::tevos2_mdb(), s.error()));
+                            .arg(tawlex::isolate_path(tawlex::data_folder::tevos_mdb()),
+                                 tawlex::isolate_path(tawlex::data_folder::tevos2_mdb()),
+                                 s.error()));
     }
 
     // Reports print today's date in the Hijri calendar.

@@ -1,5 +1,6 @@
 #include "documents/list_template.h"
 
+#include "platform/bidi_text.h"
 #include "platform/codepage.h"
 
 namespace tawlex {
@@ -13,7 +14,9 @@ bool write_list_template(const QString& path, const QString& title, const QStrin
 Result<ListTemplate> read_list_template(const QString& path) {
     bool ok = false;
     const QString text = codepage::read_text_file(path, &ok);
-    if (!ok) return Result<ListTemplate>::fail(QStringLiteral("تعذر فتح الملف %1").arg(path));
+    if (!ok)
+        return Result<ListTemplate>::fail(
+            QStringLiteral("تعذر فتح الملف %1").arg(isolate_path(path)));
     QStringList lines = codepage::split_lines(text);
     ListTemplate t;
     if (!lines.isEmpty()) t.title = lines.takeFirst();

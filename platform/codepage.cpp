@@ -1,6 +1,7 @@
 #include "codepage.h"
 
 #include "platform/atomic_file.h"
+#include "platform/bidi_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,13 +117,14 @@ QString cannot_hold_message(const QString& path, const QString& characters) {
     // Each character with its code, so that an invisible one can be found too.
     QStringList named;
     for (const char32_t c : characters.toUcs4()) {
-        named << one_character(c) +
-                     QStringLiteral(" (U+%1)").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+        named << isolate(one_character(c) + QStringLiteral(" (U+%1)")
+                                                .arg(uint(c), 4, 16, QLatin1Char('0'))
+                                                .toUpper());
     }
     return QStringLiteral(
                "لم يتم الحفظ: لا يمكن كتابة الحروف التالية في الملف %1، "
                "اكتبها بحروف اخرى")
-               .arg(QDir::toNativeSeparators(path)) +
+               .arg(isolate_path(path)) +
            QLatin1Char('\n') + named.join(QStringLiteral("  "));
 }
 

@@ -1,5 +1,7 @@
 #include "data_folder.h"
 
+#include "platform/bidi_text.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -65,7 +67,7 @@ QString seed_dir() {
 bool ensure_seeded(QString* error, QStringList* not_copied) {
     const QString target = root();
     if (!QDir().mkpath(target)) {
-        if (error) *error = QStringLiteral("تعذر انشاء مجلد البيانات ") + target;
+        if (error) *error = QStringLiteral("تعذر انشاء مجلد البيانات ") + isolate_path(target);
         return false;
     }
     const QString seed = seed_dir();

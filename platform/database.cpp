@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "platform/bidi_text.h"
+
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -89,15 +91,17 @@ Database::~Database() {
 
 Result<std::shared_ptr<Database>> Database::open(const QString& path, bool create) {
     if (!create && !QFileInfo::exists(path)) {
-        return Result<std::shared_ptr<Database>>::fail(QStringLiteral("الملف غير موجود: ") + path);
+        return Result<std::shared_ptr<Database>>::fail(QStringLiteral("الملف غير موجود: ") +
+                                                       isolate_path(path));
     }
     auto db = std::make_shared<Database>();
     int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     const QByteArray p = path.toUtf8();
     const int rc = sqlite3_open_v2(p.constData(), &db->m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db->m_db ? engine_error(db->m_db, QStringLiteral("تعذر فتح ") + path)
-                                         : QStringLiteral("تعذر فتح ") + path;
+        const QString message =
+            db->m_db ? engine_error(db->m_db, QStringLiteral("تعذر فتح ") + isolate_path(path))
+                     : QStringLiteral("تعذر فتح ") + isolate_path(path);
         return Result<std::shared_ptr<Database>>::fail(message);
     }
     db->m_path = path;
@@ -105,9 +109,9 @@ Result<std::shared_ptr<Database>> Database::open(const QString& path, bool creat
     sqlite3_extended_result_codes(db->m_db, 1);
     // The engine reads a file lazily; make sure now that this one is a database.
     if (auto check = db->query(QStringLiteral("PRAGMA schema_version")); !check.ok()) {
-        return Result<std::shared_ptr<Database>>::fail(QStringLiteral("الملف ليس قاعدة بيانات صالحة: ") +
-                                                       path + QStringLiteral(" (") +
-                                                       check.error() + QStringLiteral(")"));
+        return Result<std::shared_ptr<Database>>::fail(
+            QStringLiteral("الملف ليس قاعدة بيانات صالحة: ") + isolate_path(path) +
+            QStringLiteral(" (") + check.error() + QStringLiteral(")"));
     }
     return db;
 }

@@ -1,7 +1,11 @@
 #include "dialogs.h"
 
+#include "platform/bidi_text.h"
+
 #include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,13 +14,58 @@
 namespace tawlex {
 namespace {
 
+// A message box the caller gave no title would carry the program's file name.
+QString title_or_default(const QString& title, Icon icon) {
+    if (!title.trimmed().isEmpty()) return title;
+    switch (icon) {
+        case Icon::Critical: return QStringLiteral("تحذير");
+        case Icon::Exclamation: return QStringLiteral("تنبيه");
+        case Icon::Question: return QStringLiteral("تأكيد");
+        case Icon::Information: return QStringLiteral("رسالة");
+        case Icon::None: break;
+    }
+    return QStringLiteral("رسالة تحذير");
+}
+
+// A dialog opened while the wait cursor shows (a press that prints many reports)
+// takes the arrow: the user is being asked something.
+class ArrowWhileAsking {
+public:
+    ArrowWhileAsking() {
+        if (m_pushed) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowWhileAsking() {
+        if (m_pushed) QApplication::restoreOverrideCursor();
+    }
+
+private:
+    const bool m_pushed = QApplication::overrideCursor() != nullptr;
+};
+
+// Qt's file dialog lays its columns out right to left, where a date or a size
+// ("15 Dec 2026 04:16", "4 KB") comes out reordered: every column but the file
+// name shows in its own order. The names stay as they are: the dialog reads them
+// back as the chosen file.
+class DetailsInOwnOrder : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        QVariant value = QIdentityProxyModel::data(index, role);
+        if (role != Qt::DisplayRole || index.column() == 0 ||
+            value.typeId() != QMetaType::QString || value.toString().isEmpty())
+            return value;
+        return isolate(value.toString());
+    }
+};
+
 // The program's own dialogs: right to left, right aligned, Arabic buttons.
 class QtDialogs : public DialogSeam {
 public:
     Answer message(const MessageRequest& r) override {
+        ArrowWhileAsking arrow;
         QMessageBox box(QApplication::activeWindow());
         box.setLayoutDirection(Qt::RightToLeft);
-        box.setWindowTitle(r.title);
+        box.setWindowTitle(title_or_default(r.title, r.icon));
         box.setText(r.text);
         box.setTextFormat(Qt::PlainText);
         switch (r.icon) {
@@ -56,6 +105,7 @@ public:
     }
 
     std::optional<QString> input(const InputRequest& r) override {
+        ArrowWhileAsking arrow;
         QInputDialog dialog(QApplication::activeWindow());
         dialog.setLayoutDirection(Qt::RightToLeft);
         dialog.setWindowTitle(r.title);
@@ -69,15 +119,23 @@ public:
     }
 
     QString file(const FileRequest& r) override {
-        QWidget* parent = QApplication::activeWindow();
-        if (r.kind == FileRequest::Kind::Open) {
-            return QFileDialog::getOpenFileName(parent, r.title, r.directory, r.filter);
-        }
+        ArrowWhileAsking arrow;
         QString start = r.directory;
-        if (!r.default_name.isEmpty()) start += QLatin1Char('/') + r.default_name;
-        // Callers ask their own overwrite question.
-        return QFileDialog::getSaveFileName(parent, r.title, start, r.filter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        if (r.kind == FileRequest::Kind::Save && !r.default_name.isEmpty())
+            start += QLatin1Char('/') + r.default_name;
+        QFileDialog dialog(QApplication::activeWindow(), r.title, start, r.filter);
+        if (r.kind == FileRequest::Kind::Open) {
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::ExistingFile);
+        } else {
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            // Callers ask their own overwrite question.
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        }
+        dialog.setProxyModel(new DetailsInOwnOrder(&dialog));
+        if (dialog.exec() != QDialog::Accepted) return {};
+        return dialog.selectedFiles().value(0);
     }
 
     void beep() override { QApplication::beep(); }
@@ -96,21 +154,24 @@ DialogSeam& dialogs() { return g_seam ? *g_seam : qt_dialogs(); }
 void set_dialogs(DialogSeam* seam) { g_seam = seam; }
 
 Answer msgbox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
-    return dialogs().message({text, title, buttons, icon});
+    return dialogs().message({text, title_or_default(title, icon), buttons, icon});
 }
 
 std::optional<QString> input_box(const QString& prompt, const QString& title,
                                  const QString& default_text, bool masked) {
-    return dialogs().input({prompt, title, default_text, masked});
+    const QString shown = title.trimmed().isEmpty() ? QStringLiteral("ادخال") : title;
+    return dialogs().input({prompt, shown, default_text, masked});
 }
 
 QString open_file_dialog(const QString& title, const QString& directory, const QString& filter) {
-    return dialogs().file({FileRequest::Kind::Open, title, directory, filter, QString()});
+    const QString shown = title.trimmed().isEmpty() ? QStringLiteral("فتح ملف") : title;
+    return dialogs().file({FileRequest::Kind::Open, shown, directory, filter, QString()});
 }
 
 QString save_file_dialog(const QString& title, const QString& directory, const QString& filter,
                          const QString& default_name) {
-    return dialogs().file({FileRequest::Kind::Save, title, directory, filter, default_name});
+    const QString shown = title.trimmed().isEmpty() ? QStringLiteral("حفظ باسم") : title;
+    return dialogs().file({FileRequest::Kind::Save, shown, directory, filter, default_name});
 }
 
 void beep() { dialogs().beep(); }

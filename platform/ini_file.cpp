@@ -1,6 +1,7 @@
 #include "ini_file.h"
 
 #include "codepage.h"
+#include "platform/bidi_text.h"
 
 #include <QDir>
 #include <QStringList>
@@ -108,7 +109,7 @@ Status write_lines(const QString& file, const QStringList& lines) {
     const QString outside = codepage::outside_1256(lines.join(QLatin1Char('\n')));
     if (!outside.isEmpty()) return Status::fail(codepage::cannot_hold_message(file, outside));
     if (!codepage::write_text_file(file, lines)) {
-        return Status::fail(QStringLiteral("تعذر حفظ الملف ") + QDir::toNativeSeparators(file));
+        return Status::fail(QStringLiteral("تعذر حفظ الملف ") + isolate_path(file));
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "data_folder.h"
+#include "platform/bidi_text.h"
 
 #include <QFileInfo>
 
@@ -149,13 +150,13 @@ Status ensure_databases() {
 Status add_school_column(const QString& path, const QString& table) {
     auto db = Database::open(path);
     if (!db.ok()) {
-        return Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج بدون قاعدة البيانات ") + path +
-                            QLatin1Char('\n') + db.error());
+        return Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج بدون قاعدة البيانات ") +
+                            isolate_path(path) + QLatin1Char('\n') + db.error());
     }
     if (!(*db)->has_table(table)) {
         return Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج: الجدول %1 غير موجود في قاعدة "
                                            "البيانات %2")
-                                .arg(table, path));
+                                .arg(table, isolate_path(path)));
     }
     for (const QString& column : (*db)->table_columns(table)) {
         // Column names are compared without regard to case, as the engine does.
@@ -164,7 +165,7 @@ Status add_school_column(const QString& path, const QString& table) {
     Status added = (*db)->add_text_column(table, QStringLiteral("School"), 255, true);
     if (!added.ok()) {
         return Status::fail(QStringLiteral("تعذر تحديث الجدول %1 في قاعدة البيانات %2\n%3")
-                                .arg(table, path, added.error()));
+                                .arg(table, isolate_path(path), added.error()));
     }
     return {};
 }

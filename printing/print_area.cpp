@@ -17,12 +17,14 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include "platform/bidi_text.h"
 #include "platform/controls.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/report/report_control.h"
 #include "platform/settings.h"
 #include "platform/twips.h"
+#include "printing/print_progress.h"
 #include "printing/report_folders.h"
 #include "printing/report_runs.h"
 #include "printing/rosters.h"
@@ -40,7 +42,8 @@ constexpr int kPathRole = Qt::UserRole;
 
 using controls::add;
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+// A path as a message shows it: in its own order inside the Arabic sentence.
+QString native(const QString& path) { return isolate_path(path); }
 
 QStringList entries(const QComboBox* box) {
     QStringList out;
@@ -447,14 +450,18 @@ void PrintArea::Command2_Click() {
     request.grades = entries(d->Combo1);
     if (d->list3->count() > 0) request.name = d->list3->currentText();
 
-    const Status printed = run_print_request(d->cr, request, [this](const QString& grade) {
-        {
-            QSignalBlocker b(d->Combo1);
-            d->Combo1->setEditText(grade);
-        }
-        comboz();
-        return entries(d->Combo2);
-    });
+    PrintProgress progress(d->parts.Frame3);
+    const Status printed = run_print_request(
+        d->cr, request,
+        [this](const QString& grade) {
+            {
+                QSignalBlocker b(d->Combo1);
+                d->Combo1->setEditText(grade);
+            }
+            comboz();
+            return entries(d->Combo2);
+        },
+        [&progress](int run, int total) { progress(run, total); });
     if (!printed) {
         msgbox(printed.error(), Buttons::Ok, Icon::Exclamation, kNotice);
         return;

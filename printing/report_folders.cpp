@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "platform/bidi_text.h"
 #include "platform/collation.h"
 #include "platform/data_folder.h"
 #include "platform/ini_file.h"
@@ -166,7 +167,7 @@ Result<NewReport> plan_new_report(const ReportTemplate& source, const QString& n
     report.template_path = data_folder::path(source.folder + QLatin1Char('/') + source.file);
     if (!QFileInfo(report.template_path).isFile()) {
         return Result<NewReport>::fail(QStringLiteral("لم يتم العثور على قالب التقرير\n%1")
-                                           .arg(QDir::toNativeSeparators(report.template_path)));
+                                           .arg(isolate_path(report.template_path)));
     }
     report.target =
         data_folder::path(source.folder + QLatin1Char('/') + name + QStringLiteral(".rpt"));
@@ -180,7 +181,7 @@ Result<NewReport> plan_new_report(const ReportTemplate& source, const QString& n
 }
 
 Status create_report(const NewReport& report) {
-    const QString target = QDir::toNativeSeparators(report.target);
+    const QString target = isolate_path(report.target);
     if (report.replaces && !QFile::remove(report.target))
         return Status::fail(QStringLiteral("تعذر استبدال التقرير\n%1").arg(target));
     QDir().mkpath(QFileInfo(report.target).absolutePath());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/bidi_text.h"
 #include "platform/report/formula.h"
 #include "platform/text_numbers.h"
 #include "printing/report_folders.h"
@@ -50,14 +51,20 @@ int copies_from_text(const QString& text) {
     return int(std::clamp<qint64>(leading_integer(text), 0, std::numeric_limits<int>::max()));
 }
 
-ReportRuns::ReportRuns(report::ReportControl& control, RunSettings settings)
+ReportRuns::ReportRuns(report::ReportControl& control, RunSettings settings, bool count_only)
     : m_control(control),
       m_settings(std::move(settings)),
-      m_pattern(stage_pattern(m_settings.stage)) {
+      m_pattern(stage_pattern(m_settings.stage)),
+      m_count_only(count_only) {
     m_control.set_destination(m_settings.to_printer ? report::Destination::Printer
                                                     : report::Destination::Window);
     // Reports that group by grade print the grades in the stage's order.
     m_control.set_grade_names(stage_grade_names(m_settings.stage));
+}
+
+void ReportRuns::set_progress(RunProgress progress, int total) {
+    m_progress = std::move(progress);
+    m_total = total;
 }
 
 void ReportRuns::run_sorted(const QString& formula) {
@@ -70,6 +77,8 @@ void ReportRuns::run_unsorted(const QString& formula) {
     m_control.replace_selection_formula(formula);
     m_control.set_window_state(report::WindowState::Maximized);
     ++m_runs;
+    if (m_count_only) return;
+    if (m_progress) m_progress(m_runs, std::max(m_total, m_runs));
     m_control.run();  // a failure is the control's message box; the next run goes on
 }
 
@@ -105,26 +114,18 @@ void ReportRuns::one_student(const QString& name) { run_unsorted(one_student_for
 
 void ReportRuns::one_teacher(const QString& name) { run_unsorted(one_teacher_formula(name)); }
 
-Status run_print_request(report::ReportControl& control, const PrintRequest& request,
-                         const std::function<QStringList(const QString&)>& select_grade) {
+namespace {
+
+// The runs of a press whose forms have what they need.
+void walk_request(report::ReportControl& control, ReportRuns& runs, const PrintRequest& request,
+                  const std::function<QStringList(const QString&)>& select_grade) {
     const int mode = request.mode;
     if (mode >= 1 && mode <= 6) {
-        ReportRuns runs(control, request.settings);
         for (const QString& report : request.ticked_reports) {
             control.set_report_file_name(report);
             runs.prn(request.choice);
         }
-        return {};
-    }
-    // The forms print the current report; a folder without reports has none of its own.
-    if (!request.folder_has_reports) {
-        return Status::fail(QStringLiteral("لا توجد تقارير في هذا المجلد\n%1")
-                                .arg(QDir::toNativeSeparators(request.folder)));
-    }
-    if ((mode == kStudentFormsMode || mode == kTeacherFormsMode) && !request.name)
-        return Status::fail(QStringLiteral("لا يوجد اسم مختار للطباعة"));
-    ReportRuns runs(control, request.settings);
-    if (mode == kGroupFormsMode) {
+    } else if (mode == kGroupFormsMode) {
         switch (request.scope) {
             case GroupScope::WholeSchool:
                 runs.whole_school();
@@ -141,6 +142,33 @@ Status run_print_request(report::ReportControl& control, const PrintRequest& req
     } else if (mode == kTeacherFormsMode) {
         runs.one_teacher(*request.name);
     }
+}
+
+}  // namespace
+
+Status run_print_request(report::ReportControl& control, const PrintRequest& request,
+                         const std::function<QStringList(const QString&)>& select_grade,
+                         const RunProgress& progress) {
+    const int mode = request.mode;
+    if (mode < 1 || mode > 6) {
+        // The forms print the current report; a folder without reports has none of its own.
+        if (!request.folder_has_reports) {
+            return Status::fail(QStringLiteral("لا توجد تقارير في هذا المجلد\n%1")
+                                    .arg(isolate_path(request.folder)));
+        }
+        if ((mode == kStudentFormsMode || mode == kTeacherFormsMode) && !request.name)
+            return Status::fail(QStringLiteral("لا يوجد اسم مختار للطباعة"));
+    }
+    int total = 0;
+    if (progress) {
+        report::ReportControl scratch;
+        ReportRuns counter(scratch, request.settings, /*count_only=*/true);
+        walk_request(scratch, counter, request, select_grade);
+        total = counter.runs();
+    }
+    ReportRuns runs(control, request.settings);
+    runs.set_progress(progress, total);
+    walk_request(control, runs, request, select_grade);
     return {};
 }
 

@@ -49,10 +49,17 @@ struct ClassChoice {
     QStringList class_entries;
 };
 
+// Told before each run of a press of the print button: the run's number, from
+// 1, and how many runs the press makes.
+using RunProgress = std::function<void(int run, int total)>;
+
 class ReportRuns {
 public:
-    // Sets the destination and the stage's grades on the control.
-    ReportRuns(report::ReportControl& control, RunSettings settings);
+    // Sets the destination and the stage's grades on the control. With
+    // count_only nothing runs: the calls only count the runs they would make.
+    ReportRuns(report::ReportControl& control, RunSettings settings, bool count_only = false);
+
+    void set_progress(RunProgress progress, int total);
 
     // One grade of the current report, for every copy: one class, every class
     // in turn, or the whole grade on one sheet.
@@ -76,6 +83,9 @@ private:
     report::ReportControl& m_control;
     RunSettings m_settings;
     QString m_pattern;
+    bool m_count_only = false;
+    RunProgress m_progress;
+    int m_total = 0;
     int m_runs = 0;
 };
 
@@ -104,8 +114,10 @@ struct PrintRequest {
 // of a grade tab, or the current report of the forms. select_grade chooses a grade
 // in the window and returns its class entries (every class of the school). Nothing
 // runs when the forms' folder lists no report or no name is there to print; the
-// error is the user's message.
+// error is the user's message. progress, when given, hears of every run; the runs
+// are counted first for it, so select_grade is asked twice for each grade.
 Status run_print_request(report::ReportControl& control, const PrintRequest& request,
-                         const std::function<QStringList(const QString&)>& select_grade);
+                         const std::function<QStringList(const QString&)>& select_grade,
+                         const RunProgress& progress = {});
 
 }  // namespace tawlex::printing

@@ -69,7 +69,7 @@ About::About(QWidget* parent) : QDialog(parent) {
     words->setReadOnly(true);
     words->setFrameShape(QFrame::NoFrame);
     words->setPlainText(QString::fromUtf8(kDedication));
-    words->setAlignment(Qt::AlignRight);
+    words->setAlignment(Qt::AlignLeading);
     QPalette blue = words->palette();
     blue.setColor(QPalette::Text, Qt::blue);
     words->setPalette(blue);

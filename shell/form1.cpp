@@ -14,6 +14,7 @@
 
 #include "installation.h"
 #include "picture_widgets.h"
+#include "platform/bidi_text.h"
 #include "platform/calendar_setting.h"
 #include "platform/controls.h"
 #include "platform/data_folder.h"
@@ -38,11 +39,12 @@ QGroupBox* add_frame(QWidget* parent, const QString& name, int x, int y, int w, 
     return controls::add<QGroupBox>(parent, name, x, y, w, h);
 }
 
-// A caption beside its box, on the box's leading side.
+// A caption beside its box, on the box's leading side; its lines start where an
+// Arabic line starts (AlignRight would be the left edge in this window).
 QLabel* add_caption(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
                     int h) {
     QLabel* label = controls::add_label(parent, name, text, x, y, w, h);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     return label;
 }
 
@@ -336,7 +338,8 @@ bool Form1::Form_Load() {
     if (Status opened = m_data1->refresh(); !opened.ok()) {
         report(Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج: تعذر فتح الجدول تنسيق في قاعدة "
                                            "البيانات ") +
-                            data_folder::tevos_mdb() + QLatin1Char('\n') + opened.error()));
+                            isolate_path(data_folder::tevos_mdb()) + QLatin1Char('\n') +
+                            opened.error()));
         return false;
     }
     report(update_header_at_startup(m_data1->recordset(), held));

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <algorithm>
 
+#include "platform/bidi_text.h"
 #include "platform/codepage.h"
 #include "platform/data_folder.h"
 #include "platform/twips.h"
@@ -50,7 +51,7 @@ Result<QString> library_file(Library library, const QString& name) {
     if (!plain) return Result<QString>::fail(QStringLiteral("اسم ملف غير صالح: ") + name);
     const QString path = QDir(library_folder(library)).filePath(name);
     if (!QFileInfo(path).isFile())
-        return Result<QString>::fail(QStringLiteral("الملف غير موجود: ") + path);
+        return Result<QString>::fail(QStringLiteral("الملف غير موجود: ") + isolate_path(path));
     return path;
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "documents/list_template.h"
+#include "platform/bidi_text.h"
 #include "platform/codepage.h"
 #include "platform/collation.h"
 #include "platform/data_folder.h"
@@ -215,7 +216,7 @@ Status write_list_design(const QString& path, const QString& title, const QStrin
         !outside.isEmpty())
         return Status::fail(codepage::cannot_hold_message(path, outside));
     if (!write_list_template(path, title, lines))
-        return Status::fail(QStringLiteral("تعذر حفظ الكشف في الملف %1").arg(path));
+        return Status::fail(QStringLiteral("تعذر حفظ الكشف في الملف %1").arg(isolate_path(path)));
     return {};
 }
 

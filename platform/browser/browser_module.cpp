@@ -1,5 +1,7 @@
 #include "browser_module.h"
 
+#include "platform/bidi_text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +23,7 @@ Result<BrowserEngineFactory> failure(const QString& path, const QString& reason)
     return Result<BrowserEngineFactory>::fail(
         QStringLiteral("لا يعمل المتصفح المدمج لصفحات نور: تعذر تحميل مكتبته\n%1\n%2\n"
                        "اعد تثبيت Tawlex ومكتبة Qt WebEngine.")
-            .arg(QDir::toNativeSeparators(path), reason));
+            .arg(isolate_path(path), isolate(reason)));
 }
 
 }  // namespace

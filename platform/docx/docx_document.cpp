@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/bidi_text.h"
 #include "platform/docx/docx_package.h"
 
 namespace tawlex::docx {
@@ -251,7 +252,7 @@ Result<int> Document::add_picture(const QString& file, std::optional<double> lef
                                   std::optional<double> width, std::optional<double> height) {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        return Result<int>::fail(QStringLiteral("تعذر فتح الصورة %1").arg(file));
+        return Result<int>::fail(QStringLiteral("تعذر فتح الصورة %1").arg(isolate_path(file)));
     Picture picture;
     picture.bytes = in.readAll();
     QBuffer buffer(&picture.bytes);
@@ -260,7 +261,8 @@ Result<int> Document::add_picture(const QString& file, std::optional<double> lef
     picture.format = reader.format().toLower();
     const QImage image = reader.read();
     if (image.isNull())
-        return Result<int>::fail(QStringLiteral("الملف %1 ليس صورة مقروءة").arg(file));
+        return Result<int>::fail(
+            QStringLiteral("الملف %1 ليس صورة مقروءة").arg(isolate_path(file)));
 
     // Without a size the picture keeps its own, from its resolution (96 dpi if none).
     auto dpi = [](int dots_per_metre) {

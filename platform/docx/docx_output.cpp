@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "platform/bidi_text.h"
 #include "platform/dialogs.h"
 
 namespace tawlex::docx {
@@ -66,7 +67,8 @@ Result<QString> save_new(const Document& document, const QString& folder, const 
     if (!bytes) return bytes.status();
 
     if (!QDir().mkpath(folder))
-        return Result<QString>::fail(QStringLiteral("تعذر إنشاء المجلد %1").arg(folder));
+        return Result<QString>::fail(
+            QStringLiteral("تعذر إنشاء المجلد %1").arg(isolate_path(folder)));
     const QDir dir(folder);
     const QString base = safe_file_name(name);
     for (int n = 1; n <= kTries; ++n) {
@@ -77,21 +79,21 @@ Result<QString> save_new(const Document& document, const QString& folder, const 
         // NewOnly refuses a file that exists, even one made a moment ago.
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (out.exists()) continue;
-            return Result<QString>::fail(
-                QStringLiteral("تعذر حفظ المستند %1: %2").arg(path, out.errorString()));
+            return Result<QString>::fail(QStringLiteral("تعذر حفظ المستند %1: %2")
+                                             .arg(isolate_path(path), out.errorString()));
         }
         if (out.write(*bytes) != bytes->size() || !out.flush()) {
             const QString error = out.errorString();
             out.close();
             out.remove();
             return Result<QString>::fail(
-                QStringLiteral("تعذر حفظ المستند %1: %2").arg(path, error));
+                QStringLiteral("تعذر حفظ المستند %1: %2").arg(isolate_path(path), error));
         }
         out.close();
         return path;
     }
-    return Result<QString>::fail(
-        QStringLiteral("تعذر إيجاد اسم جديد للمستند %1 في %2").arg(base, folder));
+    return Result<QString>::fail(QStringLiteral("تعذر إيجاد اسم جديد للمستند %1 في %2")
+                                     .arg(isolate(base), isolate_path(folder)));
 }
 
 Result<QString> hand_over(const Document& document, const QString& name) {
@@ -101,8 +103,8 @@ Result<QString> hand_over(const Document& document, const QString& name) {
         return saved;
     }
     if (!document_opener().open(*saved))
-        msgbox(QStringLiteral("تم حفظ المستند في %1 ولكن تعذر فتحه").arg(*saved), Buttons::Ok,
-               Icon::Exclamation, QStringLiteral("تنبيه"));
+        msgbox(QStringLiteral("تم حفظ المستند في %1 ولكن تعذر فتحه").arg(isolate_path(*saved)),
+               Buttons::Ok, Icon::Exclamation, QStringLiteral("تنبيه"));
     return saved;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/readers/access_reader.h"
 
+#include "platform/bidi_text.h"
+
 // mdbtools.h uses glib and iconv types without including them in C++.
 #include <glib.h>
 #include <iconv.h>
@@ -76,9 +78,9 @@ QString AccessTable::text(int row, const QString& column) const {
 }
 
 Result<AccessTable> read_access_table(const QString& path, const QString& table_name) {
-    const QString cannot_open = QStringLiteral("تعذر فتح قاعدة البيانات ") + path;
+    const QString cannot_open = QStringLiteral("تعذر فتح قاعدة البيانات ") + isolate_path(path);
     const QString damaged =
-        QStringLiteral("قاعدة البيانات تالفة او ناقصة ولا يمكن قراءتها ") + path;
+        QStringLiteral("قاعدة البيانات تالفة او ناقصة ولا يمكن قراءتها ") + isolate_path(path);
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile() || !info.isReadable()) {
         return Result<AccessTable>::fail(cannot_open);

@@ -1,5 +1,7 @@
 #include "platform/readers/spreadsheet_reader.h"
 
+#include "platform/bidi_text.h"
+
 #include <freexl.h>
 
 #include <QFile>
@@ -12,15 +14,15 @@ namespace {
 QString open_error(const QString& path, int code) {
     switch (code) {
         case FREEXL_FILE_NOT_FOUND:
-            return QStringLiteral("تعذر فتح الملف ") + path;
+            return QStringLiteral("تعذر فتح الملف ") + isolate_path(path);
         case FREEXL_BIFF_INVALID_BOF:
         case FREEXL_INVALID_CFBF_HEADER:
         case FREEXL_CFBF_INVALID_SIGNATURE:
-            return QStringLiteral("الملف ليس ملف اكسل صالحا ") + path;
+            return QStringLiteral("الملف ليس ملف اكسل صالحا ") + isolate_path(path);
         case FREEXL_INSUFFICIENT_MEMORY:
-            return QStringLiteral("لا تكفي الذاكرة لقراءة الملف ") + path;
+            return QStringLiteral("لا تكفي الذاكرة لقراءة الملف ") + isolate_path(path);
         default:
-            return QStringLiteral("ملف الاكسل تالف او ناقص ولا يمكن قراءته ") + path;
+            return QStringLiteral("ملف الاكسل تالف او ناقص ولا يمكن قراءته ") + isolate_path(path);
     }
 }
 
@@ -45,7 +47,8 @@ Workbook::~Workbook() {
 Result<std::unique_ptr<Workbook>> Workbook::open(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile() || !info.isReadable()) {
-        return Result<std::unique_ptr<Workbook>>::fail(QStringLiteral("تعذر فتح الملف ") + path);
+        return Result<std::unique_ptr<Workbook>>::fail(QStringLiteral("تعذر فتح الملف ") +
+                                                       isolate_path(path));
     }
     const QByteArray native = QFile::encodeName(path);
     const void* handle = nullptr;
@@ -60,7 +63,7 @@ Result<std::unique_ptr<Workbook>> Workbook::open(const QString& path) {
     if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
         password == FREEXL_BIFF_OBFUSCATED) {
         return Result<std::unique_ptr<Workbook>>::fail(
-            QStringLiteral("ملف الاكسل محمي بكلمة مرور ") + path);
+            QStringLiteral("ملف الاكسل محمي بكلمة مرور ") + isolate_path(path));
     }
     unsigned int count = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {

@@ -1,5 +1,6 @@
 #include "platform/report/report_control.h"
 
+#include "platform/bidi_text.h"
 #include "platform/dialogs.h"
 #include "platform/report/report_data.h"
 #include "platform/report/report_definition.h"
@@ -200,12 +201,13 @@ bool ProgramDesigner::open(const QString& path) {
 
 Status start_designer(const QString& report_path) {
     if (!report_path.isEmpty() && !QFileInfo(report_path).isFile()) {
-        const QString text = QStringLiteral("ملف التقرير غير موجود\n%1").arg(report_path);
+        const QString text = QStringLiteral("ملف التقرير غير موجود\n%1").arg(isolate_path(report_path));
         msgbox(text, Buttons::Ok, Icon::Exclamation, kTitle);
         return Status::fail(text);
     }
     if (!designer_launcher().open(report_path)) {
-        const QString text = QStringLiteral("تعذر تشغيل محرر التقارير\n%1").arg(report_path);
+        const QString text =
+            QStringLiteral("تعذر تشغيل محرر التقارير\n%1").arg(isolate_path(report_path));
         msgbox(text, Buttons::Ok, Icon::Exclamation, kTitle);
         return Status::fail(text);
     }

@@ -1,5 +1,6 @@
 #include "platform/report/report_data.h"
 
+#include "platform/bidi_text.h"
 #include "platform/collation.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
@@ -73,11 +74,11 @@ private:
         if (it != m_open.end()) return it->second;
         if (!QFileInfo(path).isFile())
             return Result<std::shared_ptr<Database>>::fail(
-                QStringLiteral("ملف البيانات غير موجود: %1").arg(path));
+                QStringLiteral("ملف البيانات غير موجود: %1").arg(isolate_path(path)));
         auto db = Database::open(path);
         if (!db.ok()) {
             return Result<std::shared_ptr<Database>>::fail(
-                QStringLiteral("تعذر فتح ملف البيانات %1: %2").arg(path, db.error()));
+                QStringLiteral("تعذر فتح ملف البيانات %1: %2").arg(isolate_path(path), db.error()));
         }
         m_open[path] = *db;
         return db;

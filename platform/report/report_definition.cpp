@@ -1,5 +1,7 @@
 #include "platform/report/report_definition.h"
 
+#include "platform/bidi_text.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -614,7 +616,7 @@ Result<ReportDefinition> parse_report(const QByteArray& json) {
         return Result<ReportDefinition>::fail(
             QStringLiteral("ملف التقرير ليس JSON صحيحاً (السطر %1): %2")
                 .arg(line)
-                .arg(error.errorString()));
+                .arg(isolate(error.errorString())));
     }
     if (!doc.isObject())
         return Result<ReportDefinition>::fail(
@@ -662,12 +664,14 @@ Result<ReportDefinition> load_report_file(const QString& path) {
     QFile file(path);
     if (!file.exists())
         return Result<ReportDefinition>::fail(
-            QStringLiteral("ملف التقرير غير موجود: %1").arg(path));
+            QStringLiteral("ملف التقرير غير موجود: %1").arg(isolate_path(path)));
     if (!file.open(QIODevice::ReadOnly))
-        return Result<ReportDefinition>::fail(
-            QStringLiteral("تعذر فتح ملف التقرير %1: %2").arg(path, file.errorString()));
+        return Result<ReportDefinition>::fail(QStringLiteral("تعذر فتح ملف التقرير %1: %2")
+                                                  .arg(isolate_path(path), file.errorString()));
     auto r = parse_report(file.readAll());
-    if (!r.ok()) return Result<ReportDefinition>::fail(r.error() + QStringLiteral("\n") + path);
+    if (!r.ok())
+        return Result<ReportDefinition>::fail(r.error() + QStringLiteral("\n") +
+                                              isolate_path(path));
     return r;
 }
 

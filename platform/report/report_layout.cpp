@@ -1,4 +1,5 @@
 #include "platform/report/report_layout.h"
+#include "platform/bidi_text.h"
 #include "platform/fonts.h"
 
 #include <QDate>
@@ -523,8 +524,8 @@ Status print_report(const RenderedReport& report, QPrinter& printer) {
     if (!painter.begin(&printer)) {
         return Status::fail(QStringLiteral("تعذر بدء الطباعة على الطابعة %1")
                                 .arg(printer.outputFileName().isEmpty()
-                                         ? printer.printerName()
-                                         : printer.outputFileName()));
+                                         ? isolate(printer.printerName())
+                                         : isolate_path(printer.outputFileName())));
     }
     const double scale = printer.logicalDpiX() / kTwipsPerInch;
     for (int page = 0; page < int(report.pages.size()); ++page) {

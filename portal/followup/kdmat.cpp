@@ -102,7 +102,7 @@ void Kdmat::build_widgets() {
     m_Text13 = add_box(this, QStringLiteral("Text13"), 1440, 1680, 900);
 
     m_Text16 = add_box(this, QStringLiteral("Text16"), 120, 2100, 3600);
-    m_Text16->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_Text16->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_Text16->setText(QStringLiteral("اكتب اسم طالب للبحث عنه"));
     m_Text16->installEventFilter(this);
 

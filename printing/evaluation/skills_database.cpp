@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/text_numbers.h"
 
@@ -99,14 +100,15 @@ Status ensure_mharah_database() {
     const QString path = mharah_path();
     if (QFileInfo::exists(path)) return {};
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) return Status::fail(QStringLiteral("تعذر إنشاء المجلد ") + folder);
+    if (!QDir().mkpath(folder))
+        return Status::fail(QStringLiteral("تعذر إنشاء المجلد ") + isolate_path(folder));
     // Built under a temporary name and then renamed, so that a failed build leaves
     // no half-made file behind and a file that appeared meanwhile is kept.
     const QString temp =
         folder + QStringLiteral("/mharah-%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128));
     Status built = build_file(temp);
     if (built.ok() && !QFile::rename(temp, path) && !QFileInfo::exists(path))
-        built = Status::fail(QStringLiteral("تعذر إنشاء ") + path);
+        built = Status::fail(QStringLiteral("تعذر إنشاء ") + isolate_path(path));
     QFile::remove(temp);
     return built;
 }
@@ -115,7 +117,7 @@ Result<std::shared_ptr<Database>> open_mharah() {
     const QString path = mharah_path();
     if (!QFileInfo(path).isFile()) {
         return Result<std::shared_ptr<Database>>::fail(QStringLiteral("ملف المهارات غير موجود\n") +
-                                                       QDir::toNativeSeparators(path));
+                                                       isolate_path(path));
     }
     return Database::open(path);
 }
@@ -209,8 +211,7 @@ Result<int> fill_report_input(Database& db, int grade_no, qint64 subject_no,
 Status print_sheet(report::ReportControl& control, const SheetPrint& sheet) {
     const QString report_file = control.report_file_name();
     if (!QFileInfo(report_file).isFile()) {
-        return Status::fail(QStringLiteral("ملف التقرير غير موجود\n") +
-                            QDir::toNativeSeparators(report_file));
+        return Status::fail(QStringLiteral("ملف التقرير غير موجود\n") + isolate_path(report_file));
     }
     // Without a subject there are no skills to print; an empty sheet would only
     // look like a finished one.

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "printing/rosters.h"
 
@@ -46,7 +47,8 @@ Status add_school_column(Database& db, const QString& table) {
 }
 
 Status failed(const QString& file, const QString& why) {
-    return Status::fail(QStringLiteral("تعذر فتح قاعدة بيانات المجموعات %1\n%2").arg(file, why));
+    return Status::fail(
+        QStringLiteral("تعذر فتح قاعدة بيانات المجموعات %1\n%2").arg(isolate_path(file), why));
 }
 
 Status delete_group_memberships(Database& db, const QString& group, const QString& school) {
@@ -162,7 +164,7 @@ QStringList students_for(const QString& school, const QString& grade, const QStr
 
 Result<GroupStore> GroupStore::open(const QString& path) {
     if (!QFileInfo(path).isFile()) {
-        return Result<GroupStore>::fail(QStringLiteral("الملف غير موجود: ") + path);
+        return Result<GroupStore>::fail(QStringLiteral("الملف غير موجود: ") + isolate_path(path));
     }
     auto db = Database::open(path);
     if (!db.ok()) return db.status();
@@ -331,7 +333,8 @@ Result<std::vector<GroupStore::PrintRow>> GroupStore::rows_by_class(
 
 Status refill_print_buffer(const std::vector<GroupStore::PrintRow>& rows) {
     const QString path = print_buffer_path();
-    if (!QFileInfo(path).isFile()) return Status::fail(QStringLiteral("الملف غير موجود: ") + path);
+    if (!QFileInfo(path).isFile())
+        return Status::fail(QStringLiteral("الملف غير موجود: ") + isolate_path(path));
     auto db = Database::open(path);
     if (!db.ok()) return db.status();
     Transaction t(**db);

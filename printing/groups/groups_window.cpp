@@ -425,9 +425,11 @@ void Form6::Combo5_Change() { fill_classes(m_Combo5, m_Combo4); }
 void Form6::Command2_Click() {
     const QStringList names = ticked(m_List1);
     if (names.isEmpty()) return;
-    // A membership without a group would belong to no list and never print.
+    // A membership without a group would belong to no list and never print. A
+    // beep alone says nothing on a machine without sound.
     if (m_Combo3->currentText().trimmed().isEmpty()) {
-        beep();
+        msgbox(QStringLiteral("يجب اختيار المجموعة اولا ثم اضافة الطلاب اليها، لم يضف اي طالب"),
+               Buttons::Ok, Icon::Exclamation, QStringLiteral("رسالة تحذير"));
         return;
     }
     if (auto s = store()) {

@@ -2,6 +2,10 @@
 #include "portal/portal_panel.h"
 #include "shell/form1.h"
 #include "shell/picture_widgets.h"
+#include "utilities/labelor/labelor_form.h"
+#include "utilities/purgel/purgel_form.h"
+#include "utilities/report_designer/designer_window.h"
+#include "tests/support/arabic_alignment.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
@@ -57,4 +61,30 @@ TEST(MainMenu, EveryOpenerShowsItsOneWindow) {
         click(control);
         EXPECT_EQ(windows_named(QString::fromLatin1(c.window)), 1);
     }
+}
+
+// Every window of the suite starts its Arabic lines at the right edge, as an
+// Arabic reader expects; Qt::AlignRight in a right-to-left window is the left.
+TEST(MainMenu, EveryWindowStartsArabicLinesOnTheRight) {
+    test::TempDataFolder folder;
+    test::ScriptedDialogs dialogs;
+    test::add_student("مدرسة النموذجية", "طالب", "1100000001", "الأول الابتدائي", "1", 1001);
+    Form1 form;
+    PortalPanel portal(form.parts());
+    connect_main_menu(form, portal);
+    form.show();
+    for (const char* name : {"Command15", "Command16", "Command4", "Command22", "Image12",
+                             "Image11", "Image8", "Image7", "Image10", "Image9"}) {
+        click(form.findChild<QWidget*>(QString::fromLatin1(name)));
+    }
+    purgel::PurgelForm purgel;
+    labelor::LabelorForm labelor;
+    designer::DesignerWindow designer;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isHidden() && w != &purgel && w != &labelor && w != &designer) continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_EQ(test::arabic_text_aligned_left(w), QStringList());
+    }
+    // The settings panel, hidden until the passcode is given, among them.
+    EXPECT_NE(form.findChild<QWidget*>(QStringLiteral("Label6")), nullptr);
 }

@@ -195,6 +195,93 @@ def menu_windows(scene):
         close_window(program, opened[0][0])
 
 
+# ------------------------------------------------------------------ Qt's own dialogs
+
+STUDENT_LIST_TITLE = "تصدير البيانات الى برنامج وارد"
+LOAD_TEMPLATE = "تحميل قالب"
+# What Qt's file dialog says when its Arabic catalogue is not loaded.
+ENGLISH_WORDS = {"Open", "Save", "Cancel", "Look in:", "File name:", "Files of type:",
+                 "Back", "Forward", "Parent Directory", "Create New Folder", "List View",
+                 "Detail View", "Name", "Size", "Type", "Date Modified", "My Computer",
+                 "Computer"}
+
+
+def has_arabic(text):
+    return any("\u0600" <= c <= "\u06ff" for c in text)
+
+
+def click_accessible(program, node):
+    x, y, w, h = node["place"]
+    program.desktop.xdotool("mousemove", x + w // 2, y + h // 2, "click", "1")
+    program.desktop.xdotool("mousemove", "1", "1", check=False)
+
+
+def file_dialog_arabic(scene):
+    """The Word list window's template loader opens Qt's own file dialog: its
+    buttons and labels are Arabic, and its dates keep their own order."""
+    if not scene.desktop.start_accessibility():
+        print("skipped: no accessibility bus to read the dialog's texts")
+        return SKIP
+    program = scene.program()
+    program.seed()
+    with open(os.path.join(program.data, "desktop.sty"), "wb") as f:
+        f.write(b"Desktop Template\r\nDesktop Column\r\n")
+    program.start()
+    desktop = program.desktop
+    program.click(FRAME2, (120, 2640, 1770, 1515))  # Command4: the students' Word lists
+    program.window_named(STUDENT_LIST_TITLE)
+
+    def button():
+        return next((n for n in desktop.accessible(program.process.pid)
+                     if n["role"] == "push button" and n["name"] == LOAD_TEMPLATE
+                     and n["showing"] and n["place"]), None)
+    click_accessible(program, wait_for(button, "the button \"%s\"" % LOAD_TEMPLATE))
+    dialog = program.window_named(LOAD_TEMPLATE)
+
+    def texts():
+        """The shown elements of the file dialog: everything under the tree's
+        dialog element."""
+        nodes = desktop.accessible(program.process.pid)
+        inside = set(i for i, n in enumerate(nodes) if n["role"] in ("dialog", "file chooser"))
+        for i, n in enumerate(nodes):  # parents come before their children
+            if n["parent"] in inside:
+                inside.add(i)
+        shown = [dict(n, index=i) for i, n in enumerate(nodes) if i in inside and n["showing"]]
+        return shown if any(n["role"] == "push button" for n in shown) else None
+    nodes = wait_for(texts, "the file dialog's buttons")
+    shots = os.environ.get("TAWLEX_DESKTOP_SHOTS")
+    if shots:
+        desktop.screenshot(os.path.join(shots, "file_dialog_arabic.png"))
+    shown = [(n["role"], n["name"]) for n in nodes
+             if n["role"] in ("push button", "label") and n["name"].strip()]
+    english = [t for t in shown if t[1] in ENGLISH_WORDS or not has_arabic(t[1])]
+    if not shown or english:
+        raise StepFailed("the file dialog speaks English: %s (all: %s)" % (english, shown))
+
+    # The dates of the detail view: each in its own order inside the right-to-left
+    # view ("15 Dec 2026 04:16" came out as "Dec 2026 04:16 15").
+    headers = [n for n in nodes if n["role"] == "table column header"]
+    date = next((n for n in headers if "تاريخ" in n["name"]), None)
+    if date is None:
+        raise StepFailed("no date column in the file dialog: %s" % headers)
+    parent, column, columns = date["parent"], headers.index(date), len(headers)
+    cells = [n["name"] for n in nodes if n["role"] == "table cell" and n["parent"] == parent]
+    dates = [c for k, c in enumerate(cells) if k % columns == column and c]
+    if not dates or any(not (d.startswith("\u2068") and d.endswith("\u2069")) for d in dates):
+        raise StepFailed("dates of the file dialog outside a direction isolate: %r" % dates)
+
+    # The dialog still hands back the file chosen by its name.
+    desktop.xdotool("windowactivate", "--sync", dialog, check=False)
+    program.type("desktop.sty")
+    program.key("Return")
+    wait_for(lambda: all(w != dialog for w, _ in program.windows()), "the file dialog closed")
+
+    def loaded():
+        return any(n["role"] == "push button" and n["name"] == "تحويل البيانات الى الورد"
+                   and n["enabled"] for n in desktop.accessible(program.process.pid))
+    wait_for(loaded, "the template loaded (its export button enabled)")
+
+
 # ------------------------------------------------------------------ printing
 
 def pdf_text(path):
@@ -490,6 +577,7 @@ SCENARIOS = {
     "designer_class_list": designer_class_list,
     "settings_passcode": settings_passcode,
     "printer_list_panels": printer_list_panels,
+    "file_dialog_arabic": file_dialog_arabic,
 }
 
 

@@ -27,8 +27,28 @@ TOOLS = {"Xvfb": "xvfb", "openbox": "openbox", "xdotool": "xdotool", "import": "
          "pdfinfo": "poppler-utils"}
 
 
+# Reading the windows' texts through the accessibility tree (AT-SPI): the bus
+# launcher (at-spi2-core, dbus-daemon) and Debian's python with its bindings
+# (python3-gi, gir1.2-atspi-2.0).
+AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+DEBIAN_PYTHON = "/usr/bin/python3"
+
+
 class StepFailed(Exception):
     pass
+
+
+def missing_accessibility():
+    lacking = []
+    if shutil.which("dbus-daemon") is None:
+        lacking.append("dbus-daemon (dbus-daemon)")
+    if not os.access(AT_SPI_LAUNCHER, os.X_OK):
+        lacking.append("at-spi-bus-launcher (at-spi2-core)")
+    r = subprocess.run([DEBIAN_PYTHON, "-c", "import gi; gi.require_version('Atspi', '2.0')"],
+                       capture_output=True) if os.access(DEBIAN_PYTHON, os.X_OK) else None
+    if r is None or r.returncode != 0:
+        lacking.append("AT-SPI for python (python3-gi, gir1.2-atspi-2.0)")
+    return lacking
 
 
 def missing_tools():
@@ -112,6 +132,38 @@ class Desktop:
             stderr=open(os.path.join(workdir, "openbox.log"), "wb")))
         wait_for(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                   check=False).find("window id") >= 0, "window manager")
+
+    def start_accessibility(self):
+        """A session bus with the accessibility bus on it, so the programs started
+        afterwards publish their windows' texts (see accessible.py). False when the
+        machine lacks the pieces."""
+        if missing_accessibility():
+            return False
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               env=self.env, stdout=subprocess.PIPE,
+                               stderr=open(os.path.join(self.workdir, "dbus.log"), "wb"))
+        self.processes.append(bus)
+        address = bus.stdout.readline().decode().strip()
+        if not address:
+            raise StepFailed("the session bus did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        # Qt publishes its widgets only while an assistive technology is known to
+        # run; the switch makes it publish them all the same.
+        self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.processes.append(subprocess.Popen(
+            [AT_SPI_LAUNCHER, "--launch-immediately"], env=self.env, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.workdir, "at-spi.log"), "wb")))
+        return True
+
+    def accessible(self, pid):
+        """The accessibility tree of the program with this process id: a list of
+        {role, name, window, place, showing}."""
+        r = subprocess.run([DEBIAN_PYTHON, os.path.join(os.path.dirname(__file__),
+                                                        "accessible.py"), str(pid)],
+                           env=self.env, capture_output=True, text=True, timeout=60)
+        if r.returncode != 0:
+            raise StepFailed("reading the accessibility tree: " + r.stderr.strip()[-500:])
+        return json.loads(r.stdout or "[]")
 
     def run(self, args, check=True):
         r = subprocess.run(args, env=self.env, capture_output=True, text=True)

@@ -203,11 +203,15 @@ TEST_F(GroupsWindowTest, MoreThanOneGroupListsEveryoneAndAddsASecondMembership) 
     EXPECT_EQ(rows("gma3.mdb", "SELECT count(*) FROM gma WHERE name = 'أحمد'")[0][0].toInt(), 2);
 }
 
-TEST_F(GroupsWindowTest, AddingWithoutAGroupWritesNothing) {
+// A beep alone is no answer on a machine without sound: the window says why
+// nothing was added.
+TEST_F(GroupsWindowTest, AddingWithoutAGroupSaysSoAndWritesNothing) {
     test::ScriptedDialogs dialogs;
     ASSERT_NE(open(), nullptr);
+    dialogs.expect_message(Answer::Ok, "يجب اختيار المجموعة اولا");
     add_to_group({"أحمد"});
-    EXPECT_EQ(dialogs.beeps(), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].icon, Icon::Exclamation);
     EXPECT_TRUE(rows("gma1.mdb", "SELECT * FROM gma").isEmpty());
     EXPECT_EQ(child<QListWidget>("List1")->count(), 3);
 }

@@ -1,4 +1,5 @@
 #include "platform/data_control.h"
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
@@ -96,7 +97,8 @@ TEST(ScriptedDialogs, AnswersInOrderAndFailsOnTheUnexpected) {
     test::ScriptedDialogs dialogs;
     dialogs.expect_input(QString("6938"), "الرقم السري");
     dialogs.expect_message(Answer::Cancel, "غير صحيح");
-    EXPECT_EQ(input_box("الرقم السري لقائمة الاعدادت", "t", "", true), QString("6938"));
+    EXPECT_EQ(input_box("الرقم السري لقائمة الاعدادت", "الرقم الافتراضي", "", true),
+              QString("6938"));
     EXPECT_EQ(msgbox("ان الرقم الذي ادخلته غير صحيح", Buttons::OkCancel, Icon::Critical, "الرقم خطا"),
               Answer::Cancel);
     EXPECT_TRUE(dialogs.inputs().front().masked);
@@ -104,4 +106,67 @@ TEST(ScriptedDialogs, AnswersInOrderAndFailsOnTheUnexpected) {
     EXPECT_NONFATAL_FAILURE(msgbox("not expected"), "unexpected message box");
     beep();
     EXPECT_EQ(dialogs.beeps(), 1);
+}
+
+// A message box the caller gave no title is titled in Arabic by its icon, never
+// with the program's file name; so are input boxes and file dialogs (the seam
+// fails any dialog without an Arabic title).
+TEST(ScriptedDialogs, UntitledDialogsGetAnArabicTitle) {
+    test::ScriptedDialogs dialogs;
+    const Icon icons[] = {Icon::None, Icon::Critical, Icon::Question, Icon::Exclamation,
+                          Icon::Information};
+    for (Icon icon : icons) {
+        dialogs.expect_message(Answer::Ok);
+        msgbox("نص", Buttons::Ok, icon);
+    }
+    dialogs.expect_input(QString());
+    input_box("نص", QString());
+    dialogs.expect_file(QString());
+    dialogs.expect_file(QString());
+    open_file_dialog(QString(), "/tmp", "*.sty");
+    save_file_dialog(QString(), "/tmp", "*.sty");
+    for (const auto& m : dialogs.messages()) EXPECT_FALSE(test::unisolated_run(m.title));
+    EXPECT_EQ(dialogs.messages()[1].title, "تحذير");
+    EXPECT_EQ(dialogs.messages()[3].title, "تنبيه");
+    EXPECT_EQ(dialogs.messages()[2].title, "تأكيد");
+    EXPECT_FALSE(dialogs.inputs()[0].title.isEmpty());
+    // A title the caller gave stays.
+    dialogs.expect_message(Answer::Ok);
+    msgbox("نص", Buttons::Ok, Icon::Critical, "الرقم خطا");
+    EXPECT_EQ(dialogs.messages().back().title, "الرقم خطا");
+    // The seam fails a message whose title is not Arabic.
+    dialogs.expect_message(Answer::Ok);
+    EXPECT_NONFATAL_FAILURE(msgbox("نص", Buttons::Ok, Icon::None, "tawlex"), "Arabic title");
+}
+
+// What the seam flags in the text of every dialog: a path, or a run of Latin
+// words and numbers, in an Arabic line and outside a direction isolate.
+TEST(ScriptedDialogs, FindsPathsAndLatinRunsOutsideIsolates) {
+    const QString path = "/tmp/data folder/tevos.mdb";
+    struct Case {
+        QString text;
+        std::optional<QString> run;
+    };
+    const Case cases[] = {
+        {"تعذر فتح " + path, "/tmp/data"},
+        {"سوف يتم حذف التقرير C:\\cr\\one\\a.rpt هل انت متأكد", "C:\\cr\\one\\a.rpt"},
+        {"تعذر حذف التقرير\n" + path, "/tmp/data"},  // alone on its line too
+        {"تعذر فتح " + isolate(path), std::nullopt},
+        {"تعذر حذف التقرير\n" + isolate(path) + "\nلم يتغير شيء", std::nullopt},
+        {"برنامج 2014 Tawlex الاصدار", "2014 Tawlex"},  // comes out swapped
+        {"برنامج " + isolate("2014 Tawlex") + " الاصدار", std::nullopt},
+        {"برنامج Tawlex 2014 الاصدار", std::nullopt},  // comes out as written
+        {"الاقامات في Tawlex.", std::nullopt},         // one word keeps its place
+        {"تعذر فتح الملف (code 14) الان", std::nullopt},
+        {"عدد الطلاب فى المجموعة   12", std::nullopt},
+        {"الجامعة/الكلية", std::nullopt},                                // no Latin: no path
+        {"تعذر فتح الملف\nunable to open database file", std::nullopt},  // detail line
+        {"unable to open /tmp/a.mdb", "/tmp/a.mdb"},  // a detail line runs right to left too
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(test::unisolated_run(c.text), c.run) << c.text.toStdString();
+    }
+    test::ScriptedDialogs dialogs;
+    dialogs.expect_message(Answer::Ok);
+    EXPECT_NONFATAL_FAILURE(msgbox("تعذر فتح " + path), "outside a direction isolate");
 }

@@ -13,7 +13,9 @@
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -410,6 +412,48 @@ TEST_F(PrintAreaTest, GroupFormsPrintOneGradeEveryClassOfTheSchoolOrTheWholeScho
     // Applying the mode again selects the one-grade choice.
     host->area->chek2();
     EXPECT_TRUE(host->find<QRadioButton>("Option2")->isChecked());
+}
+
+// A press of many runs sends job after job to the printer with no window of
+// their own: the wait cursor and a note counting the runs show that work goes on,
+// and both are gone when the press ends.
+TEST_F(PrintAreaTest, APressOfManyRunsShowsHowFarItHasCome) {
+    struct Watching : report::RecordingRunner {
+        Status run(const report::ReportRun& r) override {
+            cursors << (QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                                       : Qt::BitmapCursor);
+            QString note;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == "PrintProgress" && w->isVisible())
+                    note = w->findChild<QLabel*>("Label1")->text();
+            }
+            notes << note;
+            return RecordingRunner::run(r);
+        }
+        QList<Qt::CursorShape> cursors;
+        QStringList notes;
+    } watching;
+    make_folder("REPORT", {{"كشف اسماء الطلاب.rpt", "كشف"}});
+    auto host = start();
+    host->parts.Command7->click();
+    host->find<QRadioButton>("Option1")->setChecked(true);  // every class of every grade
+    host->parts.Command2->click();
+    EXPECT_EQ(watching.notes, (QStringList{"جاري الطباعة: التقرير 1 من 4",
+                                           "جاري الطباعة: التقرير 2 من 4",
+                                           "جاري الطباعة: التقرير 3 من 4",
+                                           "جاري الطباعة: التقرير 4 من 4"}));
+    EXPECT_EQ(watching.cursors, QList<Qt::CursorShape>(4, Qt::WaitCursor));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QCoreApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == "PrintProgress" && w->isVisible());
+
+    // One run: the wait cursor only.
+    host->find<QRadioButton>("Option3")->setChecked(true);
+    host->parts.Command2->click();
+    EXPECT_EQ(watching.notes.last(), QString());
+    EXPECT_EQ(watching.cursors.last(), Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PrintAreaTest, IndividualFormsPrintTheChosenNameOnce) {

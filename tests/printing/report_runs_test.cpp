@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QList>
 #include <functional>
+#include <utility>
 
 #include "platform/report/formula.h"
 #include "platform/report/report_control.h"
@@ -267,10 +269,20 @@ TEST_F(Runs, ThePrintButtonRunsWhatItsModeSays) {
         request.folder_has_reports = true;
         request.grades = {"الأول", "الثاني"};
         c.set(request);
-        const Status done = run_print_request(cr, request, [](const QString&) {
-            return QStringList{"1", "2", every_class_entry(), whole_grade_entry()};
-        });
+        QList<std::pair<int, int>> told;
+        const Status done = run_print_request(
+            cr, request,
+            [](const QString&) {
+                return QStringList{"1", "2", every_class_entry(), whole_grade_entry()};
+            },
+            [&told](int run, int total) { told << std::pair{run, total}; });
         EXPECT_EQ(done.ok(), c.message == nullptr) << c.what;
+        // Every run is told before it starts, with the number of runs of the press:
+        // counted first, without running anything twice.
+        QList<std::pair<int, int>> expected_told;
+        const int made = int(runs.runs().size());
+        for (int run = 1; run <= made; ++run) expected_told << std::pair{run, made};
+        EXPECT_EQ(told, expected_told) << c.what;
         if (c.message) EXPECT_TRUE(done.error().contains(QString::fromUtf8(c.message))) << c.what;
         QStringList formulas;
         for (const auto& r : runs.runs()) formulas << r.selection_formula.value_or("");

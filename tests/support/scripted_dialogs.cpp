@@ -2,10 +2,109 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QVector>
+#include <algorithm>
+#include <memory>
+#include <unicode/ubidi.h>
+#include <vector>
+
 namespace tawlex::test {
 namespace {
 std::string show(const QString& s) { return s.toStdString(); }
+
+bool is_arabic_letter(QChar c) { return c.isLetter() && c.script() == QChar::Script_Arabic; }
+bool is_latin_letter(QChar c) { return c.isLetter() && c.script() == QChar::Script_Latin; }
+bool is_latin_or_digit(QChar c) { return is_latin_letter(c) || c.isDigit(); }
+bool has(const QString& s, bool (*kind)(QChar)) { return std::any_of(s.begin(), s.end(), kind); }
+
+bool is_isolate_mark(QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; }
+
+// For each character of line, whether it stands inside a direction isolate.
+QVector<bool> isolated_characters(const QString& line) {
+    QVector<bool> inside(line.size(), false);
+    int depth = 0;
+    for (int i = 0; i < line.size(); ++i) {
+        const char16_t u = line[i].unicode();
+        if (u >= 0x2066 && u <= 0x2068) ++depth;
+        inside[i] = depth > 0;
+        if (u == 0x2069 && depth > 0) --depth;
+    }
+    return inside;
+}
+
+// Whether the characters first..last of line come out on screen left to right
+// in their own order, in a line that runs right to left as the dialogs do. ICU's
+// bidirectional algorithm is the judge, not the program's own code.
+bool shown_in_order(const QString& line, int first, int last) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBiDi, void (*)(UBiDi*)> bidi(ubidi_openSized(line.size(), 0, &status),
+                                                 ubidi_close);
+    ubidi_setPara(bidi.get(), reinterpret_cast<const UChar*>(line.utf16()), line.size(),
+                  UBIDI_RTL, nullptr, &status);
+    std::vector<int32_t> visual(line.size());
+    ubidi_getLogicalMap(bidi.get(), visual.data(), &status);
+    if (U_FAILURE(status)) {
+        ADD_FAILURE() << "ICU could not lay out " << show(line);
+        return true;
+    }
+    for (int k = first; k < last; ++k) {
+        if (visual[k + 1] != visual[k] + 1) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<QString> unisolated_run(const QString& text) {
+    static const QRegularExpression line_break(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
+    for (const QString& line : text.split(line_break)) {
+        const QVector<bool> inside = isolated_characters(line);
+        QString outside;
+        for (int i = 0; i < line.size(); ++i) {
+            if (!inside[i] && !is_isolate_mark(line[i]))
+                outside += line[i];
+            else if (i == 0 || !inside[i - 1])
+                outside += QChar(0xFFFC);
+        }
+        // The lines of a message are one right-to-left paragraph, the engine's own
+        // detail lines too. A path, always: its folder separators go to the wrong end.
+        for (const QString& w : outside.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if ((w.contains(QLatin1Char('/')) || w.contains(QLatin1Char('\\'))) &&
+                has(w, is_latin_or_digit))
+                return w;
+        }
+        // A run of Latin words and numbers that the bidirectional algorithm
+        // reorders ("2014 Tawlex" comes out as "Tawlex 2014").
+        int first = -1, last = -1;
+        for (int i = 0; i <= line.size(); ++i) {
+            const bool ends = i == line.size() || inside[i] || is_isolate_mark(line[i]) ||
+                              is_arabic_letter(line[i]);
+            if (!ends) {
+                if (is_latin_or_digit(line[i])) {
+                    if (first < 0) first = i;
+                    last = i;
+                }
+                continue;
+            }
+            if (first >= 0 && last > first && !shown_in_order(line, first, last))
+                return line.mid(first, last - first + 1);
+            first = last = -1;
+        }
+    }
+    return std::nullopt;
+}
+
+void check_dialog_texts(const char* what, const QString& title, const QString& text) {
+    EXPECT_TRUE(has(title, is_arabic_letter))
+        << what << " without an Arabic title: \"" << show(title) << "\" / " << show(text);
+    for (const QString& part : {title, text}) {
+        if (const auto run = unisolated_run(part)) {
+            ADD_FAILURE() << what << " shows \"" << show(*run)
+                          << "\" outside a direction isolate (tawlex::isolate): " << show(part);
+        }
+    }
+}
 
 ScriptedDialogs::ScriptedDialogs() { set_dialogs(this); }
 
@@ -26,6 +125,7 @@ void ScriptedDialogs::expect_file(const QString& answer) { m_queue.push_back(Fil
 
 Answer ScriptedDialogs::message(const MessageRequest& request) {
     m_messages.push_back(request);
+    check_dialog_texts("message box", request.title, request.text);
     if (m_queue.empty() || !std::holds_alternative<MessageAnswer>(m_queue.front())) {
         ADD_FAILURE() << "unexpected message box: " << show(request.title) << " / "
                       << show(request.text);
@@ -43,6 +143,7 @@ Answer ScriptedDialogs::message(const MessageRequest& request) {
 
 std::optional<QString> ScriptedDialogs::input(const InputRequest& request) {
     m_inputs.push_back(request);
+    check_dialog_texts("input box", request.title, request.prompt);
     if (m_queue.empty() || !std::holds_alternative<InputAnswer>(m_queue.front())) {
         ADD_FAILURE() << "unexpected input box: " << show(request.title) << " / "
                       << show(request.prompt);
@@ -59,6 +160,7 @@ std::optional<QString> ScriptedDialogs::input(const InputRequest& request) {
 
 QString ScriptedDialogs::file(const FileRequest& request) {
     m_files.push_back(request);
+    check_dialog_texts("file dialog", request.title, QString());
     if (m_queue.empty() || !std::holds_alternative<FileAnswer>(m_queue.front())) {
         ADD_FAILURE() << "unexpected file dialog: " << show(request.title);
         return {};

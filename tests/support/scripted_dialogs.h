@@ -1,5 +1,6 @@
 #pragma once
-// A dialog seam for tests: every dialog must have been expected, in order.
+// A dialog seam for tests: every dialog must have been expected, in order, and
+// every one is checked for the texts a person can read.
 #include "platform/dialogs.h"
 
 #include <QString>
@@ -9,6 +10,16 @@
 #include <variant>
 
 namespace tawlex::test {
+
+// A path, or a run of Latin words or numbers that the bidirectional algorithm
+// reorders, standing outside a direction isolate (U+2066..U+2069) in a text shown
+// right to left; the first such run, or nothing when the text is safe.
+std::optional<QString> unisolated_run(const QString& text);
+
+// Every message box, input box and file dialog the program shows: titled in
+// Arabic, with each path and Latin run of its text kept in its own order.
+// Fails the running test otherwise.
+void check_dialog_texts(const char* what, const QString& title, const QString& text);
 
 class ScriptedDialogs : public DialogSeam {
 public:

@@ -9,6 +9,7 @@
 #include <QStorageInfo>
 #include <QStyle>
 
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
@@ -203,7 +204,7 @@ void LabelorForm::Drive1_Change() {
     const QString root = m_drive1->currentData().toString();
     if (root.isEmpty() || root == m_drive) return;
     if (!drive_ready(root)) {
-        msgbox(QStringLiteral("الجهاز غير جاهز ") + QDir::toNativeSeparators(root), Buttons::Ok,
+        msgbox(QStringLiteral("الجهاز غير جاهز ") + isolate_path(root), Buttons::Ok,
                Icon::Exclamation, kNotice);
         select_drive_of(m_dir1->path());  // back to the drive in use
         return;

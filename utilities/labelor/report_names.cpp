@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include "platform/bidi_text.h"
 #include "platform/codepage.h"
 
 namespace tawlex::labelor {
@@ -56,7 +57,7 @@ Status save_report_ini(const QString& folder, const QString& editor_text) {
         return Status::fail(codepage::cannot_hold_message(path, outside));
     // Every line, the last one too, ends in CR LF: that is the final line break.
     if (!codepage::write_text_file(path, text.split(kBreak))) {
-        return Status::fail(QStringLiteral("تعذر حفظ الملف ") + QDir::toNativeSeparators(path));
+        return Status::fail(QStringLiteral("تعذر حفظ الملف ") + isolate_path(path));
     }
     return {};
 }
@@ -67,7 +68,7 @@ Result<QString> open_report_ini(const QString& folder) {
     const QString content = codepage::read_text_file(path, &ok);
     if (!ok) {
         return Result<QString>::fail(QStringLiteral("لا يوجد ملف اسماء التقارير ") +
-                                     QDir::toNativeSeparators(path));
+                                     isolate_path(path));
     }
     QString text;
     for (const QString& line : codepage::split_lines(content)) text += line + kBreak;

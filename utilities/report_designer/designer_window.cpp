@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/bidi_text.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "shell/stages.h"
@@ -300,14 +301,14 @@ bool DesignerWindow::save() {
         target = *path;
         if (QFileInfo::exists(target) &&
             msgbox(QStringLiteral("يوجد تقرير بهذا الاسم\n%1\nهل تريد استبداله بهذا التقرير؟")
-                       .arg(QDir::toNativeSeparators(target)),
+                       .arg(isolate_path(target)),
                    Buttons::YesNo, Icon::Question, kTitle) != Answer::Yes)
             return false;
     } else if (m_file.changed_on_disk()) {
         const Answer a =
             msgbox(QStringLiteral("تغير ملف التقرير بعد أن فتحه المحرر، ربما عدله برنامج آخر\n%1\n"
                                   "هل تريد الكتابة فوقه بما في المحرر؟")
-                       .arg(QDir::toNativeSeparators(target)),
+                       .arg(isolate_path(target)),
                    Buttons::YesNo, Icon::Exclamation, kTitle);
         if (a != Answer::Yes) return false;
     }

@@ -7,10 +7,12 @@
 #include "hijri/date_functions.h"
 #include "hijri/date_text.h"
 #include "platform/dialogs.h"
+#include "platform/qt_arabic.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setLayoutDirection(Qt::RightToLeft);
+    tawlex::load_qt_arabic();
     tawlex::designer::DesignerWindow window;
     // The preview prints today's date in the Hijri calendar, as Tawlex does.
     window.preview_source().options().today_text = [] {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "platform/atomic_file.h"
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/report/report_writer.h"
 #include "printing/report_folders.h"
@@ -29,7 +30,7 @@ Result<report::ReportDefinition> ReportFile::open(const QString& path) {
     auto bytes = read_bytes(full);
     if (!bytes)
         return Result<report::ReportDefinition>::fail(
-            QStringLiteral("تعذر فتح ملف التقرير %1").arg(QDir::toNativeSeparators(full)));
+            QStringLiteral("تعذر فتح ملف التقرير %1").arg(isolate_path(full)));
     auto def = report::parse_report(*bytes);
     if (!def.ok())
         return Result<report::ReportDefinition>::fail(def.error() + QStringLiteral("\n") + full);
@@ -51,7 +52,7 @@ Status ReportFile::save(const report::ReportDefinition& def, const QString& path
         return Status::fail(
             QStringLiteral("تعذر حفظ التقرير في الملف\n%1\nتأكد أن المجلد موجود وأن الكتابة فيه "
                            "مسموحة وأن الملف ليس للقراءة فقط")
-                .arg(QDir::toNativeSeparators(path)));
+                .arg(isolate_path(path)));
     }
     m_path = QFileInfo(path).absoluteFilePath();
     m_bytes = bytes;
@@ -70,8 +71,8 @@ Result<QString> report_path_for(const QString& chosen) {
     if (name.endsWith(QStringLiteral(".rpt"), Qt::CaseInsensitive)) name.chop(4);
     if (Status ok = printing::check_report_name(name); !ok) return ok;
     if (!QFileInfo(info.absolutePath()).isDir())
-        return Result<QString>::fail(QStringLiteral("المجلد غير موجود\n%1")
-                                         .arg(QDir::toNativeSeparators(info.absolutePath())));
+        return Result<QString>::fail(
+            QStringLiteral("المجلد غير موجود\n%1").arg(isolate_path(info.absolutePath())));
     return QDir(info.absolutePath()).filePath(name + QStringLiteral(".rpt"));
 }
 

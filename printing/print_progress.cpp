@@ -1,0 +1,72 @@
+#include "printing/print_progress.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "platform/fit_text.h"
+#include "platform/twips.h"
+
+namespace tawlex {
+
+PrintProgressNote::PrintProgressNote(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("PrintProgress"));
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    setPalette(grey);
+    twips::set_client_size(this, 6885, 1230);
+
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("Label1"));
+    QFont font = m_label->font();
+    font.setPointSizeF(13.5);
+    font.setBold(true);
+    m_label->setFont(font);
+    m_label->setAlignment(Qt::AlignCenter);
+    twips::place(m_label, 480, 120, 5775, 495);
+
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("ProgressBar1"));
+    m_bar->setTextVisible(false);
+    twips::place(m_bar, 120, 600, 6495, 375);
+
+    // Over the middle of the window that printed.
+    if (owner) {
+        QRect r = rect();
+        r.moveCenter(owner->window()->frameGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+void PrintProgressNote::show_run(int run, int total) {
+    m_label->setText(QStringLiteral("جاري الطباعة: التقرير %1 من %2").arg(run).arg(total));
+    fit_font_to_width(m_label);
+    m_bar->setRange(0, total);
+    m_bar->setValue(run - 1);
+    if (!isVisible()) show();
+    raise();
+    // Painted now: the run that follows holds the event loop.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+PrintProgress::~PrintProgress() {
+    if (m_note) m_note->close();
+    if (m_cursor) QApplication::restoreOverrideCursor();
+}
+
+void PrintProgress::operator()(int run, int total) {
+    if (!m_cursor) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_cursor = true;
+    }
+    if (total < 2) return;
+    if (!m_note) m_note = new PrintProgressNote(m_owner);
+    m_note->show_run(run, total);
+}
+
+}  // namespace tawlex
