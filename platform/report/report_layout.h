@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -26,20 +27,49 @@ QString report_font_family();
 inline constexpr double kTwipsPerInch = 1440.0;
 inline constexpr double kTwipsPerMm = kTwipsPerInch / 25.4;
 
+// Where a page item comes from in the report, so a preview can point back at it.
+struct ItemSource {
+    enum class Band {
+        None,
+        ReportHeader,
+        PageHeader,
+        GroupHeader,
+        GroupFooter,
+        PageFooter,
+        ReportFooter,
+        Detail
+    };
+    Band band = Band::None;
+    int group = -1;  // group bands
+    int index = -1;  // the band's element; Detail: the column
+    int cell = -1;   // the cell of a row
+    bool operator==(const ItemSource&) const = default;
+};
+
 struct PageItem {
-    enum class Kind { Text, Box };
+    enum class Kind { Text, Box, Picture, Line };
     Kind kind = Kind::Text;
     QRectF rect;  // twips
     QString text;
     double size = 12;  // points
     bool bold = false;
     Align align = Align::Right;
-    bool border = false;  // Box
-    QColor fill;          // Box; invalid = none
+    bool border = false;    // Box
+    QColor fill;            // Box; invalid = none
+    double line_width = 0;  // Box: twips, 0 = the table's hairline
+    QImage image;           // Picture; null when its file could not be read
+    ItemSource source;
+};
+
+// The part of a page a band took, for showing band edges.
+struct BandArea {
+    QRectF rect;  // twips
+    ItemSource source;
 };
 
 struct RenderedPage {
     std::vector<PageItem> items;
+    std::vector<BandArea> bands;
 };
 
 struct RenderedReport {
@@ -49,6 +79,9 @@ struct RenderedReport {
     QSizeF paper;  // twips, as oriented
     QString font_family;
     std::vector<RenderedPage> pages;
+    // What the reader should know though the pages printed: a picture missing or
+    // unreadable, in Arabic, one message per file.
+    QStringList warnings;
 };
 
 struct LayoutOptions {
