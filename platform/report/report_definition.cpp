@@ -524,7 +524,8 @@ Status check_field_tables(const ReportDefinition& r) {
 bool inside_data_folder(const QString& name) {
     // The report must not reach files elsewhere: no full path, no drive, no "..".
     return !name.isEmpty() && !QFileInfo(name).isAbsolute() && !name.contains(QLatin1Char(':')) &&
-           !name.split(QRegularExpression(QStringLiteral("[/\\\\]"))).contains(QStringLiteral(".."));
+           !name.split(QRegularExpression(QStringLiteral("[/\\\\]")))
+                .contains(QStringLiteral(".."));
 }
 
 Result<TextTemplate> TextTemplate::parse(const QString& text, const QString& place) {

@@ -5,8 +5,8 @@
 
 #include <QDate>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
@@ -376,7 +376,8 @@ private:
         const QString path = data_folder::path(file);
         QImage image;
         if (!QFileInfo(path).isFile()) {
-            m_out.warnings << QStringLiteral("صورة التقرير غير موجودة: %1\nيطبع باقي التقرير بدونها.")
+            m_out.warnings << QStringLiteral(
+                                  "صورة التقرير غير موجودة: %1\nيطبع باقي التقرير بدونها.")
                                   .arg(isolate(path));
         } else {
             QImageReader reader(path);

@@ -142,8 +142,10 @@ TEST_F(ElementsTest, LinesStandWhereTheyAreSignedOn) {
         {R"([{"type": "line", "length": 60, "align": "left", "thickness": 2}])",
          {kLeft, 12, 60, 2 / 72.0 * 25.4}},
         {R"([{"type": "line"}])", {kLeft, 12, kWidth, 1 / 72.0 * 25.4}},
-        {R"([{"type": "line", "length": 500, "align": "right"}])", {kLeft, 12, kWidth, 1 / 72.0 * 25.4}},
-        {R"([{"type": "line", "length": 50}])", {kLeft + (kWidth - 50) / 2, 12, 50, 1 / 72.0 * 25.4}},
+        {R"([{"type": "line", "length": 500, "align": "right"}])",
+         {kLeft, 12, kWidth, 1 / 72.0 * 25.4}},
+        {R"([{"type": "line", "length": 50}])",
+         {kLeft + (kWidth - 50) / 2, 12, 50, 1 / 72.0 * 25.4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.band);
@@ -268,10 +270,12 @@ TEST_F(ElementsTest, AMissingOrDamagedPictureIsSaidByNameAndKeepsItsPlace) {
         SCOPED_TRACE(c.file);
         const QByteArray band = QByteArray(R"([{"type": "picture", "file": ")") + c.file +
                                 R"(", "height": 30}, {"text": "بعدها"},
-            {"type": "picture", "file": ")" + c.file + R"("}])";
+            {"type": "picture", "file": ")" +
+                                c.file + R"("}])";
         const auto r = lay(band.constData());
         ASSERT_EQ(r.warnings.size(), 1);  // once, though the report shows it twice
-        EXPECT_TRUE(r.warnings[0].contains(QString::fromUtf8(c.says))) << r.warnings[0].toStdString();
+        EXPECT_TRUE(r.warnings[0].contains(QString::fromUtf8(c.says)))
+            << r.warnings[0].toStdString();
         EXPECT_TRUE(r.warnings[0].contains(isolate(data_folder::path(QString::fromUtf8(c.file)))));
         // Its place stays empty; the rest is laid out as with the picture there.
         const PageItem* after = text(r, "بعدها");
@@ -310,12 +314,13 @@ TEST(ElementsPrint, ThePdfHoldsThePictureAndAMissingOneIsAMessage) {
         p.start("pdfimages", {"-list", pdf});
         EXPECT_TRUE(p.waitForFinished(30000));
         // Two heading lines, then one line per image.
-        return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size() - 2;
+        return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size() -
+               2;
     };
 
     test::ScriptedDialogs dialogs;
-    const QString logo = print(R"([{"type": "ministry_header", "logo": true}, {"type": "line"}])",
-                               "logo");
+    const QString logo =
+        print(R"([{"type": "ministry_header", "logo": true}, {"type": "line"}])", "logo");
     EXPECT_EQ(images(logo), 1);
     EXPECT_TRUE(test::pdf_text(logo).contains("Student"));
     EXPECT_EQ(images(print(R"([{"type": "line"}])", "none")), 0);

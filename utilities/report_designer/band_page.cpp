@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "graphic_panel.h"
 #include "page_widgets.h"
 
 namespace tawlex::designer {
@@ -46,6 +47,8 @@ BandPage::BandPage(ReportModel* model, FieldCatalog* fields, QWidget* parent)
     }
     buttons->addStretch();
     layout->addLayout(buttons);
+    layout->addLayout(graphic_buttons(this, QStringLiteral("Add"), QString(),
+                                      [this](const Element& e) { add(e); }));
     layout->addStretch();
 }
 

@@ -54,6 +54,15 @@ QString element_title(const Element& e, bool cell) {
             return QStringLiteral("صف من %1 خلايا متجاورة").arg(e.cells.size());
         case Element::Kind::Space:
             return QStringLiteral("مسافة %1 مم").arg(e.height);
+        case Element::Kind::Picture:
+            return prefix + QStringLiteral("صورة: ") + shortened(e.file);
+        case Element::Kind::Line:
+            return prefix + (e.length > 0 ? QStringLiteral("خط %1 مم").arg(e.length)
+                                          : QStringLiteral("خط بالعرض كله"));
+        case Element::Kind::Box:
+            return prefix + (e.height > 0 ? QStringLiteral("إطار بارتفاع %1 مم").arg(e.height)
+                             : cell ? QStringLiteral("إطار حول الخلية")
+                                    : QStringLiteral("إطار حول الشريط"));
     }
     return {};
 }

@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "graphic_panel.h"
 #include "page_widgets.h"
 #include "platform/report/report_writer.h"
 
@@ -74,6 +75,11 @@ ElementPage::ElementPage(ReportModel* model, FieldCatalog* fields, QWidget* pare
     cells_layout->addWidget(add_ministry_cell);
     cells_layout->addStretch();
     layout->addWidget(m_cells_box);
+
+    m_graphic = new GraphicPanel(model, this);
+    layout->addWidget(m_graphic);
+    connect(m_graphic, &GraphicPanel::refused, this, &DesignerPage::refused);
+    connect(m_graphic, &GraphicPanel::select, this, &DesignerPage::select);
 
     auto* buttons = new QHBoxLayout;
     auto* up = button(this, "ElementUp", QStringLiteral("قبل"));
@@ -177,6 +183,7 @@ void ElementPage::show_node(const Node& node) {
     }
     if (cell) show_value(m_width, e->width);
     if (e->kind == Element::Kind::Space) show_value(m_height, e->height);
+    m_graphic->show_element(node.element, *e);
 }
 
 }  // namespace tawlex::designer

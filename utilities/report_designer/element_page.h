@@ -10,6 +10,8 @@ class QLineEdit;
 
 namespace tawlex::designer {
 
+class GraphicPanel;
+
 class ElementPage : public DesignerPage {
     Q_OBJECT
 public:
@@ -32,6 +34,7 @@ private:
     QDoubleSpinBox* m_height;
     QWidget* m_cells_box;
     QLabel* m_ministry_note;
+    GraphicPanel* m_graphic;
 };
 
 }  // namespace tawlex::designer
