@@ -37,6 +37,28 @@ std::optional<BandKind> band_kind(ItemSource::Band band) {
     return std::nullopt;
 }
 
+// The parts of a page an element covers: its items, those that touch (the lines
+// of a header, the cells of a column) made one.
+std::vector<QRectF> outlines(const report::RenderedPage& page, const Node& node, int column,
+                             double touch) {
+    std::vector<QRectF> rects;
+    for (const auto& item : page.items) {
+        if (belongs(item.source, node, column)) rects.push_back(item.rect);
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                if (!rects[i].adjusted(-touch, -touch, touch, touch).intersects(rects[j])) continue;
+                rects[i] = rects[i].united(rects[j]);
+                rects.erase(rects.begin() + long(j));
+                merged = true;
+            }
+        }
+    }
+    return rects;
+}
+
 QRectF hit_rect(const QRectF& r) {
     const double dy = std::max(0.0, kHitSlack - r.height() / 2);
     const double dx = std::max(0.0, kHitSlack - r.width() / 2);
@@ -165,19 +187,20 @@ void PreviewPage::redraw() {
                 painter.drawRect(band.rect);
                 const auto kind = band_kind(band.source.band);
                 if (!kind) continue;
-                // The band's name just inside its top right corner.
-                painter.drawText(band.rect.adjusted(px * 3, px * 2, -px * 3, 0),
-                                 Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop,
-                                 band_title({*kind, band.source.group}));
+                // The band's name just inside its top right corner, on a ground of its own.
+                const QString name = band_title({*kind, band.source.group});
+                const QRectF label =
+                    painter.boundingRect(band.rect.adjusted(px * 3, px * 2, -px * 3, 0),
+                                         Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop, name);
+                painter.fillRect(label.adjusted(-px, 0, px, 0), QColor(255, 255, 255, 220));
+                painter.drawText(label, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop, name);
             }
         }
         if (m_node) {
             painter.setPen(QPen(QColor(230, 80, 0), 2 * px * m_ratio));
             painter.setBrush(QColor(230, 80, 0, 28));
-            for (const auto& item : m_shown.items) {
-                if (belongs(item.source, *m_node, m_column))
-                    painter.drawRect(item.rect.adjusted(-px, -px, px, px));
-            }
+            for (const QRectF& r : outlines(m_shown, *m_node, m_column, px))
+                painter.drawRect(r.adjusted(-px, -px, px, px));
         }
     }
     image.setDevicePixelRatio(m_ratio);
