@@ -272,7 +272,7 @@ private:
                 }
                 if (draw) {
                     for (size_t i = 0; i < e.cells.size(); ++i) {
-                        m_source.cell = int(i);
+                        m_source.cell = std::int16_t(i);
                         row_cell(e.cells[i], spans[i].first, spans[i].second, y, tallest, ctx);
                     }
                     m_source.cell = -1;
@@ -324,7 +324,7 @@ private:
         item.kind = PageItem::Kind::Box;
         item.rect = rect;
         item.border = true;
-        item.line_width = thickness * kTwipsPerPoint;
+        item.line_width = float(thickness * kTwipsPerPoint);
         item.source = m_source;
         m_page->items.push_back(std::move(item));
     }
@@ -346,19 +346,22 @@ private:
     // missing or unreadable keeps its place empty and is said once in the warnings.
     double picture(const QString& file, double height, Align align, double x, double width,
                    double y, bool draw) {
-        const QImage& image = picture_image(file);
-        const double ratio =
-            image.isNull() ? 1.0 : double(image.width()) / std::max(1, image.height());
+        const int index = picture_index(file);
+        double ratio = 1;  // an unreadable picture keeps a square place
+        if (index >= 0) {
+            const QImage& image = m_out.pictures[size_t(index)];
+            ratio = double(image.width()) / std::max(1, image.height());
+        }
         double w = height * ratio, h = height;
         if (w > width) {
             w = std::max(1.0, width);
-            h = image.isNull() ? h : w / ratio;
+            h = index < 0 ? h : w / ratio;
         }
         if (draw) {
             PageItem item;
             item.kind = PageItem::Kind::Picture;
             item.rect = QRectF(aligned_left(align, x, width, w), y, w, h);
-            item.image = image;
+            item.picture = index;
             item.source = m_source;
             m_page->items.push_back(std::move(item));
         }
@@ -370,7 +373,8 @@ private:
         return picture(logo, kLogoHeight, e.style.align, x, width, y, draw) + kLogoGap;
     }
 
-    const QImage& picture_image(const QString& file) {
+    // The picture's place in the report's pictures, read once; -1 when it cannot be.
+    int picture_index(const QString& file) {
         auto it = m_pictures.find(file);
         if (it != m_pictures.end()) return it->second;
         const QString path = data_folder::path(file);
@@ -388,7 +392,12 @@ private:
                                       "تعذرت قراءة صورة التقرير: %1\nيطبع باقي التقرير بدونها.\n%2")
                                       .arg(isolate(path), reader.errorString());
         }
-        return m_pictures.emplace(file, std::move(image)).first->second;
+        int index = -1;
+        if (!image.isNull()) {
+            index = int(m_out.pictures.size());
+            m_out.pictures.push_back(std::move(image));
+        }
+        return m_pictures.emplace(file, index).first->second;
     }
 
     // Which band of the report a band is, by its place in the definition.
@@ -402,8 +411,8 @@ private:
             if (b == &band) return {kind};
         }
         for (size_t g = 0; g < m_def.groups.size(); ++g) {
-            if (&m_def.groups[g].header == &band) return {B::GroupHeader, int(g)};
-            if (&m_def.groups[g].footer == &band) return {B::GroupFooter, int(g)};
+            if (&m_def.groups[g].header == &band) return {B::GroupHeader, std::int16_t(g)};
+            if (&m_def.groups[g].footer == &band) return {B::GroupFooter, std::int16_t(g)};
         }
         return {};
     }
@@ -424,7 +433,7 @@ private:
         double h = inset;
         for (size_t i = 0; i < band.size(); ++i) {
             m_source = source;
-            m_source.index = int(i);
+            m_source.index = std::int16_t(i);
             h += element(band[i], x, width, y + h, ctx, draw);
         }
         h += inset;
@@ -434,7 +443,7 @@ private:
             for (size_t i = 0; i < band.size(); ++i) {
                 if (band[i].kind != Element::Kind::Box || band[i].height > 0) continue;
                 m_source = source;
-                m_source.index = int(i);
+                m_source.index = std::int16_t(i);
                 frame_item(area, band[i].thickness);
             }
             m_source = {};
@@ -568,7 +577,7 @@ private:
         const auto widths = column_widths();
         double right = m_right;
         for (size_t i = 0; i < d.columns.size(); ++i) {
-            m_source = {ItemSource::Band::Detail, -1, int(i)};
+            m_source = {ItemSource::Band::Detail, -1, std::int16_t(i)};
             const QRectF cell(right - widths[int(i)], m_y, widths[int(i)], height);
             if (d.borders || fill.isValid()) box_item(cell, d.borders, fill);
             TextStyle style;
@@ -615,7 +624,7 @@ private:
     std::vector<std::vector<int>> m_group_counts;
     int m_running = 0;
     ItemSource m_source;  // of the items being placed
-    std::map<QString, QImage> m_pictures;
+    std::map<QString, int> m_pictures;  // file -> index into m_out.pictures
     int m_last_row_on_page = -1;
     bool m_body_started = false;
     bool m_heading_needed = true;
@@ -636,13 +645,13 @@ Result<RenderedReport> layout_report(const ReportDefinition& report, const Repor
 namespace {
 
 // Pictures, lines and framed boxes of a band; false for the table's boxes and texts.
-bool paint_graphic(QPainter& painter, const PageItem& item) {
+bool paint_graphic(QPainter& painter, const RenderedReport& report, const PageItem& item) {
     switch (item.kind) {
         case PageItem::Kind::Picture:
-            if (!item.image.isNull()) {
+            if (item.picture >= 0 && item.picture < int(report.pictures.size())) {
                 painter.save();
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(item.rect, item.image);
+                painter.drawImage(item.rect, report.pictures[size_t(item.picture)]);
                 painter.restore();
             }
             return true;
@@ -668,7 +677,7 @@ void paint_page(QPainter& painter, const RenderedReport& report, int page) {
     std::map<std::pair<double, bool>, QFont> fonts;
     const QPen border(Qt::black, kLineWidth);
     for (const auto& item : report.pages[size_t(page)].items) {
-        if (paint_graphic(painter, item)) continue;
+        if (paint_graphic(painter, report, item)) continue;
         if (item.kind == PageItem::Kind::Box) {
             if (item.fill.isValid()) painter.fillRect(item.rect, item.fill);
             if (item.border) {

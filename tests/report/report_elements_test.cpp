@@ -128,7 +128,7 @@ TEST_F(ElementsTest, PicturesKeepTheirProportionsInThePlaceTheyHave) {
         const auto r = lay(c.band);
         const auto pictures = of_kind(r, PageItem::Kind::Picture);
         ASSERT_EQ(pictures.size(), 1u);
-        EXPECT_FALSE(pictures[0].image.isNull());
+        EXPECT_GE(pictures[0].picture, 0);
         expect_mm(pictures[0].rect, c.place);
         EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join("\n").toStdString();
     }
@@ -214,7 +214,8 @@ TEST_F(ElementsTest, TheMinistryHeaderCarriesTheLogoAboveItsLinesWhenAsked) {
                 {"text": "وسط", "width": 2}]}])");
     const auto pictures = of_kind(r, PageItem::Kind::Picture);
     ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_FALSE(pictures[0].image.isNull());
+    ASSERT_GE(pictures[0].picture, 0);
+    EXPECT_EQ(r.pictures.at(size_t(pictures[0].picture)).size(), QSize(240, 240));
     const PageItem* first = text(r, "المملكة العربية السعودية");
     ASSERT_TRUE(first);
     EXPECT_NEAR(mm(pictures[0].rect.top()), 12, 0.01);
@@ -281,7 +282,8 @@ TEST_F(ElementsTest, AMissingOrDamagedPictureIsSaidByNameAndKeepsItsPlace) {
         const PageItem* after = text(r, "بعدها");
         ASSERT_TRUE(after);
         EXPECT_NEAR(mm(after->rect.top()), 12 + 30, 0.01);
-        for (const auto& p : of_kind(r, PageItem::Kind::Picture)) EXPECT_TRUE(p.image.isNull());
+        for (const auto& p : of_kind(r, PageItem::Kind::Picture)) EXPECT_EQ(p.picture, -1);
+        EXPECT_TRUE(r.pictures.empty());
         EXPECT_TRUE(text(r, "الاسم"));
     }
 }

@@ -249,7 +249,7 @@ TEST_F(DesignerElementsTest, AFormWithLogoStampSignatureLineAndBoxIsMadeThroughT
     int pictures = 0, lines = 0;
     for (const auto& page : w.preview()->pages) {
         for (const auto& i : page.items) {
-            pictures += i.kind == report::PageItem::Kind::Picture && !i.image.isNull();
+            pictures += i.kind == report::PageItem::Kind::Picture && i.picture >= 0;
             lines += i.kind == report::PageItem::Kind::Line;
         }
     }

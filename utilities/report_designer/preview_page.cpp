@@ -143,8 +143,8 @@ void PreviewPage::show_page(const report::RenderedReport& report, int page, doub
     m_shown = page >= 0 && page < int(report.pages.size()) ? report.pages[size_t(page)]
                                                            : report::RenderedPage{};
     m_dpi = dpi;
-    m_ratio = ratio;
     m_base = report::render_page(report, page, dpi * ratio);
+    m_base.setDevicePixelRatio(ratio);
     redraw();
 }
 
@@ -170,19 +170,21 @@ void PreviewPage::set_band_edges(bool shown) {
 
 void PreviewPage::redraw() {
     if (m_base.isNull()) return;
+    const double px = kTwipsPerInch / m_dpi;  // one pixel of the screen, in twips
+    const std::vector<QRectF> outlined =
+        m_node ? outlines(m_shown, *m_node, m_column, px) : std::vector<QRectF>{};
+    // The page as drawn is shared, not copied, while nothing is drawn over it.
     QImage image = m_base;
-    {
+    if (m_edges || !outlined.empty()) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        const double scale = m_dpi * m_ratio / kTwipsPerInch;
-        painter.scale(scale, scale);
-        const double px = 1 / scale;  // one device pixel, in twips
+        painter.scale(1 / px, 1 / px);
         if (m_edges) {
             QFont font = painter.font();
-            font.setPixelSize(std::max(1, qRound(9 * px * m_ratio)));
+            font.setPixelSize(std::max(1, qRound(9 * px)));
             painter.setFont(font);
             for (const auto& band : m_shown.bands) {
-                painter.setPen(QPen(QColor(0, 120, 215), px * m_ratio, Qt::DashLine));
+                painter.setPen(QPen(QColor(0, 120, 215), px, Qt::DashLine));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(band.rect);
                 const auto kind = band_kind(band.source.band);
@@ -196,14 +198,10 @@ void PreviewPage::redraw() {
                 painter.drawText(label, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop, name);
             }
         }
-        if (m_node) {
-            painter.setPen(QPen(QColor(230, 80, 0), 2 * px * m_ratio));
-            painter.setBrush(QColor(230, 80, 0, 28));
-            for (const QRectF& r : outlines(m_shown, *m_node, m_column, px))
-                painter.drawRect(r.adjusted(-px, -px, px, px));
-        }
+        painter.setPen(QPen(QColor(230, 80, 0), 2 * px));
+        painter.setBrush(QColor(230, 80, 0, 28));
+        for (const QRectF& r : outlined) painter.drawRect(r.adjusted(-px, -px, px, px));
     }
-    image.setDevicePixelRatio(m_ratio);
     setPixmap(QPixmap::fromImage(image));
     resize(sizeHint());
 }

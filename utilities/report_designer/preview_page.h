@@ -58,7 +58,6 @@ private:
 
     report::RenderedPage m_shown;  // the items of the page shown, for clicks and outlines
     double m_dpi = 96;
-    double m_ratio = 1;
     QImage m_base;  // the page without outlines
     std::optional<Node> m_node;
     int m_column = -1;
