@@ -8,6 +8,19 @@
 
 using namespace tawlex;
 
+namespace {
+
+// A loaded report's pictures are files inside the data folder, wherever they stand.
+void check_pictures(const report::Band& band) {
+    for (const auto& e : band) {
+        if (e.kind == report::Element::Kind::Picture && !report::inside_data_folder(e.file))
+            fuzz::fail("loaded report names a picture outside the data folder", e.file);
+        check_pictures(e.cells);
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     auto report = report::parse_report(bytes);
@@ -16,6 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         if (report->tables().empty()) fuzz::fail("report without its main table");
         (void)report->fields();
+        for (const auto* band : {&report->report_header, &report->page_header,
+                                 &report->page_footer, &report->report_footer})
+            check_pictures(*band);
+        for (const auto& g : report->groups) {
+            check_pictures(g.header);
+            check_pictures(g.footer);
+        }
         // The loader checked the selection; the evaluator must agree.
         auto selection = report::Formula::parse(report->selection);
         if (!selection.ok()) fuzz::fail("loaded report has a bad selection", selection.error());

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 BUILD="${SANITIZE_BUILD_DIR:-build-asan}"
 # Tests of logic without windows or the browser engine (test name = target name).
 DEFAULT_TESTS='^(platform_(database|settings|text_numbers)_test|demo_school_test|hijri_(table|text|format|icu)_test'
-DEFAULT_TESTS+='|report_(formula|file|data|writer|paging)_test|report_designer_model_test|docx_(document|output)_test'
+DEFAULT_TESTS+='|report_(formula|file|data|writer|paging|elements)_test|report_designer_model_test|docx_(document|output)_test'
 DEFAULT_TESTS+='|utilities_(purgel|labelor)_test|documents_work_table_test|names_grid_test'
 DEFAULT_TESTS+='|page_scripts_test|name_import_readers_test|printing_(report_folders|report_runs|rosters)_test'
 DEFAULT_TESTS+='|printer_list_design_test|groups_store_test|evaluation_skills_database_test'

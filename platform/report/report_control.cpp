@@ -113,6 +113,9 @@ Result<RenderedReport> render_report(const ReportRun& run) {
 Status EngineRunner::run(const ReportRun& run) {
     auto doc = render_report(run);
     if (!doc.ok()) return doc.status();
+    // A picture that could not be read does not stop the report: the reader is told.
+    if (!doc->warnings.isEmpty())
+        msgbox(doc->warnings.join(QStringLiteral("\n\n")), Buttons::Ok, Icon::Exclamation, kTitle);
     if (run.destination == Destination::Printer) return printer().print(*doc);
     auto* window = new ReportPreview(std::move(*doc));
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -223,10 +223,34 @@ Status parse_element(const QJsonObject& o, const QString& place, Element& e, boo
         TRY(parse_style(o, place, e.style));
     } else if (type == QLatin1String("ministry_header")) {
         e.kind = Element::Kind::MinistryHeader;
-        TRY(check_keys(o, place, {"type", "size", "bold", "align", "width"}));
+        TRY(check_keys(o, place, {"type", "size", "bold", "align", "logo", "width"}));
         e.style.bold = true;
         e.style.align = Align::Center;
         TRY(parse_style(o, place, e.style));
+        TRY(get_bool(o, place, QStringLiteral("logo"), e.logo));
+    } else if (type == QLatin1String("picture")) {
+        e.kind = Element::Kind::Picture;
+        TRY(check_keys(o, place, {"type", "file", "height", "align", "width"}));
+        TRY(get_string(o, place, QStringLiteral("file"), e.file, true));
+        if (!inside_data_folder(e.file))
+            return bad(join_place(place, QStringLiteral("file")),
+                       QStringLiteral("اسم ملف صورة داخل مجلد البيانات مثل Sh.gif"));
+        e.height = kPictureHeight;
+        TRY(get_number(o, place, QStringLiteral("height"), e.height, 1, 200));
+        e.style.align = Align::Center;
+        TRY(get_align(o, place, e.style.align));
+    } else if (type == QLatin1String("line")) {
+        e.kind = Element::Kind::Line;
+        TRY(check_keys(o, place, {"type", "thickness", "length", "align", "width"}));
+        TRY(get_number(o, place, QStringLiteral("thickness"), e.thickness, 0.25, 10));
+        TRY(get_number(o, place, QStringLiteral("length"), e.length, 0, 1000));
+        e.style.align = Align::Center;
+        TRY(get_align(o, place, e.style.align));
+    } else if (type == QLatin1String("box")) {
+        e.kind = Element::Kind::Box;
+        TRY(check_keys(o, place, {"type", "height", "thickness", "width"}));
+        TRY(get_number(o, place, QStringLiteral("height"), e.height, 1, 200));
+        TRY(get_number(o, place, QStringLiteral("thickness"), e.thickness, 0.25, 10));
     } else if (type == QLatin1String("row") && !in_row) {
         e.kind = Element::Kind::Row;
         TRY(check_keys(o, place, {"type", "cells"}));
@@ -241,8 +265,10 @@ Status parse_element(const QJsonObject& o, const QString& place, Element& e, boo
         TRY(get_number(o, place, QStringLiteral("height"), e.height, 0, 200, true));
     } else {
         return bad(join_place(place, QStringLiteral("type")),
-                   in_row ? QStringLiteral("خلية الصف تكون text أو ministry_header")
-                          : QStringLiteral("يكون text أو ministry_header أو row أو space"));
+                   in_row ? QStringLiteral("خلية الصف تكون text أو ministry_header أو "
+                                           "picture أو line أو box")
+                          : QStringLiteral("يكون text أو ministry_header أو row أو space أو "
+                                           "picture أو line أو box"));
     }
     if (in_row)
         TRY(get_number(o, place, QStringLiteral("width"), e.width, 0.01, 1000));
@@ -315,10 +341,7 @@ Status parse_data(const QJsonObject& o, ReportDefinition& r) {
         const QString fplace = item_place(join_place(place, QStringLiteral("files")), i);
         if (!files[i].isString()) return bad(fplace, QStringLiteral("يجب أن يكون اسم ملف نصاً"));
         const QString name = files[i].toString();
-        // A name inside the data folder only: the report must not reach elsewhere.
-        if (name.isEmpty() || QFileInfo(name).isAbsolute() || name.contains(QLatin1Char(':')) ||
-            name.split(QRegularExpression(QStringLiteral("[/\\\\]")))
-                .contains(QStringLiteral("..")))
+        if (!inside_data_folder(name))
             return bad(fplace, QStringLiteral("اسم ملف داخل مجلد البيانات مثل tevos.mdb"));
         r.data_files << name;
     }
@@ -499,6 +522,13 @@ Status check_field_tables(const ReportDefinition& r) {
 }
 
 }  // namespace
+
+bool inside_data_folder(const QString& name) {
+    // The report must not reach files elsewhere: no full path, no drive, no "..".
+    return !name.isEmpty() && !QFileInfo(name).isAbsolute() && !name.contains(QLatin1Char(':')) &&
+           !name.split(QRegularExpression(QStringLiteral("[/\\\\]")))
+                .contains(QStringLiteral(".."));
+}
 
 Result<TextTemplate> TextTemplate::parse(const QString& text, const QString& place) {
     TextTemplate t;

@@ -56,18 +56,32 @@ struct TextStyle {
     bool operator==(const TextStyle&) const = default;
 };
 
-// One element of a band, laid out top to bottom. A row puts its cells (text or
-// ministry header elements) side by side, the first on the right.
+// One element of a band, laid out top to bottom. A row puts its cells (any
+// element but a row or a space) side by side, the first on the right.
 struct Element {
-    enum class Kind { Text, MinistryHeader, Row, Space };
+    enum class Kind { Text, MinistryHeader, Row, Space, Picture, Line, Box };
     Kind kind = Kind::Text;
     TextTemplate text;           // Text
-    TextStyle style;             // Text, MinistryHeader
+    TextStyle style;             // Text, MinistryHeader; align only: Picture, Line
     std::vector<Element> cells;  // Row
     double width = 1;            // as a row cell: share of the row's width
-    double height = 0;           // Space: millimetres
+    // Millimetres. Space: its height; Picture: its height (the width follows the
+    // picture's proportions); Box: the area's height, 0 = a frame around the
+    // band's content (in a row: around the cell, the row's height).
+    double height = 0;
+    QString file;           // Picture: a file inside the data folder, e.g. "Sh.gif"
+    double thickness = 1;   // Line, Box: points
+    double length = 0;      // Line: millimetres, 0 = the whole width
+    bool logo = false;      // MinistryHeader: the data folder's logo above its lines
     bool operator==(const Element&) const = default;
 };
+
+// Defaults of the new elements, as the files leave them out.
+inline constexpr double kPictureHeight = 20;  // millimetres
+
+// Whether a name from a report file stays inside the data folder: relative,
+// without a drive and without ".." anywhere.
+bool inside_data_folder(const QString& name);
 using Band = std::vector<Element>;
 
 struct Column {

@@ -1,14 +1,18 @@
 #include "platform/report/report_layout.h"
 #include "platform/bidi_text.h"
+#include "platform/data_folder.h"
 #include "platform/fonts.h"
 
 #include <QDate>
 #include <QFont>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextOption>
+#include <algorithm>
 #include <map>
 
 namespace tawlex::report {
@@ -20,6 +24,10 @@ const QChar kPageCountMark(0xE000);
 const double kPadding = 1.5 * kTwipsPerMm;  // text inside a table cell
 const double kLineWidth = 10;               // half a point
 const double kFitSlack = 0.01;              // twips
+const double kFrameInset = 1.5 * kTwipsPerMm;  // a band's content inside its frame
+const double kLogoHeight = 18 * kTwipsPerMm;   // the ministry header's logo
+const double kLogoGap = 1 * kTwipsPerMm;
+const double kTwipsPerPoint = 20;
 
 QFont make_font(const QString& family, double size, bool bold) {
     QFont f(family);
@@ -251,7 +259,7 @@ private:
                 QStringList lines = ministry_lines();
                 lines << field_text(
                     ctx, m_data.column({QStringLiteral("تنسيق"), QStringLiteral("اسم المدرسة")}));
-                double total = 0;
+                double total = e.logo ? ministry_logo(e, x, width, y, draw) : 0;
                 for (const auto& line : lines) {
                     const double h = m_fonts.height(line, e.style.size, e.style.bold, width);
                     if (draw) text_item(QRectF(x, y + total, width, h), line, e.style);
@@ -271,23 +279,193 @@ private:
                     right -= w;
                 }
                 if (draw) {
-                    for (size_t i = 0; i < e.cells.size(); ++i)
-                        element(e.cells[i], spans[i].first, spans[i].second, y, ctx, true);
+                    for (size_t i = 0; i < e.cells.size(); ++i) {
+                        m_source.cell = std::int16_t(i);
+                        row_cell(e.cells[i], spans[i].first, spans[i].second, y, tallest, ctx);
+                    }
+                    m_source.cell = -1;
                 }
                 return tallest;
+            }
+            case Element::Kind::Picture:
+                return picture(e.file, e.height * kTwipsPerMm, e.style.align, x, width, y, draw);
+            case Element::Kind::Line: {
+                const double h = e.thickness * kTwipsPerPoint;
+                if (draw) line_item(e, x, width, y);
+                return h;
+            }
+            case Element::Kind::Box: {
+                // Without a height it frames its band (or its row's cell) and takes no room.
+                const double h = e.height * kTwipsPerMm;
+                if (draw && h > 0) frame_item(QRectF(x, y, width, h), e.thickness);
+                return h;
             }
         }
         return 0;
     }
 
-    double band_height(const Band& band, const Context& ctx) {
-        double h = 0;
-        for (const auto& e : band) h += element(e, m_left, m_right - m_left, 0, ctx, false);
+    // A cell of a row once the row's height is known: a line stands at the foot of
+    // the row, beside the text it is signed under; a frame takes the row's height.
+    void row_cell(const Element& c, double x, double width, double y, double row_height,
+                  const Context& ctx) {
+        if (c.kind == Element::Kind::Line) {
+            line_item(c, x, width, y + row_height - c.thickness * kTwipsPerPoint);
+        } else if (c.kind == Element::Kind::Box && c.height <= 0) {
+            frame_item(QRectF(x, y, width, row_height), c.thickness);
+        } else {
+            element(c, x, width, y, ctx, true);
+        }
+    }
+
+    void line_item(const Element& e, double x, double width, double y) {
+        const double length = e.length > 0 ? std::min(width, e.length * kTwipsPerMm) : width;
+        PageItem item;
+        item.kind = PageItem::Kind::Line;
+        item.rect = QRectF(aligned_left(e.style.align, x, width, length), y, length,
+                           e.thickness * kTwipsPerPoint);
+        item.source = m_source;
+        m_page->items.push_back(std::move(item));
+    }
+
+    void frame_item(const QRectF& rect, double thickness) {
+        PageItem item;
+        item.kind = PageItem::Kind::Box;
+        item.rect = rect;
+        item.border = true;
+        item.line_width = float(thickness * kTwipsPerPoint);
+        item.source = m_source;
+        m_page->items.push_back(std::move(item));
+    }
+
+    static double aligned_left(Align align, double x, double width, double w) {
+        switch (align) {
+            case Align::Left:
+                return x;
+            case Align::Center:
+                return x + (width - w) / 2;
+            case Align::Right:
+                break;
+        }
+        return x + width - w;
+    }
+
+    // A picture of the data folder height twips tall, as wide as its proportions
+    // make it; narrowed to the width it has, still in proportion. A file that is
+    // missing or unreadable keeps its place empty and is said once in the warnings.
+    double picture(const QString& file, double height, Align align, double x, double width,
+                   double y, bool draw) {
+        const int index = picture_index(file);
+        double ratio = 1;  // an unreadable picture keeps a square place
+        if (index >= 0) {
+            const QImage& image = m_out.pictures[size_t(index)];
+            ratio = double(image.width()) / std::max(1, image.height());
+        }
+        double w = height * ratio, h = height;
+        if (w > width) {
+            w = std::max(1.0, width);
+            h = index < 0 ? h : w / ratio;
+        }
+        if (draw) {
+            PageItem item;
+            item.kind = PageItem::Kind::Picture;
+            item.rect = QRectF(aligned_left(align, x, width, w), y, w, h);
+            item.picture = index;
+            item.source = m_source;
+            m_page->items.push_back(std::move(item));
+        }
         return h;
     }
 
+    double ministry_logo(const Element& e, double x, double width, double y, bool draw) {
+        const QString logo = QFileInfo(data_folder::logo_file()).fileName();
+        return picture(logo, kLogoHeight, e.style.align, x, width, y, draw) + kLogoGap;
+    }
+
+    // The picture's place in the report's pictures, read once; -1 when it cannot be.
+    int picture_index(const QString& file) {
+        auto it = m_pictures.find(file);
+        if (it != m_pictures.end()) return it->second;
+        const QString path = data_folder::path(file);
+        QImage image;
+        if (!QFileInfo(path).isFile()) {
+            m_out.warnings << QStringLiteral(
+                                  "صورة التقرير غير موجودة: %1\nيطبع باقي التقرير بدونها.")
+                                  .arg(isolate(path));
+        } else {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            image = reader.read();
+            if (image.isNull())
+                m_out.warnings << QStringLiteral(
+                                      "تعذرت قراءة صورة التقرير: %1\nيطبع باقي التقرير بدونها.\n%2")
+                                      .arg(isolate(path), reader.errorString());
+        }
+        int index = -1;
+        if (!image.isNull()) {
+            index = int(m_out.pictures.size());
+            m_out.pictures.push_back(std::move(image));
+        }
+        return m_pictures.emplace(file, index).first->second;
+    }
+
+    // Which band of the report a band is, by its place in the definition.
+    ItemSource band_source(const Band& band) const {
+        using B = ItemSource::Band;
+        const std::pair<const Band*, B> fixed[] = {{&m_def.report_header, B::ReportHeader},
+                                                   {&m_def.page_header, B::PageHeader},
+                                                   {&m_def.page_footer, B::PageFooter},
+                                                   {&m_def.report_footer, B::ReportFooter}};
+        for (const auto& [b, kind] : fixed) {
+            if (b == &band) return {kind};
+        }
+        for (size_t g = 0; g < m_def.groups.size(); ++g) {
+            if (&m_def.groups[g].header == &band) return {B::GroupHeader, std::int16_t(g)};
+            if (&m_def.groups[g].footer == &band) return {B::GroupFooter, std::int16_t(g)};
+        }
+        return {};
+    }
+
+    static bool framed(const Band& band) {
+        return std::any_of(band.begin(), band.end(), [](const Element& e) {
+            return e.kind == Element::Kind::Box && e.height <= 0;
+        });
+    }
+
+    // Lays a band out from y down across the printable width; returns its height.
+    // A box without a height frames the band, its content a little inside.
+    double band_block(const Band& band, double y, const Context& ctx, bool draw) {
+        if (band.empty()) return 0;
+        const double inset = framed(band) ? kFrameInset : 0;
+        const double x = m_left + inset, width = m_right - m_left - 2 * inset;
+        const ItemSource source = draw ? band_source(band) : ItemSource{};
+        double h = inset;
+        for (size_t i = 0; i < band.size(); ++i) {
+            m_source = source;
+            m_source.index = std::int16_t(i);
+            h += element(band[i], x, width, y + h, ctx, draw);
+        }
+        h += inset;
+        m_source = {};
+        if (draw) {
+            const QRectF area(m_left, y, m_right - m_left, h);
+            for (size_t i = 0; i < band.size(); ++i) {
+                if (band[i].kind != Element::Kind::Box || band[i].height > 0) continue;
+                m_source = source;
+                m_source.index = std::int16_t(i);
+                frame_item(area, band[i].thickness);
+            }
+            m_source = {};
+            m_page->bands.push_back({area, source});
+        }
+        return h;
+    }
+
+    double band_height(const Band& band, const Context& ctx) {
+        return band_block(band, 0, ctx, false);
+    }
+
     void place_band(const Band& band, const Context& ctx) {
-        for (const auto& e : band) m_y += element(e, m_left, m_right - m_left, m_y, ctx, true);
+        m_y += band_block(band, m_y, ctx, true);
     }
 
     // A band in the body: on the next page when it does not fit.
@@ -305,6 +483,7 @@ private:
         item.size = style.size;
         item.bold = style.bold;
         item.align = style.align;
+        item.source = m_source;
         m_page->items.push_back(std::move(item));
     }
 
@@ -314,6 +493,7 @@ private:
         item.rect = rect;
         item.border = border;
         item.fill = fill;
+        item.source = m_source;
         m_page->items.push_back(std::move(item));
     }
 
@@ -411,6 +591,7 @@ private:
         const auto widths = column_widths();
         double right = m_right;
         for (size_t i = 0; i < d.columns.size(); ++i) {
+            m_source = {ItemSource::Band::Detail, -1, std::int16_t(i)};
             const QRectF cell(right - widths[int(i)], m_y, widths[int(i)], height);
             if (d.borders || fill.isValid()) box_item(cell, d.borders, fill);
             TextStyle style;
@@ -420,6 +601,7 @@ private:
             text_item(cell.adjusted(kPadding, 0, -kPadding, 0), texts[int(i)], style);
             right -= widths[int(i)];
         }
+        m_source = {};
         m_y += height;
     }
 
@@ -454,6 +636,8 @@ private:
     std::vector<int> m_group_columns;
     std::vector<std::vector<int>> m_group_counts;
     int m_running = 0;
+    ItemSource m_source;  // of the items being placed
+    std::map<QString, int> m_pictures;  // file -> index into m_out.pictures
     int m_last_row_on_page = -1;
     bool m_body_started = false;
     bool m_heading_needed = true;
@@ -471,11 +655,42 @@ Result<RenderedReport> layout_report(const ReportDefinition& report, const Repor
     return layouter.run();
 }
 
+namespace {
+
+// Pictures, lines and framed boxes of a band; false for the table's boxes and texts.
+bool paint_graphic(QPainter& painter, const RenderedReport& report, const PageItem& item) {
+    switch (item.kind) {
+        case PageItem::Kind::Picture:
+            if (item.picture >= 0 && item.picture < int(report.pictures.size())) {
+                painter.save();
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(item.rect, report.pictures[size_t(item.picture)]);
+                painter.restore();
+            }
+            return true;
+        case PageItem::Kind::Line:
+            painter.fillRect(item.rect, Qt::black);
+            return true;
+        case PageItem::Kind::Box:
+            if (item.line_width <= 0) return false;
+            painter.setPen(QPen(Qt::black, item.line_width));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(item.rect);
+            return true;
+        case PageItem::Kind::Text:
+            break;
+    }
+    return false;
+}
+
+}  // namespace
+
 void paint_page(QPainter& painter, const RenderedReport& report, int page) {
     if (page < 0 || page >= int(report.pages.size())) return;
     std::map<std::pair<double, bool>, QFont> fonts;
     const QPen border(Qt::black, kLineWidth);
     for (const auto& item : report.pages[size_t(page)].items) {
+        if (paint_graphic(painter, report, item)) continue;
         if (item.kind == PageItem::Kind::Box) {
             if (item.fill.isValid()) painter.fillRect(item.rect, item.fill);
             if (item.border) {

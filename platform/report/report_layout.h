@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -26,20 +28,51 @@ QString report_font_family();
 inline constexpr double kTwipsPerInch = 1440.0;
 inline constexpr double kTwipsPerMm = kTwipsPerInch / 25.4;
 
+// Where a page item comes from in the report, so a preview can point back at it.
+// Small, as every item carries one: no band holds 32,767 elements.
+struct ItemSource {
+    enum class Band : std::uint8_t {
+        None,
+        ReportHeader,
+        PageHeader,
+        GroupHeader,
+        GroupFooter,
+        PageFooter,
+        ReportFooter,
+        Detail
+    };
+    Band band = Band::None;
+    std::int16_t group = -1;  // group bands
+    std::int16_t index = -1;  // the band's element; Detail: the column
+    std::int16_t cell = -1;   // the cell of a row
+    bool operator==(const ItemSource&) const = default;
+};
+
+// A report has many thousands of these: the members stand in an order that packs them.
 struct PageItem {
-    enum class Kind { Text, Box };
-    Kind kind = Kind::Text;
+    enum class Kind : std::uint8_t { Text, Box, Picture, Line };
     QRectF rect;  // twips
     QString text;
     double size = 12;  // points
-    bool bold = false;
+    QColor fill;       // Box; invalid = none
+    ItemSource source;
+    float line_width = 0;  // Box: twips, 0 = the table's hairline
+    int picture = -1;      // Picture: its place in RenderedReport::pictures; -1 = unreadable
     Align align = Align::Right;
+    Kind kind = Kind::Text;
+    bool bold = false;
     bool border = false;  // Box
-    QColor fill;          // Box; invalid = none
+};
+
+// The part of a page a band took, for showing band edges.
+struct BandArea {
+    QRectF rect;  // twips
+    ItemSource source;
 };
 
 struct RenderedPage {
     std::vector<PageItem> items;
+    std::vector<BandArea> bands;
 };
 
 struct RenderedReport {
@@ -49,6 +82,10 @@ struct RenderedReport {
     QSizeF paper;  // twips, as oriented
     QString font_family;
     std::vector<RenderedPage> pages;
+    std::vector<QImage> pictures;  // each picture file once, for every page that shows it
+    // What the reader should know though the pages printed: a picture missing or
+    // unreadable, in Arabic, one message per file.
+    QStringList warnings;
 };
 
 struct LayoutOptions {

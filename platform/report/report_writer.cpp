@@ -180,6 +180,25 @@ Json element(const Element& e, bool in_row) {
         case Element::Kind::MinistryHeader:
             o.add("type", Json::string("ministry_header"));
             add_style(o, e.style);
+            // Written only when asked for, so older files write back as they were.
+            if (e.logo) o.add("logo", Json::boolean(true));
+            break;
+        case Element::Kind::Picture:
+            o.add("type", Json::string("picture"));
+            o.add("file", Json::string(e.file));
+            o.add("height", Json::num(e.height));
+            o.add("align", Json::string(align_name(e.style.align)));
+            break;
+        case Element::Kind::Line:
+            o.add("type", Json::string("line"));
+            o.add("thickness", Json::num(e.thickness));
+            if (e.length > 0) o.add("length", Json::num(e.length));
+            o.add("align", Json::string(align_name(e.style.align)));
+            break;
+        case Element::Kind::Box:
+            o.add("type", Json::string("box"));
+            if (e.height > 0) o.add("height", Json::num(e.height));
+            o.add("thickness", Json::num(e.thickness));
             break;
         case Element::Kind::Row: {
             o.add("type", Json::string("row"));

@@ -521,6 +521,260 @@ def printer_list_panels(scene):
                          % (step, lines, after))
 
 
+# ------------------------------------------------------------------ a form with logo and lines
+
+COMMAND7 = (1920, 5760, 1650, 1635)       # "نماذج جماعية طلاب"
+COMMAND3 = (3960, 4140, 1695, 435)        # "تقرير جديد"
+NEW_FORM = "Form 2031"
+MM_PER_INCH = 25.4
+# The template of a new form (the class list): A4 portrait, margins 12 mm above
+# and 14 mm at the sides; the ministry header is the right 2/7 of the header row,
+# the identity number the third of the columns (shares 1, 7, 3, 4 from the right).
+A4 = (210.0, 297.0)
+MINISTRY_CELL = (144.0, 196.0)
+NUMBER_COLUMN = (62.53, 98.93)
+ROW_HEIGHT = 6.5
+OUTLINE = (230, 80, 0)       # the designer's outline of the part chosen
+HEADING_FILL = (217, 217, 217)
+PREVIEW_GROUND = (159, 159, 159)
+
+
+def read_pnm(data):
+    """A binary PPM or PGM as (width, height, channels, pixel bytes)."""
+    fields, i = [], 0
+    while len(fields) < 4:
+        while data[i:i + 1].isspace():
+            i += 1
+        j = i
+        while not data[j:j + 1].isspace():
+            j += 1
+        fields.append(data[i:j])
+        i = j
+    return int(fields[1]), int(fields[2]), 3 if fields[0] == b"P6" else 1, data[i + 1:]
+
+
+class Picture:
+    def __init__(self, data):
+        self.width, self.height, self.channels, self.bytes = read_pnm(data)
+
+    def pixel(self, x, y):
+        o = (y * self.width + x) * self.channels
+        return tuple(self.bytes[o:o + self.channels])
+
+    def runs(self, y, like):
+        """The runs [x0, x1] of a row whose pixels are like(pixel)."""
+        out, start = [], None
+        for x in range(self.width):
+            if like(self.pixel(x, y)):
+                start = x if start is None else start
+            elif start is not None:
+                out.append((start, x - 1))
+                start = None
+        if start is not None:
+            out.append((start, self.width - 1))
+        return out
+
+
+def near(colour, target, within=30):
+    return all(abs(a - b) < within for a, b in zip(colour, target))
+
+
+def screen(desktop):
+    return Picture(subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                                  env=desktop.env,
+                                  capture_output=True, timeout=30).stdout)
+
+
+class PreviewPage:
+    """Where the designer's preview shows the paper on the screen: the white page
+    between the grey ground of the preview area, fitted to its width."""
+
+    def __init__(self, shot):
+        spans = {}
+        for y in range(0, shot.height, 4):
+            grey = [r for r in shot.runs(y, lambda c: c == PREVIEW_GROUND) if r[1] - r[0] >= 1]
+            for a, b in zip(grey, grey[1:]):
+                if b[0] - a[1] > 300 and shot.pixel(a[1] + 1, y) == (255, 255, 255):
+                    spans.setdefault((a[1] + 1, b[0] - 1), []).append(y)
+        if not spans:
+            raise LookupError("no preview page on the screen")
+        (self.left, self.right), rows = max(spans.items(), key=lambda kv: len(kv[1]))
+        self.top = min(rows)
+        while self.top > 0 and shot.pixel(self.left + 2, self.top - 1) == (255, 255, 255):
+            self.top -= 1
+        self.scale = (self.right - self.left + 1) / A4[0]  # pixels per millimetre
+
+    def at(self, x_mm, y_mm):
+        return int(self.left + x_mm * self.scale), int(self.top + y_mm * self.scale)
+
+    def mm(self, x, y):
+        return (x - self.left) / self.scale, (y - self.top) / self.scale
+
+
+def find_page(shot):
+    try:
+        return PreviewPage(shot)
+    except LookupError:
+        return None
+
+
+def settled_page(desktop):
+    """The preview page once the window has its size: the same in two looks."""
+    first = find_page(screen(desktop))
+    time.sleep(0.3)
+    second = find_page(screen(desktop))
+    same = first and second and (first.left, first.right, first.top) == \
+        (second.left, second.right, second.top)
+    return same and second
+
+
+def outline_box(shot, page):
+    """The outline of the chosen part in the preview, in millimetres of the page:
+    (left, top, right, bottom), or None."""
+    xs, ys = [], []
+    for y in range(page.top, min(shot.height, page.top + int(A4[1] * page.scale))):
+        for a, b in shot.runs(y, lambda c: near(c, OUTLINE)):
+            xs += [a, b]
+            ys.append(y)
+    if len(ys) < 20:
+        return None
+    left, top = page.mm(min(xs), min(ys))
+    right, bottom = page.mm(max(xs), max(ys))
+    return left, top, right, bottom
+
+
+def click_screen(desktop, point):
+    desktop.xdotool("mousemove", point[0], point[1], "click", "1")
+    desktop.xdotool("mousemove", "1", "1", check=False)
+
+
+def line_and_box(pdf):
+    """The signature line (x0, x1, y in millimetres) and the tops of the long
+    rules below it, on the first page printed at 100 dpi."""
+    raster = subprocess.run(["pdftoppm", "-r", "100", "-gray", "-f", "1", "-l", "1", pdf],
+                            capture_output=True).stdout
+    page = Picture(raster)
+    px_mm = 100 / MM_PER_INCH
+    lines, rules = [], []
+    for y in range(page.height):
+        for a, b in page.runs(y, lambda c: c[0] < 128):
+            length = (b - a + 1) / px_mm
+            if 55 <= length <= 65:
+                lines.append((a / px_mm, (b + 1) / px_mm, y / px_mm))
+            elif length > 170:
+                rules.append(y / px_mm)
+    return lines, rules
+
+
+def designer_logo_line(scene):
+    printer = scene.printer()
+    program = scene.program(printer=printer)
+    program.seed()
+    program.start()
+    desktop = program.desktop
+    main = program.main_window()
+
+    # A new form of the group forms, from its template, opens in the designer.
+    program.click(FRAME2, COMMAND7, window=main)
+    program.click(FRAME2, FRAME10, COMMAND3, window=main)
+    prompt = program.window_named("تقرير جديد")
+    desktop.xdotool("windowactivate", "--sync", prompt, check=False)
+    program.type(NEW_FORM)
+    program.key("Return")
+    report = os.path.join(program.data, "REPORT", NEW_FORM + ".rpt")
+    title = "محرر التقارير - " + NEW_FORM
+    designer = wait_for(lambda: desktop.windows_named(title), "the designer window")[0]
+    pid = int(desktop.xdotool("getwindowpid", designer))
+    scene.closers.append(lambda: end_process(pid))
+    wait_for(lambda: MAXIMIZED <= desktop.window_state(designer), "the designer maximized")
+    wait_for(lambda: desktop.active_window() == designer, "the designer with the focus")
+
+    # A click on the ministry header in the preview chooses it in the tree: the
+    # preview outlines what the tree holds, and the keyboard goes on from the tree.
+    page = wait_for(lambda: settled_page(desktop), "the preview page")
+    ministry = page.at(sum(MINISTRY_CELL) / 2, 15)
+
+    def choose_ministry_header():
+        click_screen(desktop, ministry)
+
+        def outlined():
+            box = outline_box(screen(desktop), page)
+            return box and MINISTRY_CELL[0] - 1 <= box[0] and box[2] <= MINISTRY_CELL[1] + 1 \
+                and box[1] < 15
+        wait_for(outlined, "the ministry header outlined")
+
+    choose_ministry_header()
+    # Its page: font size, bold, alignment, share of the row, then the logo.
+    program.key(*["Tab"] * 6, "space")
+
+    def add_to_report_footer(children, tabs):
+        """From the tree: the report footer (the last line, above its elements),
+        then the band page's button that many tab stops on."""
+        choose_ministry_header()
+        program.key("End", *["Up"] * children)
+        program.key(*["Tab"] * tabs, "space")
+
+    # A signature line, some room, and a box to write in.
+    add_to_report_footer(0, 7)
+    add_to_report_footer(1, 5)
+    add_to_report_footer(2, 8)
+
+    # A click on a cell of the table chooses its column: the whole column outlined.
+    def heading_row():
+        shot = screen(desktop)
+        page = find_page(shot)
+        if not page:
+            return None
+        x = page.at(sum(NUMBER_COLUMN) / 2, 0)[0]
+        rows = [y for y in range(page.top, shot.height) if shot.pixel(x, y) == HEADING_FILL]
+        return rows and (page, max(rows))
+    page, heading_bottom = wait_for(heading_row, "the table's heading in the preview")
+    cell = (page.at(sum(NUMBER_COLUMN) / 2, 0)[0],
+            heading_bottom + int(ROW_HEIGHT / 2 * page.scale))
+    click_screen(desktop, cell)
+
+    def column_outlined():
+        box = outline_box(screen(desktop), page)
+        return box and box[0] >= NUMBER_COLUMN[0] - 1 and box[2] <= NUMBER_COLUMN[1] + 1 \
+            and box[3] - box[1] > 3 * ROW_HEIGHT and box
+    wait_for(column_outlined, "the column of the cell clicked outlined")
+
+    def saved():
+        with open(report, encoding="utf-8") as f:
+            r = json.load(f)
+        return (r["page_header"][0]["cells"][0].get("logo"),
+                [e.get("type") for e in r.get("report_footer", [])])
+    program.key("ctrl+s")
+    wait_for(lambda: saved() == (True, ["line", "space", "box"]), "the form saved in %s" % report,
+             timeout=10)
+    desktop.xdotool("windowactivate", "--sync", designer, check=False)
+    program.key("alt+F4")
+    wait_for(lambda: not desktop.windows_named(title) and process_ended(pid),
+             "the designer closed")
+
+    # Printed through Tawlex: the form is the last of the group forms.
+    program.click(FRAME2, FRAME10, LIST2, at=(0.5, 0.04), window=main)
+    program.key("End")
+    job = print_to_pdf(program, printer, main)
+    images = subprocess.run(["pdfimages", "-list", job], capture_output=True,
+                            text=True).stdout.splitlines()[2:]
+    if not images:
+        raise StepFailed("the printed form holds no picture")
+    lines, rules = line_and_box(job)
+    # The line: 60 mm, in the middle of the page, under the table; the box 25 mm
+    # tall, some 5 mm below it.
+    middle = A4[0] / 2
+    line = next((l for l in lines if abs((l[0] + l[1]) / 2 - middle) < 1.5), None)
+    if not line:
+        raise StepFailed("no signature line in the middle of the printed page: %s" % lines)
+    table = [y for y in rules if y < line[2]]
+    below = [y for y in rules if y > line[2] + 1]
+    if not table or not below or not 3 < below[0] - line[2] < 8 or \
+            not any(abs(y - below[0] - 25) < 1 for y in below):
+        raise StepFailed("the line at %.1f mm is not between the table and its box: %s"
+                         % (line[2], rules))
+
+
 # ------------------------------------------------------------------ settings
 
 def open_settings(program, passcode):
@@ -575,6 +829,7 @@ SCENARIOS = {
     "menu_windows": menu_windows,
     "print_class_list": print_class_list,
     "designer_class_list": designer_class_list,
+    "designer_logo_line": designer_logo_line,
     "settings_passcode": settings_passcode,
     "printer_list_panels": printer_list_panels,
     "file_dialog_arabic": file_dialog_arabic,

@@ -106,7 +106,34 @@ TEST(ReportFile, MistakesNameTheirPlace) {
         {"data.order", json(R"(["{student.nm}"])"), "data.order[0]"},
         {"page_header", json(R"([{"type": "ministry_header", "colour": 1}])"),
          "page_header[0].colour"},
-        {"page_header", json(R"([{"type": "picture"}])"), "page_header[0].type"},
+        {"page_header", json(R"([{"type": "image"}])"), "page_header[0].type"},
+        // Pictures name a file inside the data folder, never a way out of it.
+        {"page_header", json(R"([{"type": "picture"}])"), "page_header[0].file"},
+        {"page_header", json(R"([{"type": "picture", "file": ""}])"), "page_header[0].file"},
+        {"page_header", json(R"([{"type": "picture", "file": "../Sh.gif"}])"),
+         "page_header[0].file"},
+        {"page_header", json(R"([{"type": "picture", "file": "PIC/../../Sh.gif"}])"),
+         "page_header[0].file"},
+        {"page_header", json(R"([{"type": "picture", "file": "PIC\\..\\..\\Sh.gif"}])"),
+         "page_header[0].file"},
+        {"page_header", json(R"([{"type": "picture", "file": "/etc/Sh.gif"}])"),
+         "page_header[0].file"},
+        {"page_header", json(R"([{"type": "picture", "file": "c:\\cr\\Sh.gif"}])"),
+         "page_header[0].file"},
+        {"page_header", json(R"([{"type": "picture", "file": "Sh.gif", "height": 0}])"),
+         "page_header[0].height"},
+        {"page_header", json(R"([{"type": "picture", "file": "Sh.gif", "size": 12}])"),
+         "page_header[0].size"},
+        {"page_header", json(R"([{"type": "line", "thickness": 0}])"), "page_header[0].thickness"},
+        {"page_header", json(R"([{"type": "line", "length": -1}])"), "page_header[0].length"},
+        {"page_header", json(R"([{"type": "line", "height": 5}])"), "page_header[0].height"},
+        {"page_header", json(R"([{"type": "box", "height": 0}])"), "page_header[0].height"},
+        {"page_header", json(R"([{"type": "box", "align": "left"}])"), "page_header[0].align"},
+        {"page_header", json(R"([{"type": "ministry_header", "logo": "yes"}])"),
+         "page_header[0].logo"},
+        {"page_header", json(R"([{"type": "row", "cells": [{"type": "space", "height": 2}]}])"),
+         "page_header[0].cells[0].type"},
+        {"page_header", json(R"([{"type": "line", "width": 2}])"), "page_header[0].width"},
         {"page_header", json(R"([{"text": "صفحة {page}"}])"), "page_header[0].text"},
         {"page_header", json(R"([{"text": "الفصل {student.fasel"}])"), "page_header[0].text"},
         {"page_header", json(R"([{"text": "x", "size": "12"}])"), "page_header[0].size"},
@@ -137,6 +164,44 @@ TEST(ReportFile, MistakesNameTheirPlace) {
         EXPECT_TRUE(r.error().contains(c.place))
             << c.place.toStdString() << " in: " << r.error().toStdString();
     }
+}
+
+TEST(ReportFile, PicturesLinesAndBoxesLoadWithTheirDefaults) {
+    QJsonObject o = minimal_report();
+    set_at(o, {"page_header"}, json(R"([
+      {"type": "ministry_header", "logo": true},
+      {"type": "picture", "file": "PIC/stamp.png"},
+      {"type": "line"},
+      {"type": "box"},
+      {"type": "row", "cells": [
+        {"type": "picture", "file": "Sh.gif", "height": 30.5, "align": "right", "width": 2},
+        {"type": "line", "thickness": 0.25, "length": 60, "align": "left"},
+        {"type": "box", "height": 12, "thickness": 3}]}])"));
+    auto r = parse_report(to_json(o));
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    const Band& b = r->page_header;
+    EXPECT_TRUE(b[0].logo);
+    EXPECT_FALSE(parse_report(to_json(minimal_report()))->page_header[0].logo);
+    EXPECT_EQ(b[1].kind, Element::Kind::Picture);
+    EXPECT_EQ(b[1].file, "PIC/stamp.png");
+    EXPECT_EQ(b[1].height, kPictureHeight);
+    EXPECT_EQ(b[1].style.align, Align::Center);
+    EXPECT_EQ(b[2].kind, Element::Kind::Line);
+    EXPECT_EQ(b[2].thickness, 1);
+    EXPECT_EQ(b[2].length, 0);  // the whole width
+    EXPECT_EQ(b[2].style.align, Align::Center);
+    EXPECT_EQ(b[3].kind, Element::Kind::Box);
+    EXPECT_EQ(b[3].height, 0);  // a frame around the band
+    const auto& cells = b[4].cells;
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0].height, 30.5);
+    EXPECT_EQ(cells[0].style.align, Align::Right);
+    EXPECT_EQ(cells[0].width, 2);
+    EXPECT_EQ(cells[1].length, 60);
+    EXPECT_EQ(cells[1].thickness, 0.25);
+    EXPECT_EQ(cells[1].style.align, Align::Left);
+    EXPECT_EQ(cells[2].height, 12);
+    EXPECT_EQ(cells[2].thickness, 3);
 }
 
 TEST(ReportFile, MissingKeysAreNamed) {

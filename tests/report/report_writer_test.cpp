@@ -42,9 +42,13 @@ const char* kEverything = R"json({
     {"type": "row", "cells": [
       {"type": "ministry_header", "size": 11.5, "bold": false, "align": "right", "width": 0.01},
       {"text": "", "width": 1000},
-      {"text": "{today} {page_number}/{page_count} {تنسيق.اسم المدرسة}"}
+      {"text": "{today} {page_number}/{page_count} {تنسيق.اسم المدرسة}"},
+      {"type": "picture", "file": "PIC/ختم \"المدرسة\".png", "height": 200, "align": "left", "width": 3},
+      {"type": "line", "thickness": 10, "length": 1000, "align": "right"},
+      {"type": "box", "thickness": 0.25},
+      {"type": "box", "height": 1, "width": 0.5}
     ]},
-    {"type": "ministry_header"}
+    {"type": "ministry_header", "logo": true}
   ],
   "detail": {
     "font_size": 9, "row_height": 12.25, "borders": false,
@@ -56,7 +60,10 @@ const char* kEverything = R"json({
     ]
   },
   "page_footer": [{"text": "صفحة {page_number}", "align": "center"}],
-  "report_footer": [{"type": "space", "height": 200}, {"text": "النهاية"}]
+  "report_footer": [{"type": "space", "height": 200}, {"text": "النهاية"},
+                    {"type": "box"}, {"type": "picture", "file": "Sh.gif"},
+                    {"type": "line", "thickness": 0.25, "align": "left"},
+                    {"type": "box", "height": 200, "thickness": 10}]
 })json";
 
 void expect_round_trip(const ReportDefinition& def) {
@@ -94,6 +101,10 @@ TEST(ReportWriter, EveryPartOfTheFormatReadsBack) {
     EXPECT_EQ(def->groups[0].order, GroupOrder::Grades);
     EXPECT_EQ(def->detail.heading_fill.alpha(), 0x80);
     EXPECT_EQ(def->page_header[0].cells[0].kind, Element::Kind::MinistryHeader);
+    EXPECT_TRUE(def->page_header[1].logo);
+    EXPECT_EQ(def->page_header[0].cells[3].file, QStringLiteral("PIC/ختم \"المدرسة\".png"));
+    EXPECT_EQ(def->page_header[0].cells[4].length, 1000);
+    EXPECT_EQ(def->report_footer[5].thickness, 10);
     expect_round_trip(*def);
 
     // Written: a text as typed, fields in braces; a fill left out is written empty.
@@ -120,6 +131,8 @@ TEST(ReportWriter, EveryPageSizeAndAlignmentHasItsName) {
     for (auto a : {Align::Right, Align::Center, Align::Left}) {
         def->detail.columns[0].align = a;
         def->page_header[0].cells[1].style.align = a;
+        def->page_header[0].cells[3].style.align = a;  // a picture
+        def->page_header[0].cells[4].style.align = a;  // a line
         expect_round_trip(*def);
     }
 }

@@ -172,6 +172,58 @@ const std::vector<EditCase>& edit_cases() {
          [](const ReportDefinition& d) { return d.page_header[0].cells.size() == 2; }},
         {"space height", [](ReportModel& m) { return m.set_space_height(kHeaderSpace, 12); },
          [](const ReportDefinition& d) { return d.page_header[1].height == 12; }},
+        {"add a picture, a signature line and a box",
+         [](ReportModel& m) {
+             Status s = m.add_element({BandKind::ReportFooter}, -1, picture_element());
+             if (s.ok()) s = m.add_element({BandKind::ReportFooter}, -1, line_element());
+             return s.ok() ? m.add_element({BandKind::ReportFooter}, -1, box_element()) : s;
+         },
+         [](const ReportDefinition& d) {
+             const auto& f = d.report_footer;
+             return f.size() == 3 && f[0].kind == Element::Kind::Picture &&
+                    f[0].file == "Sh.gif" && f[1].kind == Element::Kind::Line &&
+                    f[1].length > 0 && f[2].kind == Element::Kind::Box && f[2].height > 0;
+         }},
+        {"a picture cell's file, height and place",
+         [](ReportModel& m) {
+             const ElementRef cell{{BandKind::PageHeader}, 0, 1};
+             Status s = m.add_cell({{BandKind::PageHeader}, 0, -1}, 1, picture_element());
+             if (s.ok()) s = m.set_picture_file(cell, QStringLiteral("PIC/ختم.png"));
+             if (s.ok()) s = m.set_picture_height(cell, 31.5);
+             return s.ok() ? m.set_align(cell, Align::Left) : s;
+         },
+         [](const ReportDefinition& d) {
+             const auto& c = d.page_header[0].cells[1];
+             return c.kind == Element::Kind::Picture && c.file == "PIC/ختم.png" &&
+                    c.height == 31.5 && c.style.align == Align::Left;
+         }},
+        {"a line's length, thickness and place",
+         [](ReportModel& m) {
+             const ElementRef line{{BandKind::PageFooter}, 0, -1};
+             Status s = m.add_element({BandKind::PageFooter}, 0, line_element());
+             if (s.ok()) s = m.set_line_length(line, 0);
+             if (s.ok()) s = m.set_line_thickness(line, 2.5);
+             return s.ok() ? m.set_align(line, Align::Right) : s;
+         },
+         [](const ReportDefinition& d) {
+             const auto& l = d.page_footer[0];
+             return l.kind == Element::Kind::Line && l.length == 0 && l.thickness == 2.5 &&
+                    l.style.align == Align::Right;
+         }},
+        {"a box that frames its band",
+         [](ReportModel& m) {
+             const ElementRef box{{BandKind::GroupHeader, 1}, 2, -1};
+             Status s = m.add_element({BandKind::GroupHeader, 1}, -1, box_element());
+             if (s.ok()) s = m.set_box_height(box, 0);
+             return s.ok() ? m.set_line_thickness(box, 0.5) : s;
+         },
+         [](const ReportDefinition& d) {
+             const auto& b = d.groups[1].header[2];
+             return b.kind == Element::Kind::Box && b.height == 0 && b.thickness == 0.5;
+         }},
+        {"the logo above the ministry header",
+         [](ReportModel& m) { return m.set_ministry_logo({{BandKind::PageHeader}, 0, 0}, true); },
+         [](const ReportDefinition& d) { return d.page_header[0].cells[0].logo; }},
         {"add elements to the report header and footer",
          [](ReportModel& m) {
              Status s = m.add_element({BandKind::ReportHeader}, -1, ministry_header_element());
@@ -300,6 +352,34 @@ TEST(ReportModel, AnEditThatWouldSpoilTheFileChangesNothing) {
              return m.add_single_row({QStringLiteral("student"), 0});
          }},
         {"a style on a space", [](ReportModel& m) { return m.set_bold(kHeaderSpace, true); }},
+        {"a picture outside the data folder",
+         [](ReportModel& m) {
+             Status s = m.add_element({BandKind::ReportFooter}, -1, picture_element());
+             return s.ok() ? m.set_picture_file({{BandKind::ReportFooter}, 0, -1},
+                                                QStringLiteral("../Sh.gif"))
+                           : s;
+         }},
+        {"a picture by its full path",
+         [](ReportModel& m) {
+             Status s = m.add_element({BandKind::ReportFooter}, -1, picture_element());
+             return s.ok() ? m.set_picture_file({{BandKind::ReportFooter}, 0, -1},
+                                                QStringLiteral("/home/user/Sh.gif"))
+                           : s;
+         }},
+        {"a picture without height",
+         [](ReportModel& m) {
+             Status s = m.add_element({BandKind::ReportFooter}, -1, picture_element());
+             return s.ok() ? m.set_picture_height({{BandKind::ReportFooter}, 0, -1}, 0) : s;
+         }},
+        {"a line too thick",
+         [](ReportModel& m) {
+             Status s = m.add_element({BandKind::ReportFooter}, -1, line_element());
+             return s.ok() ? m.set_line_thickness({{BandKind::ReportFooter}, 0, -1}, 11) : s;
+         }},
+        {"a line's length on a text", [](ReportModel& m) { return m.set_line_length(kTitleCell, 5); }},
+        {"a picture's file on a text",
+         [](ReportModel& m) { return m.set_picture_file(kTitleCell, QStringLiteral("Sh.gif")); }},
+        {"a logo on a text", [](ReportModel& m) { return m.set_ministry_logo(kTitleCell, true); }},
         {"a column that is not there", [](ReportModel& m) { return m.move_column(0, 4); }},
         {"a group that is not there", [](ReportModel& m) { return m.set_group_new_page(5, true); }},
     };

@@ -1,6 +1,7 @@
 #include "designer_window.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -207,6 +208,21 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     preview_bar->addWidget(m_page_label);
     preview_bar->addWidget(m_next);
     preview_layout->addLayout(preview_bar);
+    auto* view_bar = new QHBoxLayout;
+    view_bar->addWidget(new QLabel(QStringLiteral("التكبير:"), preview));
+    m_zoom = named(new QComboBox(preview), "PreviewZoom");
+    for (const auto& [text, zoom] :
+         {std::pair{QStringLiteral("ملء العرض"), kFitWidth},
+          std::pair{QStringLiteral("الصفحة كاملة"), kFitPage}, std::pair{QStringLiteral("75%"), 75},
+          std::pair{QStringLiteral("100%"), 100}, std::pair{QStringLiteral("125%"), 125},
+          std::pair{QStringLiteral("150%"), 150}, std::pair{QStringLiteral("200%"), 200}})
+        m_zoom->addItem(text, zoom);
+    view_bar->addWidget(m_zoom);
+    m_band_edges =
+        named(new QCheckBox(QStringLiteral("إظهار حدود الأشرطة"), preview), "PreviewBandEdges");
+    view_bar->addWidget(m_band_edges);
+    view_bar->addStretch();
+    preview_layout->addLayout(view_bar);
     m_preview_message = named(new QLabel(preview), "PreviewMessage");
     m_preview_message->setWordWrap(true);
     m_preview_message->setStyleSheet(QStringLiteral("color: #b00000"));
@@ -214,7 +230,7 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     m_scroll = named(new QScrollArea(preview), "PreviewArea");
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
-    m_view = named(new QLabel, "PreviewPage");
+    m_view = new PreviewPage;
     m_scroll->setWidget(m_view);
     preview_layout->addWidget(m_scroll, 1);
     splitter->setStretchFactor(0, 2);
@@ -248,7 +264,11 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
         if (!item) return;
         m_error->clear();
         show_page_of(m_nodes[size_t(item->data(0, Qt::UserRole).toInt())]);
+        follow_selection(true);
     });
+    connect(m_view, &PreviewPage::picked, this, &DesignerWindow::preview_picked);
+    connect(m_zoom, &QComboBox::activated, this, [this] { draw_preview_page(); });
+    connect(m_band_edges, &QCheckBox::toggled, m_view, &PreviewPage::set_band_edges);
 
     connect(m_grade, &QComboBox::activated, this, [this] {
         fill_classes();
@@ -449,7 +469,8 @@ void DesignerWindow::update_preview_now() {
         m_preview_message->setText(QStringLiteral("لا تمكن المعاينة: ") + rendered.error());
     } else {
         m_preview = std::move(*rendered);
-        m_preview_message->clear();
+        // A picture the report cannot show is said here, as the print will say it.
+        m_preview_message->setText(m_preview->warnings.join(QLatin1Char('\n')));
     }
     draw_preview_page();
 }
@@ -462,17 +483,44 @@ void DesignerWindow::draw_preview_page() {
     m_page_label->setText(count > 0 ? QStringLiteral("صفحة %1 من %2").arg(m_page + 1).arg(count)
                                     : QString());
     if (count == 0) {
-        m_view->clear();
-        m_view->resize(0, 0);
+        m_view->clear_page();
         return;
     }
-    // The page's width fits the preview.
-    const double width_px = std::max(200, m_scroll->viewport()->width() - 24);
-    const double dpi = width_px / (m_preview->paper.width() / report::kTwipsPerInch);
-    QImage image = report::render_page(*m_preview, m_page, dpi * devicePixelRatioF());
-    image.setDevicePixelRatio(devicePixelRatioF());
-    m_view->setPixmap(QPixmap::fromImage(image));
-    m_view->resize(m_view->sizeHint());
+    const double dpi = preview_dpi(m_zoom->currentData().toInt(), m_preview->paper,
+                                   m_scroll->viewport()->size(), logicalDpiX());
+    follow_selection(false);
+    m_view->show_page(*m_preview, m_page, dpi, devicePixelRatioF());
+}
+
+void DesignerWindow::follow_selection(bool turn_page) {
+    const auto node = current_node();
+    const auto* detail = static_cast<DetailPage*>(m_page_of_kind[size_t(Node::Kind::Detail)]);
+    const int column = detail->current_column();
+    m_view->set_selection(node, column);
+    if (!turn_page || !node || !m_preview || m_preview->pages.empty()) return;
+    const auto& page =
+        m_preview->pages[size_t(std::clamp(m_page, 0, int(m_preview->pages.size()) - 1))];
+    const bool shown = std::any_of(page.items.begin(), page.items.end(), [&](const auto& item) {
+        return belongs(item.source, *node, column);
+    });
+    const int first = shown ? -1 : first_page_of(*m_preview, *node, column);
+    if (first >= 0) {
+        m_page = first;
+        draw_preview_page();
+    }
+}
+
+void DesignerWindow::preview_picked(const report::ItemSource& source) {
+    const auto node = node_of(source);
+    if (!node) return;
+    if (node->kind == Node::Kind::Detail) {
+        auto* detail = static_cast<DetailPage*>(m_page_of_kind[size_t(Node::Kind::Detail)]);
+        detail->set_current_column(source.index);
+    }
+    select_node(*node);
+    follow_selection(false);
+    // The keyboard goes on from the chosen line, as after a click in the tree.
+    m_tree->setFocus();
 }
 
 bool DesignerWindow::may_discard() {

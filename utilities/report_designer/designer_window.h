@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "designer_pages.h"
+#include "preview_page.h"
 #include "preview_source.h"
 #include "report_file.h"
 #include "report_model.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -65,6 +67,9 @@ private:
     void fill_classes();
     void schedule_preview();
     void draw_preview_page();
+    // The preview follows the tree: the chosen element outlined, on a page that shows it.
+    void follow_selection(bool turn_page);
+    void preview_picked(const report::ItemSource& source);
     // Whether the window may close (or the report be replaced): asks to save changes.
     bool may_discard();
 
@@ -90,8 +95,10 @@ private:
     QPushButton* m_next = nullptr;
     QLabel* m_page_label = nullptr;
     QLabel* m_preview_message = nullptr;
+    QComboBox* m_zoom = nullptr;
+    QCheckBox* m_band_edges = nullptr;
     QScrollArea* m_scroll = nullptr;
-    QLabel* m_view = nullptr;
+    PreviewPage* m_view = nullptr;
     QTimer m_preview_timer;
     std::optional<report::RenderedReport> m_preview;
     int m_page = 0;

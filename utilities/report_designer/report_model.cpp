@@ -1,8 +1,10 @@
 #include "report_model.h"
 
+#include <QFileInfo>
 #include <QUndoCommand>
 #include <algorithm>
 
+#include "platform/data_folder.h"
 #include "platform/report/report_writer.h"
 
 namespace tawlex::designer {
@@ -84,6 +86,10 @@ Status not_styled() {
     return Status::fail(QStringLiteral("الخط والمحاذاة للنصوص وترويسة الوزارة فقط"));
 }
 
+bool placed(const Element& e) {
+    return styled(e) || e.kind == Element::Kind::Picture || e.kind == Element::Kind::Line;
+}
+
 }  // namespace
 
 // One step of the undo stack: the whole definition before and after. Definitions
@@ -153,6 +159,30 @@ Element row_element() {
 Element space_element(double height) {
     Element e;
     e.kind = Element::Kind::Space;
+    e.height = height;
+    return e;
+}
+
+Element picture_element(const QString& file) {
+    Element e;
+    e.kind = Element::Kind::Picture;
+    e.file = file.isEmpty() ? QFileInfo(data_folder::logo_file()).fileName() : file;
+    e.height = report::kPictureHeight;
+    e.style.align = Align::Center;
+    return e;
+}
+
+Element line_element() {
+    Element e;
+    e.kind = Element::Kind::Line;
+    e.length = 60;
+    e.style.align = Align::Center;
+    return e;
+}
+
+Element box_element(double height) {
+    Element e;
+    e.kind = Element::Kind::Box;
     e.height = height;
     return e;
 }
@@ -472,7 +502,7 @@ Status ReportModel::set_align(const ElementRef& ref, Align align) {
     return edit(QStringLiteral("المحاذاة"), [&](ReportDefinition& d) {
         Element* e = element_of(d, ref);
         if (!e) return missing();
-        if (!styled(*e)) return not_styled();
+        if (!placed(*e)) return not_styled();
         e->style.align = align;
         return Status();
     });
@@ -500,6 +530,58 @@ Status ReportModel::set_space_height(const ElementRef& ref, double mm) {
             return Status();
         },
         QStringLiteral("height:") + ref_key(ref));
+}
+
+// ------------------------------------------------------------------ pictures, lines, boxes
+
+Status ReportModel::edit_element(const ElementRef& ref, const QString& what, Element::Kind kind,
+                                 const std::function<void(Element&)>& change,
+                                 const QString& merge_key) {
+    return edit(
+        what,
+        [&](ReportDefinition& d) {
+            Element* e = element_of(d, ref);
+            if (!e || e->kind != kind) return missing();
+            change(*e);
+            return Status();
+        },
+        merge_key.isEmpty() ? QString() : merge_key + QLatin1Char(':') + ref_key(ref));
+}
+
+Status ReportModel::set_picture_file(const ElementRef& ref, const QString& file) {
+    return edit_element(ref, QStringLiteral("ملف الصورة"), Element::Kind::Picture,
+                        [&](Element& e) { e.file = file; });
+}
+
+Status ReportModel::set_picture_height(const ElementRef& ref, double mm) {
+    return edit_element(
+        ref, QStringLiteral("ارتفاع الصورة"), Element::Kind::Picture,
+        [&](Element& e) { e.height = mm; }, QStringLiteral("picture height"));
+}
+
+Status ReportModel::set_line_thickness(const ElementRef& ref, double points) {
+    const Element* e = element(ref);
+    const auto kind = e && e->kind == Element::Kind::Box ? Element::Kind::Box : Element::Kind::Line;
+    return edit_element(
+        ref, QStringLiteral("سمك الخط"), kind, [&](Element& e) { e.thickness = points; },
+        QStringLiteral("thickness"));
+}
+
+Status ReportModel::set_line_length(const ElementRef& ref, double mm) {
+    return edit_element(
+        ref, QStringLiteral("طول الخط"), Element::Kind::Line, [&](Element& e) { e.length = mm; },
+        QStringLiteral("line length"));
+}
+
+Status ReportModel::set_box_height(const ElementRef& ref, double mm) {
+    return edit_element(
+        ref, QStringLiteral("ارتفاع الإطار"), Element::Kind::Box,
+        [&](Element& e) { e.height = mm; }, QStringLiteral("box height"));
+}
+
+Status ReportModel::set_ministry_logo(const ElementRef& ref, bool logo) {
+    return edit_element(ref, QStringLiteral("شعار الترويسة"), Element::Kind::MinistryHeader,
+                        [&](Element& e) { e.logo = logo; });
 }
 
 // ------------------------------------------------------------------ detail

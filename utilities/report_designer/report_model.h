@@ -60,6 +60,9 @@ Element text_element(const QString& text = QString());
 Element ministry_header_element();
 Element row_element();  // two text cells
 Element space_element(double height = 5);
+Element picture_element(const QString& file = QString());  // empty: the data folder's logo
+Element line_element();                                    // a signature line
+Element box_element(double height = 25);                   // 0: a frame around the band
 
 class ReportModel : public QObject {
     Q_OBJECT
@@ -116,6 +119,13 @@ public:
     Status set_align(const ElementRef& ref, Align align);
     Status set_cell_width(const ElementRef& ref, double share);
     Status set_space_height(const ElementRef& ref, double mm);
+    // Pictures, lines and boxes (set_align places pictures and lines too).
+    Status set_picture_file(const ElementRef& ref, const QString& file);
+    Status set_picture_height(const ElementRef& ref, double mm);
+    Status set_line_thickness(const ElementRef& ref, double points);  // a line's or a box's
+    Status set_line_length(const ElementRef& ref, double mm);         // 0: the whole width
+    Status set_box_height(const ElementRef& ref, double mm);          // 0: a frame
+    Status set_ministry_logo(const ElementRef& ref, bool logo);
 
     // The detail table and its columns; the first column is the rightmost.
     Status add_column(int index, const Column& column);
@@ -145,6 +155,10 @@ private:
     Status edit(const QString& what, const std::function<Status(ReportDefinition&)>& change,
                 const QString& merge_key = QString());
     void set_definition(const ReportDefinition& def);
+    // An edit of one element of a kind; missing() when the address holds another.
+    Status edit_element(const ElementRef& ref, const QString& what, Element::Kind kind,
+                        const std::function<void(Element&)>& change,
+                        const QString& merge_key = QString());
 
     ReportDefinition m_def;
     QUndoStack m_undo;

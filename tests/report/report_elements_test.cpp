@@ -1,0 +1,334 @@
+// Pictures, lines and boxes on the page: their size and place, the ministry
+// header's logo, the report part every item comes from, a picture file that is
+// missing or damaged (said by name, the rest still printed), and the PDF that
+// holds them.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "platform/bidi_text.h"
+#include "platform/data_folder.h"
+#include "platform/report/report_control.h"
+#include "platform/report/report_data.h"
+#include "platform/report/report_layout.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_env.h"
+
+using namespace tawlex;
+using namespace tawlex::report;
+
+namespace {
+
+// A4 portrait with 12 mm margins: the bands are 186 mm wide, from 12 mm to 198 mm.
+constexpr double kLeft = 12, kRight = 198, kWidth = 186;
+constexpr double kInset = 1.5;  // a framed band's content inside its frame
+
+double mm(double twips) { return twips / kTwipsPerMm; }
+
+void write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A report of the given page header over one student row.
+QByteArray report_text(const char* page_header) {
+    return QByteArray(R"({"format": "tawlex-report", "version": 1,
+      "data": {"files": ["tevos.mdb"], "table": {"name": "student"},
+               "single_row": [{"name": "تنسيق"}]},
+      "page_header": )") +
+           page_header + R"(,
+      "detail": {"columns": [{"heading": "الاسم", "value": "{student.arbic_name}"}]}})";
+}
+
+class ElementsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The shipped logo is square; a picture twice as wide as it is tall.
+        ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("TAWLEX_SEED_DIR")).filePath("Sh.gif"),
+                                m_folder.path("Sh.gif")));
+        QImage wide(200, 100, QImage::Format_RGB32);
+        wide.fill(Qt::darkGreen);
+        QDir().mkpath(m_folder.path("PIC"));
+        ASSERT_TRUE(wide.save(m_folder.path("PIC/wide.png")));
+    }
+
+    RenderedReport lay(const char* page_header) {
+        auto def = parse_report(report_text(page_header));
+        EXPECT_TRUE(def.ok()) << def.error().toStdString();
+        if (!def.ok()) return {};
+        ReportData data;
+        data.m_rows.push_back({});
+        LayoutOptions options;
+        options.font_family = QStringLiteral("DejaVu Sans");
+        auto out = layout_report(*def, data, options);
+        EXPECT_TRUE(out.ok());
+        return out.ok() ? *out : RenderedReport{};
+    }
+
+    static std::vector<PageItem> of_kind(const RenderedReport& r, PageItem::Kind kind) {
+        std::vector<PageItem> out;
+        for (const auto& item : r.pages.at(0).items) {
+            if (item.kind == kind) out.push_back(item);
+        }
+        return out;
+    }
+
+    static const PageItem* text(const RenderedReport& r, const QString& text) {
+        for (const auto& item : r.pages.at(0).items) {
+            if (item.kind == PageItem::Kind::Text && item.text == text) return &item;
+        }
+        return nullptr;
+    }
+
+    test::TempDataFolder m_folder{false};
+};
+
+void expect_mm(const QRectF& twips, QRectF expected) {
+    const QRectF r(mm(twips.x()), mm(twips.y()), mm(twips.width()), mm(twips.height()));
+    EXPECT_NEAR(r.left(), expected.left(), 0.01);
+    EXPECT_NEAR(r.width(), expected.width(), 0.01);
+    EXPECT_NEAR(r.height(), expected.height(), 0.01);
+    if (expected.top() >= 0) {
+        EXPECT_NEAR(r.top(), expected.top(), 0.01);
+    }
+}
+
+}  // namespace
+
+TEST_F(ElementsTest, PicturesKeepTheirProportionsInThePlaceTheyHave) {
+    struct Case {
+        const char* band;
+        QRectF place;  // millimetres; a top below 0 is not checked
+    } cases[] = {
+        // The square logo, 20 mm tall, in the middle of the band.
+        {R"([{"type": "picture", "file": "Sh.gif"}])", {kLeft + (kWidth - 20) / 2, 12, 20, 20}},
+        // Twice as wide as tall, on the right.
+        {R"([{"type": "picture", "file": "PIC/wide.png", "align": "right"}])",
+         {kRight - 40, 12, 40, 20}},
+        // Wider than its cell (186 / 6 = 31 mm): narrowed, its height with it.
+        {R"([{"type": "row", "cells": [{"text": "x", "width": 5},
+             {"type": "picture", "file": "PIC/wide.png", "height": 20, "align": "left"}]}])",
+         {kLeft, 12, 31, 15.5}},
+        // Taller than a page's band could hold is still in proportion.
+        {R"([{"type": "picture", "file": "PIC/wide.png", "height": 200, "align": "left"}])",
+         {kLeft, 12, kWidth, kWidth / 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.band);
+        const auto r = lay(c.band);
+        const auto pictures = of_kind(r, PageItem::Kind::Picture);
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_GE(pictures[0].picture, 0);
+        expect_mm(pictures[0].rect, c.place);
+        EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join("\n").toStdString();
+    }
+}
+
+TEST_F(ElementsTest, LinesStandWhereTheyAreSignedOn) {
+    struct Case {
+        const char* band;
+        QRectF place;
+    } cases[] = {
+        {R"([{"type": "line", "length": 60, "align": "left", "thickness": 2}])",
+         {kLeft, 12, 60, 2 / 72.0 * 25.4}},
+        {R"([{"type": "line"}])", {kLeft, 12, kWidth, 1 / 72.0 * 25.4}},
+        {R"([{"type": "line", "length": 500, "align": "right"}])",
+         {kLeft, 12, kWidth, 1 / 72.0 * 25.4}},
+        {R"([{"type": "line", "length": 50}])",
+         {kLeft + (kWidth - 50) / 2, 12, 50, 1 / 72.0 * 25.4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.band);
+        const auto lines = of_kind(lay(c.band), PageItem::Kind::Line);
+        ASSERT_EQ(lines.size(), 1u);
+        expect_mm(lines[0].rect, c.place);
+    }
+
+    // Beside its caption in a row, the line stands at the foot of the row.
+    const auto r = lay(R"([{"type": "row", "cells": [{"text": "توقيع المدير", "size": 16},
+        {"type": "line", "length": 60, "align": "right"}]}, {"text": "بعده"}])");
+    const auto lines = of_kind(r, PageItem::Kind::Line);
+    ASSERT_EQ(lines.size(), 1u);
+    const PageItem* caption = text(r, "توقيع المدير");
+    const PageItem* after = text(r, "بعده");
+    ASSERT_TRUE(caption && after);
+    EXPECT_NEAR(lines[0].rect.bottom(), caption->rect.bottom(), 0.5);
+    EXPECT_NEAR(lines[0].rect.right(), kTwipsPerMm * (kLeft + kWidth / 2), 0.5);
+    EXPECT_LE(lines[0].rect.bottom(), after->rect.top() + 0.5);
+}
+
+TEST_F(ElementsTest, BoxesAreAnAreaOrAFrameAroundTheirBand) {
+    // An area of its height across the band, in its own thickness.
+    auto r = lay(R"([{"type": "box", "height": 25, "thickness": 2}, {"text": "بعده"}])");
+    auto boxes = of_kind(r, PageItem::Kind::Box);
+    ASSERT_GE(boxes.size(), 1u);
+    expect_mm(boxes[0].rect, {kLeft, 12, kWidth, 25});
+    EXPECT_EQ(boxes[0].line_width, 40);
+    EXPECT_NEAR(mm(text(r, "بعده")->rect.top()), 12 + 25, 0.01);
+
+    // A frame around the band: the band's content a little inside it, the band
+    // that much taller, and the frame around all of it.
+    r = lay(R"([{"text": "ملاحظات"}, {"type": "space", "height": 10}, {"type": "box"}])");
+    const PageItem* notes = text(r, "ملاحظات");
+    ASSERT_TRUE(notes);
+    boxes = of_kind(r, PageItem::Kind::Box);
+    ASSERT_GE(boxes.size(), 1u);
+    const QRectF frame = boxes[0].rect;
+    EXPECT_EQ(boxes[0].source.index, 2);
+    EXPECT_NEAR(mm(frame.left()), kLeft, 0.01);
+    EXPECT_NEAR(mm(frame.width()), kWidth, 0.01);
+    EXPECT_NEAR(mm(notes->rect.left() - frame.left()), kInset, 0.01);
+    EXPECT_NEAR(mm(frame.right() - notes->rect.right()), kInset, 0.01);
+    EXPECT_NEAR(mm(notes->rect.top() - frame.top()), kInset, 0.01);
+    EXPECT_NEAR(mm(frame.height()), mm(notes->rect.height()) + 10 + 2 * kInset, 0.01);
+    ASSERT_FALSE(r.pages[0].bands.empty());
+    EXPECT_EQ(r.pages[0].bands[0].rect, frame);
+
+    // In a row, a frame takes its cell over the row's height.
+    r = lay(R"([{"type": "row", "cells": [{"text": "سطر\nوسطر"}, {"type": "box"}]}])");
+    boxes = of_kind(r, PageItem::Kind::Box);
+    ASSERT_GE(boxes.size(), 1u);
+    const PageItem* two_lines = text(r, "سطر\nوسطر");
+    ASSERT_TRUE(two_lines);
+    EXPECT_EQ(boxes[0].rect.top(), two_lines->rect.top());
+    EXPECT_EQ(boxes[0].rect.height(), two_lines->rect.height());
+    EXPECT_NEAR(boxes[0].rect.right(), two_lines->rect.left(), 0.5);
+}
+
+TEST_F(ElementsTest, TheMinistryHeaderCarriesTheLogoAboveItsLinesWhenAsked) {
+    auto r = lay(R"([{"type": "ministry_header"}])");
+    EXPECT_TRUE(of_kind(r, PageItem::Kind::Picture).empty());
+    EXPECT_NEAR(mm(text(r, "المملكة العربية السعودية")->rect.top()), 12, 0.01);
+
+    r = lay(R"([{"type": "row", "cells": [{"type": "ministry_header", "logo": true},
+                {"text": "وسط", "width": 2}]}])");
+    const auto pictures = of_kind(r, PageItem::Kind::Picture);
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_GE(pictures[0].picture, 0);
+    EXPECT_EQ(r.pictures.at(size_t(pictures[0].picture)).size(), QSize(240, 240));
+    const PageItem* first = text(r, "المملكة العربية السعودية");
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(mm(pictures[0].rect.top()), 12, 0.01);
+    EXPECT_LE(pictures[0].rect.bottom(), first->rect.top());
+    // Over the middle of the header's own lines, not of the page.
+    EXPECT_NEAR(pictures[0].rect.center().x(), first->rect.center().x(), 0.5);
+    EXPECT_EQ(pictures[0].source, first->source);
+}
+
+TEST_F(ElementsTest, ItemsNameThePartOfTheReportTheyComeFrom) {
+    auto def = parse_report(report_text(
+        R"([{"text": "عنوان"}, {"type": "row", "cells": [{"text": "يمين"}, {"type": "line"}]}])"));
+    ASSERT_TRUE(def.ok());
+    def->page_footer = def->page_header;
+    def->detail.columns.push_back(def->detail.columns[0]);
+    def->detail.columns[1].heading = QStringLiteral("الثاني");
+    ReportData data;
+    data.m_rows.push_back({});
+    auto r = layout_report(*def, data, {});
+    ASSERT_TRUE(r.ok());
+    using B = ItemSource::Band;
+    const auto& items = r->pages[0].items;
+    auto source_of = [&](const QString& t, int nth = 0) {
+        for (const auto& item : items) {
+            if (item.text == t && nth-- == 0) return item.source;
+        }
+        return ItemSource{};
+    };
+    EXPECT_EQ(source_of("عنوان"), (ItemSource{B::PageHeader, -1, 0, -1}));
+    EXPECT_EQ(source_of("يمين"), (ItemSource{B::PageHeader, -1, 1, 0}));
+    EXPECT_EQ(source_of("يمين", 1), (ItemSource{B::PageFooter, -1, 1, 0}));
+    EXPECT_EQ(source_of("الثاني"), (ItemSource{B::Detail, -1, 1, -1}));
+    int lines = 0;
+    for (const auto& item : items) {
+        if (item.kind == PageItem::Kind::Line) {
+            EXPECT_EQ(item.source.cell, 1);
+            ++lines;
+        }
+    }
+    EXPECT_EQ(lines, 2);
+    ASSERT_EQ(r->pages[0].bands.size(), 2u);
+    EXPECT_EQ(r->pages[0].bands[0].source, (ItemSource{B::PageHeader}));
+    EXPECT_EQ(r->pages[0].bands[1].source, (ItemSource{B::PageFooter}));
+}
+
+TEST_F(ElementsTest, AMissingOrDamagedPictureIsSaidByNameAndKeepsItsPlace) {
+    write(m_folder.path("PIC/damaged.png"), "\x89PNG\r\n\x1a\n not really a picture");
+    struct Case {
+        const char* file;
+        const char* says;
+    } cases[] = {{"PIC/none.png", "غير موجودة"}, {"PIC/damaged.png", "تعذرت قراءة"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray band = QByteArray(R"([{"type": "picture", "file": ")") + c.file +
+                                R"(", "height": 30}, {"text": "بعدها"},
+            {"type": "picture", "file": ")" +
+                                c.file + R"("}])";
+        const auto r = lay(band.constData());
+        ASSERT_EQ(r.warnings.size(), 1);  // once, though the report shows it twice
+        EXPECT_TRUE(r.warnings[0].contains(QString::fromUtf8(c.says)))
+            << r.warnings[0].toStdString();
+        EXPECT_TRUE(r.warnings[0].contains(isolate(data_folder::path(QString::fromUtf8(c.file)))));
+        // Its place stays empty; the rest is laid out as with the picture there.
+        const PageItem* after = text(r, "بعدها");
+        ASSERT_TRUE(after);
+        EXPECT_NEAR(mm(after->rect.top()), 12 + 30, 0.01);
+        for (const auto& p : of_kind(r, PageItem::Kind::Picture)) EXPECT_EQ(p.picture, -1);
+        EXPECT_TRUE(r.pictures.empty());
+        EXPECT_TRUE(text(r, "الاسم"));
+    }
+}
+
+// Printed through the report control as Tawlex prints: the PDF holds the
+// picture; a missing one is a message naming it and the report prints anyway.
+TEST(ElementsPrint, ThePdfHoldsThePictureAndAMissingOneIsAMessage) {
+    test::TempDataFolder folder;
+    test::add_student("مدرسة", "Student One", "1001", "الأول المتوسط", "1", 1);
+    ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("TAWLEX_SEED_DIR")).filePath("Sh.gif"),
+                            folder.path("Sh.gif")));
+    QTemporaryDir out;
+    auto print = [&](const char* band, const QString& name) {
+        const QString report = out.filePath(name + ".rpt");
+        write(report, report_text(band));
+        const QString pdf_path = out.filePath(name + ".pdf");
+        PdfPrinter pdf(pdf_path);
+        set_printer(&pdf);
+        ReportControl cr;
+        cr.set_destination(Destination::Printer);
+        cr.set_report_file_name(report);
+        const Status st = cr.run();
+        set_printer(nullptr);
+        EXPECT_TRUE(st.ok()) << st.error().toStdString();
+        EXPECT_EQ(pdf.prints(), 1);
+        return pdf_path;
+    };
+    auto images = [](const QString& pdf) {
+        QProcess p;
+        p.start("pdfimages", {"-list", pdf});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        // Two heading lines, then one line per image.
+        return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size() -
+               2;
+    };
+
+    test::ScriptedDialogs dialogs;
+    const QString logo =
+        print(R"([{"type": "ministry_header", "logo": true}, {"type": "line"}])", "logo");
+    EXPECT_EQ(images(logo), 1);
+    EXPECT_TRUE(test::pdf_text(logo).contains("Student"));
+    EXPECT_EQ(images(print(R"([{"type": "line"}])", "none")), 0);
+
+    dialogs.expect_message(Answer::Ok, "none.png");
+    const QString missing = print(R"([{"type": "picture", "file": "none.png"}])", "missing");
+    EXPECT_TRUE(dialogs.messages().back().text.contains(isolate(data_folder::path("none.png"))));
+    EXPECT_TRUE(test::pdf_text(missing).contains("Student"));
+}

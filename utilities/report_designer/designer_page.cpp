@@ -1,0 +1,97 @@
+#include "designer_page.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "page_widgets.h"
+#include "platform/report/report_writer.h"
+#include "preview_source.h"
+
+namespace tawlex::designer {
+
+using namespace widgets;
+
+namespace {
+
+QString shortened(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t.size() > 40 ? t.left(40) + QStringLiteral("…") : t;
+}
+
+}  // namespace
+
+QString band_title(const BandRef& band) {
+    switch (band.kind) {
+        case BandKind::ReportHeader:
+            return QStringLiteral("رأس التقرير");
+        case BandKind::PageHeader:
+            return QStringLiteral("رأس الصفحة");
+        case BandKind::GroupHeader:
+            return QStringLiteral("رأس المجموعة");
+        case BandKind::GroupFooter:
+            return QStringLiteral("تذييل المجموعة");
+        case BandKind::PageFooter:
+            return QStringLiteral("تذييل الصفحة");
+        case BandKind::ReportFooter:
+            return QStringLiteral("تذييل التقرير");
+    }
+    return {};
+}
+
+QString element_title(const Element& e, bool cell) {
+    const QString prefix = cell ? QStringLiteral("خلية: ") : QString();
+    switch (e.kind) {
+        case Element::Kind::Text: {
+            const QString text = report::template_text(e.text);
+            return prefix + QStringLiteral("نص: ") +
+                   (text.isEmpty() ? QStringLiteral("(فارغ)") : shortened(text));
+        }
+        case Element::Kind::MinistryHeader:
+            return prefix + QStringLiteral("ترويسة الوزارة");
+        case Element::Kind::Row:
+            return QStringLiteral("صف من %1 خلايا متجاورة").arg(e.cells.size());
+        case Element::Kind::Space:
+            return QStringLiteral("مسافة %1 مم").arg(e.height);
+        case Element::Kind::Picture:
+            return prefix + QStringLiteral("صورة: ") + shortened(e.file);
+        case Element::Kind::Line:
+            return prefix + (e.length > 0 ? QStringLiteral("خط %1 مم").arg(e.length)
+                                          : QStringLiteral("خط بالعرض كله"));
+        case Element::Kind::Box:
+            return prefix + (e.height > 0 ? QStringLiteral("إطار بارتفاع %1 مم").arg(e.height)
+                             : cell ? QStringLiteral("إطار حول الخلية")
+                                    : QStringLiteral("إطار حول الشريط"));
+    }
+    return {};
+}
+
+DesignerPage::DesignerPage(ReportModel* model, FieldCatalog* fields, QWidget* parent)
+    : QWidget(parent), m_model(model), m_fields(fields) {}
+
+bool DesignerPage::check(const Status& status, bool restore) {
+    if (status.ok()) return true;
+    emit refused(status.error());
+    if (restore) show_node(m_node);
+    return false;
+}
+
+void DesignerPage::settle(QLineEdit* box, const QString& text) {
+    if (box->text() != text) show_text(box, text);
+}
+
+void DesignerPage::fill_fields(QComboBox* combo, const QString& first, bool specials) {
+    QSignalBlocker b(combo);
+    const QString kept = combo->isEditable() ? combo->currentText() : QString();
+    combo->clear();
+    if (!first.isEmpty()) combo->addItem(first, QString());
+    if (specials) {
+        for (const auto& s : special_fields())
+            combo->addItem(s.label + QStringLiteral("  ") + s.field, s.field);
+    }
+    for (const QString& f : m_fields->fields(m_model->definition())) combo->addItem(f, f);
+    if (combo->isEditable()) combo->setCurrentText(kept);
+}
+
+}  // namespace tawlex::designer

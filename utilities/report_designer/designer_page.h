@@ -1,0 +1,58 @@
+#pragma once
+// What every property page of the designer shares. A page edits the report
+// through the model and shows the model's values again after every change; an
+// edit the model refuses is reported through refused() and the page shows the
+// old value.
+#include <QWidget>
+
+#include "report_model.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace tawlex::designer {
+
+class FieldCatalog;
+
+// A place in the report's structure, as the structure tree lists it.
+struct Node {
+    enum class Kind { Page, Data, Groups, Group, Band, Element, Detail };
+    Kind kind = Kind::Page;
+    int group = -1;      // Group
+    ElementRef element;  // Band: element.band; Element: the whole address
+    bool operator==(const Node&) const = default;
+};
+
+// The name of a band and a short description of an element, as the tree shows them.
+QString band_title(const BandRef& band);
+QString element_title(const Element& e, bool cell);
+
+class DesignerPage : public QWidget {
+    Q_OBJECT
+public:
+    DesignerPage(ReportModel* model, FieldCatalog* fields, QWidget* parent);
+    // Shows the model's values for the node.
+    virtual void show_node(const Node& node) = 0;
+
+signals:
+    void refused(const QString& reason);
+    // The page made a new part of the report that the tree should select.
+    void select(const Node& node);
+
+protected:
+    // Reports a refused edit; the page then shows the model's values again,
+    // except in a box being typed in: its text stays until the user leaves it, so
+    // a field can be typed brace by brace.
+    bool check(const Status& status, bool restore = true);
+    // When the user leaves a text box whose text the report refused: the box
+    // shows the report's text again.
+    void settle(QLineEdit* box, const QString& text);
+    // The field list of a combo: an optional first entry, then the special
+    // fields (when wanted) and the columns of the report's tables.
+    void fill_fields(QComboBox* combo, const QString& first, bool specials);
+    ReportModel* m_model;
+    FieldCatalog* m_fields;
+    Node m_node;
+};
+
+}  // namespace tawlex::designer

@@ -1,0 +1,83 @@
+#include "page_widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include "platform/report/report_writer.h"
+
+namespace tawlex::designer::widgets {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QDoubleSpinBox* number_box(QWidget* parent, const char* name, double min, double max, double step,
+                           int decimals, const QString& suffix) {
+    auto* box = named(new QDoubleSpinBox(parent), name);
+    box->setRange(min, max);
+    box->setSingleStep(step);
+    box->setDecimals(decimals);
+    box->setSuffix(suffix);
+    // One change per value the user settles on, not one per digit typed.
+    box->setKeyboardTracking(false);
+    return box;
+}
+
+QComboBox* align_box(QWidget* parent, const char* name) {
+    auto* box = named(new QComboBox(parent), name);
+    box->addItem(QStringLiteral("يمين"), int(Align::Right));
+    box->addItem(QStringLiteral("وسط"), int(Align::Center));
+    box->addItem(QStringLiteral("يسار"), int(Align::Left));
+    return box;
+}
+
+Align align_of(const QComboBox* box) { return Align(box->currentData().toInt()); }
+
+void show_value(QDoubleSpinBox* box, double v) {
+    QSignalBlocker b(box);
+    box->setValue(v);
+}
+void show_value(QSpinBox* box, int v) {
+    QSignalBlocker b(box);
+    box->setValue(v);
+}
+void show_text(QLineEdit* box, const QString& text) {
+    // The box the user types in keeps its cursor: it already shows the text.
+    if (box->text() == text) return;
+    QSignalBlocker b(box);
+    box->setText(text);
+}
+void show_check(QCheckBox* box, bool on) {
+    QSignalBlocker b(box);
+    box->setChecked(on);
+}
+void show_data(QComboBox* box, int data) {
+    QSignalBlocker b(box);
+    box->setCurrentIndex(std::max(0, box->findData(data)));
+}
+void show_combo_text(QComboBox* box, const QString& text) {
+    QSignalBlocker b(box);
+    box->setCurrentText(text);
+}
+
+std::optional<FieldRef> field_of(const QString& text) {
+    const QString t = text.trimmed();
+    if (!t.startsWith(QLatin1Char('{')) || !t.endsWith(QLatin1Char('}'))) return std::nullopt;
+    return report::split_field(t.mid(1, t.size() - 2));
+}
+
+QLabel* note(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace tawlex::designer::widgets

@@ -1,0 +1,44 @@
+#pragma once
+// Small helpers the designer's property pages build and fill their widgets with.
+#include <QString>
+#include <optional>
+
+#include "report_model.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+
+namespace tawlex::designer::widgets {
+
+template <class W>
+W* named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text);
+QDoubleSpinBox* number_box(QWidget* parent, const char* name, double min, double max, double step,
+                           int decimals, const QString& suffix = QString());
+QComboBox* align_box(QWidget* parent, const char* name);
+Align align_of(const QComboBox* box);
+
+// A value shown without the change signal an edit would send.
+void show_value(QDoubleSpinBox* box, double v);
+void show_value(QSpinBox* box, int v);
+void show_text(QLineEdit* box, const QString& text);
+void show_check(QCheckBox* box, bool on);
+void show_data(QComboBox* box, int data);
+void show_combo_text(QComboBox* box, const QString& text);
+
+// "{table.column}" as a field; nullopt for anything else.
+std::optional<FieldRef> field_of(const QString& text);
+
+QLabel* note(QWidget* parent, const QString& text);
+
+}  // namespace tawlex::designer::widgets
