@@ -281,10 +281,14 @@ double Document::body_height() const {
 }
 
 std::vector<Document::Extent> Document::paragraph_extents() const {
+    return extents_from(0);
+}
+
+std::vector<Document::Extent> Document::extents_from(int first) const {
     std::vector<Extent> out;
     double y = 0;
     for (const auto& block : m_body) {
-        if (block.table) continue;
+        if (block.table || block.index < first) continue;
         const Paragraph& para = *m_paragraphs[size_t(block.index)];
         QString text;
         const CharFormat* widest = &para.mark;
@@ -310,13 +314,14 @@ std::vector<Document::Extent> Document::paragraph_extents() const {
 }
 
 void Document::start_below(int paragraph, double depth) {
-    const auto extents = paragraph_extents();
-    if (paragraph < 0 || paragraph >= int(extents.size())) return;
+    if (paragraph < 0 || paragraph >= int(m_paragraphs.size())) return;
+    // Laid out from that paragraph on: what lies before it does not matter.
+    const auto extents = extents_from(paragraph);
     const Paragraph& from = *m_paragraphs[size_t(paragraph)];
     const bool pictures = std::any_of(from.runs.begin(), from.runs.end(), [](const Run& r) {
         return r.kind == Run::Kind::Picture;
     });
-    const double top = extents[size_t(paragraph)].top - (pictures ? 1 : 0);
+    const double top = extents.front().top - (pictures ? 1 : 0);
     const double now = extents.back().top - current().format.space_before - top;
     set_space_before(std::max(0.0, depth - now));
 }
@@ -859,6 +864,24 @@ DocumentWriter::TableFit DocumentWriter::fit_table(const Table& table) const {
 
     std::unique_ptr<TextMetrics> metrics =
         std::make_unique<TextMetrics>(format.font, format.size, format.bold);
+    const auto widest_lines = [&](int margin) {
+        std::vector<double> out(static_cast<size_t>(n), double(share));
+        for (int c = 0; c < n; ++c) {
+            if (!table.m_fitted[size_t(c)]) continue;
+            double widest = 0;
+            for (const auto& row : table.m_cells)
+                widest = std::max(widest, metrics->width(row[size_t(c)].text));
+            out[size_t(c)] = widest * kMeasureSlack + pad(margin);
+        }
+        return out;
+    };
+    std::vector<double> wanted = widest_lines(kCellMargin);
+    // Most tables fit as they are: their words need no measuring.
+    if (total(wanted) <= usable) {
+        for (double w : wanted) fit.widths.push_back(std::max(1, int(std::floor(w))));
+        return fit;
+    }
+
     std::vector<double> words = column_words(*metrics);
     std::vector<double> least = minimum(words, 1, kCellMargin);
     if (total(least) > usable) {
@@ -879,14 +902,7 @@ DocumentWriter::TableFit DocumentWriter::fit_table(const Table& table) const {
         least = minimum(words, 1, kNarrowCellMargin);
     }
 
-    std::vector<double> wanted(static_cast<size_t>(n), double(share));
-    for (int c = 0; c < n; ++c) {
-        if (!table.m_fitted[size_t(c)]) continue;
-        double widest = 0;
-        for (const auto& row : table.m_cells)
-            widest = std::max(widest, metrics->width(row[size_t(c)].text));
-        wanted[size_t(c)] = widest * kMeasureSlack + pad(fit.cell_margin);
-    }
+    wanted = widest_lines(fit.cell_margin);
 
     std::vector<double> widths = wanted;
     if (total(wanted) > usable) {

@@ -177,6 +177,7 @@ private:
     };
 
     static double line_height(const Paragraph& para);
+    std::vector<Extent> extents_from(int first) const;
     Paragraph& current();
     void apply_to_selection(const std::function<void(CharFormat&)>& change);
     void apply_to_paragraphs(const std::function<void(ParagraphFormat&)>& change);
