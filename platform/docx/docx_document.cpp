@@ -263,7 +263,6 @@ void Document::apply_to_paragraphs(const std::function<void(ParagraphFormat&)>& 
 }
 
 double Document::line_height(const Paragraph& para) {
-    if (para.format.line_height > 0) return para.format.line_height;
     double size = para.mark.size;
     for (const auto& run : para.runs)
         if (run.kind == Run::Kind::Text) size = std::max(size, run.format.size);
@@ -336,10 +335,6 @@ void Document::set_space_before(double points) {
 
 void Document::set_space_after(double points) {
     apply_to_paragraphs([points](ParagraphFormat& f) { f.space_after = std::max(0.0, points); });
-}
-
-void Document::set_line_height(double points) {
-    apply_to_paragraphs([points](ParagraphFormat& f) { f.line_height = std::max(0.0, points); });
 }
 
 void Document::set_end_indent(double points) {

@@ -115,8 +115,6 @@ public:
     void center_paragraphs();
     void set_space_before(double points);
     void set_space_after(double points);
-    // Every line exactly this high; 0 gives back the document's own line height.
-    void set_line_height(double points);
     // Room kept free at the paragraph's end: on the left, as text runs right to left.
     void set_end_indent(double points);
 
@@ -172,7 +170,6 @@ private:
     struct ParagraphFormat {
         bool centered = false;
         double space_before = 0, space_after = 0;
-        double line_height = 0;  // 0: the document's line height for the text's size
         double end_indent = 0;
     };
 
