@@ -13,6 +13,7 @@ constexpr double kMargin = 20;           // points, all four sides
 constexpr double kLogoSize = 70;         // points
 constexpr double kLogoLeftPortrait = 250;
 constexpr double kLogoLeftLandscape = 370;
+constexpr double kLogoGap = 8;           // between the logo and the header lines
 constexpr double kTitleSize = 16;
 constexpr double kTextSize = 12;
 constexpr int kHeadingShade = 12632256;  // 25% grey
@@ -38,20 +39,26 @@ void write_sheet_header(docx::Document& doc, const WordListRequest& r) {
     doc.set_orientation(r.orientation);
 
     doc.insert_paragraph();
+    const int header = doc.paragraph_count() - 1;
     // Without its logo a sheet is still a usable list.
-    (void)doc.add_picture(r.logo_file, portrait(r) ? kLogoLeftPortrait : kLogoLeftLandscape, 0,
-                          kLogoSize, kLogoSize);
+    const double logo_left = portrait(r) ? kLogoLeftPortrait : kLogoLeftLandscape;
+    const bool logo = doc.add_picture(r.logo_file, logo_left, 0, kLogoSize, kLogoSize).ok();
     doc.collapse_to_end();
 
+    // The header lines keep to the right of the logo; a long school name wraps.
+    if (logo) doc.set_end_indent(logo_left + kLogoSize + kLogoGap);
     doc.set_bold(true);
     for (const QString& line : {QStringLiteral("المملكة العربية السعودية"),
                                 QStringLiteral(" وزارة التربية والتعليم "), r.school}) {
         doc.insert_text(line);
         doc.insert_paragraph();
     }
+    doc.collapse_to_end();
+    doc.set_end_indent(0);
     doc.insert_paragraph();
     doc.insert_paragraph();
     doc.collapse_to_end();
+    if (logo) doc.start_below(header, kLogoSize + kLogoGap);
 
     // Leading spaces stand the title roughly in the middle of the line.
     const QString tail = class_line(r);

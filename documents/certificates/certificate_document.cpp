@@ -28,6 +28,12 @@ namespace {
 
 constexpr int kDarkRed = 128;
 constexpr int kBlue = 16711680;
+// Basmala and thanks phrase are centred on the page this wide; the header lines
+// keep to their right, the verse below them, this far off.
+constexpr double kCentredWidth = 180;
+constexpr double kPictureGap = 6;
+// Kept free above the bottom margin for word processors that round line heights.
+constexpr double kBottomRoom = 8;
 
 void marks(docx::Document& doc, int count) {
     for (int i = 0; i < count; ++i) doc.insert_paragraph();
@@ -49,9 +55,20 @@ int add_picture(docx::Document& doc, Library library, const QString& choice,
     return number ? *number : 0;
 }
 
-void add_pictures(docx::Document& doc, const PictureChoices& choices, Layout layout) {
+// What the pictures above the text leave to it.
+struct PicturesAbove {
+    double bottom = 0;     // the lowest picture's bottom, points down from the top margin
+    bool centred = false;  // basmala or thanks phrase in the middle of the header band
+};
+
+PicturesAbove add_pictures(docx::Document& doc, const PictureChoices& choices, Layout layout) {
     const bool w2007 = layout == Layout::Word2007;
     const std::optional<double> left = w2007 ? std::optional<double>(250) : std::nullopt;
+    PicturesAbove above;
+    const auto placed = [&above](double top, double height, bool centred) {
+        above.bottom = std::max(above.bottom, top + height);
+        above.centred = above.centred || centred;
+    };
 
     // The frame covers the page under the text; basmala and thanks phrase sit
     // centred above the text, as the preview shows them.
@@ -60,35 +77,58 @@ void add_pictures(docx::Document& doc, const PictureChoices& choices, Layout lay
         (void)doc.align_picture(n, docx::AlignCommand::Middles);
         (void)doc.set_stacking(n, docx::Stacking::BehindText);
     }
-    if (int n = add_picture(doc, Library::Basmala, choices.basmala, left, w2007 ? -10 : -20, 180,
-                            w2007 ? 45 : 55)) {
+    const double basmala_top = w2007 ? -10 : -20, basmala_height = w2007 ? 45 : 55;
+    if (int n = add_picture(doc, Library::Basmala, choices.basmala, left, basmala_top,
+                            kCentredWidth, basmala_height)) {
         (void)doc.align_picture(n, docx::AlignCommand::Centers);
         (void)doc.make_white_transparent(n);
+        placed(basmala_top, basmala_height, true);
     }
-    const std::optional<double> thanks_w = w2007 ? std::optional<double>(180) : std::nullopt;
-    const std::optional<double> thanks_h = w2007 ? std::optional<double>(55) : std::nullopt;
-    if (int n = add_picture(doc, Library::Thanks, choices.thanks, left, 35, thanks_w, thanks_h)) {
+    // A thanks phrase at its own size (often 540 x 165) would cover the header:
+    // both layouts give it the basmala's width.
+    constexpr double kThanksTop = 35, kThanksHeight = 55;
+    if (int n = add_picture(doc, Library::Thanks, choices.thanks, left, kThanksTop, kCentredWidth,
+                            kThanksHeight)) {
         (void)doc.align_picture(n, docx::AlignCommand::Centers);
         (void)doc.make_white_transparent(n);
+        placed(kThanksTop, kThanksHeight, true);
     }
     const double logo = w2007 ? 80 : 100;
-    if (int n = add_picture(doc, Library::Logo, choices.logo, 50, 0, logo, logo))
+    if (int n = add_picture(doc, Library::Logo, choices.logo, 50, 0, logo, logo)) {
         (void)doc.make_white_transparent(n);
+        placed(0, logo, false);
+    }
+    return above;
 }
 
-}  // namespace
+// Room added where a certificate breathes: before and after the verse, after the
+// name line and before the signatures.
+struct Gaps {
+    double before_verse = 0, after_verse = 0, after_name = 0, after_body = 0;
+};
 
-docx::Document build_certificate(const Certificate& c, Layout layout) {
+struct Composed {
+    docx::Document doc;
+    int verse = 0;  // the verse's first paragraph
+    PicturesAbove above;
+};
+
+Composed compose(const Certificate& c, Layout layout, const Gaps& gaps) {
     const bool w2007 = layout == Layout::Word2007;
     // Paragraph marks where the two layouts differ: single in 2007, doubled in 2003.
     const int gap = w2007 ? 1 : 2;
 
-    docx::Document doc;
+    Composed out;
+    docx::Document& doc = out.doc;
     doc.set_orientation(docx::Orientation::Landscape);
     // Pictures anchor where the insertion point is: put them first, in the top
     // paragraph, so their positions count from the top of the page.
-    add_pictures(doc, c.pictures, layout);
+    out.above = add_pictures(doc, c.pictures, layout);
     doc.collapse_to_end();
+    // The header lines keep to the right of the pictures in the middle; a long
+    // school name wraps.
+    if (out.above.centred)
+        doc.set_end_indent(doc.line_width() / 2 + kCentredWidth / 2 + kPictureGap);
 
     if (!w2007) marks(doc, 1);
     doc.insert_text(QStringLiteral("     المملكة العربية السعودية   "));
@@ -100,6 +140,9 @@ docx::Document build_certificate(const Certificate& c, Layout layout) {
     size16_bold(doc);
     doc.collapse_to_end();
 
+    out.verse = doc.paragraph_count() - 1;
+    doc.set_end_indent(0);
+    doc.set_space_before(gaps.before_verse);
     doc.insert_text(c.verse1);
     marks(doc, 1);
     doc.insert_text(c.verse2);
@@ -109,6 +152,7 @@ docx::Document build_certificate(const Certificate& c, Layout layout) {
     doc.set_colour(kDarkRed);
     doc.center_paragraphs();
     doc.collapse_to_end();
+    doc.set_space_after(gaps.after_verse);
     marks(doc, gap);
 
     doc.insert_text(c.name_line);
@@ -116,6 +160,7 @@ docx::Document build_certificate(const Certificate& c, Layout layout) {
     size16_bold(doc);
     doc.center_paragraphs();
     doc.collapse_to_end();
+    doc.set_space_after(gaps.after_name);
     marks(doc, gap);
 
     doc.insert_text(c.line2);
@@ -125,6 +170,7 @@ docx::Document build_certificate(const Certificate& c, Layout layout) {
     doc.insert_text(c.line4);
     size16_bold(doc);
     doc.collapse_to_end();
+    doc.set_space_after(gaps.after_body);
     marks(doc, gap);
 
     doc.insert_text(c.line5);
@@ -132,7 +178,32 @@ docx::Document build_certificate(const Certificate& c, Layout layout) {
     if (!c.line5.isEmpty()) doc.insert_text(c.names_line);
     size16_bold(doc);
     doc.collapse_to_end();
-    return doc;
+    return out;
+}
+
+}  // namespace
+
+docx::Document build_certificate(const Certificate& c, Layout layout) {
+    // Laid out once without gaps to see what room the page leaves; that room is
+    // then shared out, so the certificate fills its one page in any word
+    // processor whatever font it uses (the lines have fixed heights).
+    const Composed tight = compose(c, layout, {});
+    const auto extents = tight.doc.paragraph_extents();
+    const double room = tight.doc.body_height() - kBottomRoom - extents.back().bottom;
+    // The verse starts below the pictures above it.
+    const double below_pictures =
+        tight.above.bottom > 0
+            ? tight.above.bottom + kPictureGap - extents[size_t(tight.verse)].top
+            : 0;
+    Gaps gaps;
+    gaps.before_verse = std::max(0.0, below_pictures);
+    const double share = (room - gaps.before_verse) / 3;
+    if (room / 4 >= gaps.before_verse) {
+        gaps.before_verse = gaps.after_verse = gaps.after_name = gaps.after_body = room / 4;
+    } else if (share > 0) {
+        gaps.after_verse = gaps.after_name = gaps.after_body = share;
+    }
+    return compose(c, layout, gaps).doc;
 }
 
 bool hand_over_certificates(Certificate certificate, const QString& line1,

@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 
+#include "platform/bidi_text.h"
 #include "platform/clickable_label.h"
 #include "platform/collation.h"
 #include "platform/controls.h"
@@ -387,7 +388,10 @@ void ShWindow::File6_DblClick() {
     // when chosen again.
     auto path = certificates::library_file(Library::Text, chosen(m_File[6]));
     if (!path) return;
-    (void)docx::document_opener().open(*path);
+    if (!docx::document_opener().open(*path))
+        msgbox(QStringLiteral("تعذر فتح ملف التقرير %1 للتحرير، ولم يتغير فيه شيء")
+                   .arg(isolate(QDir::toNativeSeparators(*path))),
+               Buttons::Ok, Icon::Exclamation, QStringLiteral("تنبيه"));
 }
 
 // ---- candidates ------------------------------------------------------------

@@ -10,9 +10,11 @@
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "platform/bidi_text.h"
 #include "platform/docx/docx_package.h"
+#include "platform/docx/text_metrics.h"
 
 namespace tawlex::docx {
 
@@ -29,8 +31,19 @@ constexpr auto kContentTypes = "http://schemas.openxmlformats.org/package/2006/c
 // A4 in twentieths of a point.
 constexpr int kA4Short = 11906;
 constexpr int kA4Long = 16838;
-// Word's default left and right cell margins.
+// Word's default left and right cell margins, and the narrow ones of a crowded table.
 constexpr int kCellMargin = 108;
+constexpr int kNarrowCellMargin = 30;
+// The grid's lines take a little of each cell.
+constexpr int kCellBorders = 30;
+// Word and LibreOffice place glyphs on a coarser grid than Qt measures.
+constexpr double kMeasureSlack = 1.02;
+// Line height in ems of the text size.
+constexpr double kLinePitch = 1.15;
+// The smallest text a crowded table is written in, in points.
+constexpr double kSmallestTableText = 6;
+// More lines than this in a cell is no longer a table one can read.
+constexpr int kMostWrappedLines = 30;
 
 int twips(double points) {
     return int(std::lround(points * 20));
@@ -97,7 +110,7 @@ struct Document::Run {
 
 struct Document::Paragraph {
     std::vector<Run> runs;
-    bool centered = false;
+    ParagraphFormat format;
     CharFormat mark;  // the paragraph mark's format: the height of an empty line
 };
 
@@ -201,7 +214,9 @@ void Document::insert_paragraph() {
     Paragraph& ended = current();
     ended.mark = m_format;
     auto next = std::make_unique<Paragraph>();
-    next->centered = ended.centered;
+    next->format = ended.format;
+    // Space around a paragraph stays with the paragraph it was given to.
+    next->format.space_before = next->format.space_after = 0;
     next->mark = m_format;
     m_paragraphs.push_back(std::move(next));
     m_body.push_back({false, int(m_paragraphs.size()) - 1});
@@ -240,12 +255,91 @@ void Document::set_colour(int word_colour) {
     apply_to_selection([word_colour](CharFormat& f) { f.colour = word_colour; });
 }
 
-void Document::center_paragraphs() {
+void Document::apply_to_paragraphs(const std::function<void(ParagraphFormat&)>& change) {
     int last = int(m_paragraphs.size()) - 1;
     // A selection that ends just after a paragraph mark does not reach into the
     // empty paragraph that follows it.
     if (last > m_sel_paragraph && m_paragraphs.back()->runs.empty()) --last;
-    for (int p = m_sel_paragraph; p <= last; ++p) m_paragraphs[size_t(p)]->centered = true;
+    for (int p = m_sel_paragraph; p <= last; ++p) change(m_paragraphs[size_t(p)]->format);
+}
+
+double Document::line_height(const Paragraph& para) {
+    double size = para.mark.size;
+    for (const auto& run : para.runs)
+        if (run.kind == Run::Kind::Text) size = std::max(size, run.format.size);
+    return size * kLinePitch;
+}
+
+double Document::line_width() const {
+    const double page = (m_orientation == Orientation::Portrait ? kA4Short : kA4Long) / 20.0;
+    return std::max(36.0, page - m_margin_left - m_margin_right);
+}
+
+double Document::body_height() const {
+    const double page = (m_orientation == Orientation::Portrait ? kA4Long : kA4Short) / 20.0;
+    return std::max(36.0, page - m_margin_top - m_margin_bottom);
+}
+
+std::vector<Document::Extent> Document::paragraph_extents() const {
+    return extents_from(0);
+}
+
+std::vector<Document::Extent> Document::extents_from(int first) const {
+    std::vector<Extent> out;
+    double y = 0;
+    for (const auto& block : m_body) {
+        if (block.table || block.index < first) continue;
+        const Paragraph& para = *m_paragraphs[size_t(block.index)];
+        QString text;
+        const CharFormat* widest = &para.mark;
+        bool pictures = false;
+        for (const auto& run : para.runs) {
+            pictures = pictures || run.kind == Run::Kind::Picture;
+            if (run.kind != Run::Kind::Text) continue;
+            text += run.text;
+            if (run.format.size > widest->size) widest = &run.format;
+        }
+        // The pictures' own paragraph, one point high (see the writer).
+        if (pictures) y += 1;
+        const TextMetrics metrics(widest->font, widest->size, widest->bold);
+        const double room = std::max(1.0, line_width() - para.format.end_indent) * 20;
+        const int lines = metrics.lines(text, room);
+        Extent e;
+        e.top = y + para.format.space_before;
+        e.bottom = e.top + lines * line_height(para);
+        y = e.bottom + para.format.space_after;
+        out.push_back(e);
+    }
+    return out;
+}
+
+void Document::start_below(int paragraph, double depth) {
+    if (paragraph < 0 || paragraph >= int(m_paragraphs.size())) return;
+    // Laid out from that paragraph on: what lies before it does not matter.
+    const auto extents = extents_from(paragraph);
+    const Paragraph& from = *m_paragraphs[size_t(paragraph)];
+    const bool pictures = std::any_of(from.runs.begin(), from.runs.end(), [](const Run& r) {
+        return r.kind == Run::Kind::Picture;
+    });
+    const double top = extents.front().top - (pictures ? 1 : 0);
+    const double now = extents.back().top - current().format.space_before - top;
+    set_space_before(std::max(0.0, depth - now));
+}
+
+void Document::center_paragraphs() {
+    apply_to_paragraphs([](ParagraphFormat& f) { f.centered = true; });
+}
+
+void Document::set_space_before(double points) {
+    apply_to_paragraphs([points](ParagraphFormat& f) { f.space_before = std::max(0.0, points); });
+}
+
+void Document::set_space_after(double points) {
+    apply_to_paragraphs([points](ParagraphFormat& f) { f.space_after = std::max(0.0, points); });
+}
+
+void Document::set_end_indent(double points) {
+    apply_to_paragraphs([points](ParagraphFormat& f) { f.end_indent = std::max(0.0, points); });
 }
 
 Result<int> Document::add_picture(const QString& file, std::optional<double> left, double top,
@@ -330,7 +424,8 @@ Table& Document::add_table(int rows, int columns) {
     } else {
         m_body.push_back(table);
         auto after = std::make_unique<Paragraph>();
-        after->centered = current().centered;
+        after->format = current().format;
+        after->format.space_before = after->format.space_after = 0;
         after->mark = m_format;
         m_paragraphs.push_back(std::move(after));
         m_body.push_back({false, int(m_paragraphs.size()) - 1});
@@ -367,10 +462,20 @@ private:
     QByteArray document_rels_xml() const;
     Status prepare_media();
 
-    void write_paragraph(QXmlStreamWriter& w, const Document::Paragraph& para);
+    void write_paragraph(QXmlStreamWriter& w, const Document::Paragraph& para, bool after_table);
     void write_run_format(QXmlStreamWriter& w, const CharFormat& f) const;
     void write_text(QXmlStreamWriter& w, const QString& text) const;
     void write_picture(QXmlStreamWriter& w, int index);
+    struct TableFit {
+        std::vector<int> widths;  // twips
+        double size = kDefaultFontSize;
+        int cell_margin = 0;
+    };
+    TableFit fit_table(const Table& table) const;
+    static std::vector<double> balanced_widths(const Table& table, const TextMetrics& metrics,
+                                               const std::vector<double>& wanted,
+                                               const std::vector<double>& least, double pad,
+                                               double usable);
     void write_table(QXmlStreamWriter& w, const Table& table);
     void write_section(QXmlStreamWriter& w) const;
     int text_width() const;
@@ -388,6 +493,17 @@ void empty_element(QXmlStreamWriter& w, const char* name, const char* attr = nul
                    const QString& value = QString()) {
     w.writeEmptyElement(kW, QLatin1String(name));
     if (attr) w.writeAttribute(kW, QLatin1String(attr), value);
+}
+
+// Lines are exactly as high as Word's single spacing of the fonts the documents
+// were laid out for (1.15 em), in every word processor and with every font:
+// Amiri's own spacing (1.8 em) would run each sheet onto a second page.
+void write_spacing(QXmlStreamWriter& w, double before, double after, double line) {
+    w.writeEmptyElement(kW, "spacing");
+    if (before > 0) w.writeAttribute(kW, "before", QString::number(twips(before)));
+    if (after > 0) w.writeAttribute(kW, "after", QString::number(twips(after)));
+    w.writeAttribute(kW, "line", QString::number(std::max(20, twips(line))));
+    w.writeAttribute(kW, "lineRule", "exact");
 }
 
 // Single thin lines on every side and between all cells: the Table Grid border.
@@ -436,8 +552,7 @@ QByteArray encode_png(const QImage& image) {
 }  // namespace
 
 int DocumentWriter::text_width() const {
-    const int page = m_doc.m_orientation == Orientation::Portrait ? kA4Short : kA4Long;
-    return std::max(720, page - twips(m_doc.m_margin_left) - twips(m_doc.m_margin_right));
+    return int(std::floor(m_doc.line_width() * 20));
 }
 
 Status DocumentWriter::prepare_media() {
@@ -620,8 +735,16 @@ void DocumentWriter::write_picture(QXmlStreamWriter& w, int index) {
     w.writeEndElement();  // drawing
 }
 
-void DocumentWriter::write_paragraph(QXmlStreamWriter& w, const Document::Paragraph& para) {
+void DocumentWriter::write_paragraph(QXmlStreamWriter& w, const Document::Paragraph& para,
+                                     bool after_table) {
     using Kind = Document::Run::Kind;
+    // The paragraph every table is followed by, when it holds no text, is one
+    // point high: a table that fills its page leaves no blank line (and no blank
+    // page after a page break) over to the next.
+    const bool filler =
+        after_table && std::none_of(para.runs.begin(), para.runs.end(), [](const auto& r) {
+            return r.kind != Kind::PageBreak;
+        });
     const auto write_runs = [&](auto&& wanted) {
         for (const auto& run : para.runs) {
             if (!wanted(run)) continue;
@@ -645,8 +768,15 @@ void DocumentWriter::write_paragraph(QXmlStreamWriter& w, const Document::Paragr
         w.writeStartElement(kW, "p");
         w.writeStartElement(kW, "pPr");
         empty_element(w, "bidi");
-        if (para.centered) empty_element(w, "jc", "val", QStringLiteral("center"));
-        write_run_format(w, para.mark);
+        write_spacing(w, para.format.space_before, para.format.space_after,
+                      filler ? 1 : Document::line_height(para));
+        // In a right-to-left paragraph Word's "right" indent is its end, the left side.
+        if (para.format.end_indent > 0)
+            empty_element(w, "ind", "right", QString::number(twips(para.format.end_indent)));
+        if (para.format.centered) empty_element(w, "jc", "val", QStringLiteral("center"));
+        CharFormat mark = para.mark;
+        if (filler) mark.size = 1;
+        write_run_format(w, mark);
         w.writeEndElement();
     };
 
@@ -694,35 +824,208 @@ void DocumentWriter::write_paragraph(QXmlStreamWriter& w, const Document::Paragr
     w.writeEndElement();
 }
 
-void DocumentWriter::write_table(QXmlStreamWriter& w, const Table& table) {
-    // Columns keep the equal share of the line Word gives a new table, unless
-    // fitted to their contents; the fit is an estimate Word refines on opening.
-    const int share = text_width() / table.columns();
-    std::vector<int> widths(size_t(table.columns()), share);
-    for (int c = 0; c < table.columns(); ++c) {
-        if (!table.m_fitted[size_t(c)]) continue;
-        double longest = 1;
-        for (const auto& row : table.m_cells) {
-            double ems = 0;
-            for (QChar ch : row[size_t(c)].text) ems += ch.isSpace() ? 0.25 : 0.55;
-            longest = std::max(longest, ems);
+// Column widths that keep a table between the page margins: fitted columns
+// take the width of their widest line, the others their equal share of the
+// line. When that is more than the page holds, the widest columns give way and
+// their text wraps at blanks; when even the longest words do not fit side by
+// side, the cells' inner margins narrow and then the text gets smaller.
+DocumentWriter::TableFit DocumentWriter::fit_table(const Table& table) const {
+    const int usable = text_width();
+    const int n = table.columns();
+    const int share = usable / n;
+    const CharFormat& format = table.m_format;
+
+    TableFit fit;
+    fit.size = format.size;
+    fit.cell_margin = kCellMargin;
+    const auto column_words = [&](const TextMetrics& metrics) {
+        std::vector<double> words(static_cast<size_t>(n), 0.0);
+        for (const auto& row : table.m_cells)
+            for (int c = 0; c < n; ++c)
+                words[size_t(c)] =
+                    std::max(words[size_t(c)], metrics.widest_word(row[size_t(c)].text));
+        return words;
+    };
+    const auto pad = [](int margin) { return 2 * margin + kCellBorders; };
+    const auto minimum = [&](const std::vector<double>& words, double scale, int margin) {
+        std::vector<double> out(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            const double need = words[size_t(c)] * scale * kMeasureSlack + pad(margin);
+            out[size_t(c)] = table.m_fitted[size_t(c)] ? need : std::min<double>(share, need);
         }
-        const double em = table.m_format.size * 20 * (table.m_format.bold ? 1.1 : 1.0);
-        widths[size_t(c)] = int(std::ceil(longest * em)) + 2 * kCellMargin + 20;
+        return out;
+    };
+    const auto total = [](const std::vector<double>& v) {
+        return std::accumulate(v.begin(), v.end(), 0.0);
+    };
+
+    std::unique_ptr<TextMetrics> metrics =
+        std::make_unique<TextMetrics>(format.font, format.size, format.bold);
+    const auto widest_lines = [&](int margin) {
+        std::vector<double> out(static_cast<size_t>(n), double(share));
+        for (int c = 0; c < n; ++c) {
+            if (!table.m_fitted[size_t(c)]) continue;
+            double widest = 0;
+            for (const auto& row : table.m_cells)
+                widest = std::max(widest, metrics->width(row[size_t(c)].text));
+            out[size_t(c)] = widest * kMeasureSlack + pad(margin);
+        }
+        return out;
+    };
+    std::vector<double> wanted = widest_lines(kCellMargin);
+    // Most tables fit as they are: their words need no measuring.
+    if (total(wanted) <= usable) {
+        for (double w : wanted) fit.widths.push_back(std::max(1, int(std::floor(w))));
+        return fit;
     }
+
+    std::vector<double> words = column_words(*metrics);
+    std::vector<double> least = minimum(words, 1, kCellMargin);
+    if (total(least) > usable) {
+        fit.cell_margin = kNarrowCellMargin;
+        least = minimum(words, 1, kNarrowCellMargin);
+    }
+    if (total(least) > usable) {
+        // Words scale with the size: the largest half point at which they fit.
+        double size = format.size;
+        while (size - 0.5 >= kSmallestTableText &&
+               total(minimum(words, size / format.size, kNarrowCellMargin)) > usable)
+            size -= 0.5;
+        if (size != format.size) {
+            fit.size = size;
+            metrics = std::make_unique<TextMetrics>(format.font, size, format.bold);
+            words = column_words(*metrics);
+        }
+        least = minimum(words, 1, kNarrowCellMargin);
+    }
+
+    wanted = widest_lines(fit.cell_margin);
+
+    std::vector<double> widths = wanted;
+    if (total(wanted) > usable) {
+        if (total(least) >= usable) {
+            // Nothing left to give: the words themselves must break.
+            const double scale = usable / total(least);
+            for (int c = 0; c < n; ++c) widths[size_t(c)] = least[size_t(c)] * scale;
+        } else {
+            widths = balanced_widths(table, *metrics, wanted, least, pad(fit.cell_margin), usable);
+        }
+    }
+    fit.widths.reserve(size_t(n));
+    for (double w : widths) fit.widths.push_back(std::max(1, int(std::floor(w))));
+    return fit;
+}
+
+// Widths for a table wider than the line: a row is as high as its tallest cell,
+// so the wrapped columns share the room to need as few lines as they can, each
+// the same number, rather than the longest text taking the most lines.
+std::vector<double> DocumentWriter::balanced_widths(const Table& table, const TextMetrics& metrics,
+                                                    const std::vector<double>& wanted,
+                                                    const std::vector<double>& least, double pad,
+                                                    double usable) {
+    const int n = table.columns();
+    const auto total = [](const std::vector<double>& v) {
+        return std::accumulate(v.begin(), v.end(), 0.0);
+    };
+    std::vector<double> widths = least;
+    for (int lines = 2; lines <= kMostWrappedLines; ++lines) {
+        QHash<QString, double> needed;  // the narrowest width of a text in `lines` lines
+        std::vector<double> tried(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            double widest = 0;
+            for (const auto& row : table.m_cells) {
+                const QString& text = row[size_t(c)].text;
+                if (text.isEmpty()) continue;
+                auto found = needed.constFind(text);
+                if (found == needed.constEnd()) {
+                    double low = metrics.widest_word(text), high = metrics.width(text);
+                    while (high - low > 10) {
+                        const double mid = (low + high) / 2;
+                        (metrics.lines(text, mid) <= lines ? high : low) = mid;
+                    }
+                    found = needed.insert(text, high);
+                }
+                widest = std::max(widest, *found);
+            }
+            tried[size_t(c)] = std::clamp(widest * kMeasureSlack + pad, least[size_t(c)],
+                                          std::max(least[size_t(c)], wanted[size_t(c)]));
+        }
+        widths = tried;
+        if (total(tried) <= usable) break;
+    }
+    if (total(widths) > usable) return least;
+
+    // What is left brings whole rows back to one line, the cheapest first: a
+    // row is only lower when none of its cells wraps.
+    std::vector<std::vector<double>> rows;
+    for (const auto& row : table.m_cells) {
+        std::vector<double> needs(static_cast<size_t>(n), 0.0);
+        for (int c = 0; c < n; ++c)
+            if (!row[size_t(c)].text.isEmpty())
+                needs[size_t(c)] = std::min(
+                    wanted[size_t(c)], metrics.width(row[size_t(c)].text) * kMeasureSlack + pad);
+        rows.push_back(std::move(needs));
+    }
+    const auto cost = [&](const std::vector<double>& needs) {
+        double more = 0;
+        for (int c = 0; c < n; ++c) more += std::max(0.0, needs[size_t(c)] - widths[size_t(c)]);
+        return more;
+    };
+    double left = usable - total(widths);
+    while (!rows.empty()) {
+        size_t cheapest = 0;
+        double least_cost = cost(rows[0]);
+        for (size_t r = 1; r < rows.size() && least_cost > 0; ++r) {
+            const double more = cost(rows[r]);
+            if (more < least_cost) {
+                least_cost = more;
+                cheapest = r;
+            }
+        }
+        if (least_cost > left) break;
+        for (int c = 0; c < n; ++c)
+            widths[size_t(c)] = std::max(widths[size_t(c)], rows[cheapest][size_t(c)]);
+        left -= least_cost;
+        rows.erase(rows.begin() + std::ptrdiff_t(cheapest));
+    }
+    // The rest widens the columns that still wrap, in proportion to what they lack.
+    double short_of = 0;
+    for (int c = 0; c < n; ++c) short_of += std::max(0.0, wanted[size_t(c)] - widths[size_t(c)]);
+    if (short_of > 0 && left > 0)
+        for (int c = 0; c < n; ++c)
+            widths[size_t(c)] +=
+                left * std::max(0.0, wanted[size_t(c)] - widths[size_t(c)]) / short_of;
+    return widths;
+}
+
+void DocumentWriter::write_table(QXmlStreamWriter& w, const Table& table) {
+    const TableFit fit = fit_table(table);
+    const std::vector<int>& widths = fit.widths;
+    CharFormat format = table.m_format;
+    format.size = fit.size;
 
     w.writeStartElement(kW, "tbl");
     w.writeStartElement(kW, "tblPr");
     if (table.m_grid) empty_element(w, "tblStyle", "val", QStringLiteral("TableGrid"));
     empty_element(w, "bidiVisual");
-    empty_element(w, "tblW", "w", "0");
-    w.writeAttribute(kW, "type", "auto");
+    // The whole width given, so that no reader makes the table wider than the page.
+    empty_element(w, "tblW", "w",
+                  QString::number(std::accumulate(widths.begin(), widths.end(), 0)));
+    w.writeAttribute(kW, "type", "dxa");
     if (table.m_centered) empty_element(w, "jc", "val", QStringLiteral("center"));
     if (table.m_grid) {
         // Also given directly, for readers that do not resolve table styles.
         write_grid_borders(w);
     }
     empty_element(w, "tblLayout", "type", "autofit");
+    if (fit.cell_margin != kCellMargin) {
+        w.writeStartElement(kW, "tblCellMar");
+        for (const char* side : {"left", "right"}) {
+            empty_element(w, side, "w", QString::number(fit.cell_margin));
+            w.writeAttribute(kW, "type", "dxa");
+        }
+        w.writeEndElement();
+    }
     w.writeEndElement();  // tblPr
 
     w.writeStartElement(kW, "tblGrid");
@@ -731,9 +1034,13 @@ void DocumentWriter::write_table(QXmlStreamWriter& w, const Table& table) {
 
     for (size_t r = 0; r < table.m_cells.size(); ++r) {
         w.writeStartElement(kW, "tr");
-        if (table.m_centered) {
+        // Row 1 holds the column titles: a table that runs onto another page
+        // shows them again at its top.
+        const bool heading = r == 0 && table.m_cells.size() > 1;
+        if (table.m_centered || heading) {
             w.writeStartElement(kW, "trPr");
-            empty_element(w, "jc", "val", "center");
+            if (heading) empty_element(w, "tblHeader");
+            if (table.m_centered) empty_element(w, "jc", "val", "center");
             w.writeEndElement();
         }
         for (size_t c = 0; c < table.m_cells[r].size(); ++c) {
@@ -752,12 +1059,13 @@ void DocumentWriter::write_table(QXmlStreamWriter& w, const Table& table) {
             w.writeStartElement(kW, "p");
             w.writeStartElement(kW, "pPr");
             empty_element(w, "bidi");
+            write_spacing(w, 0, 0, format.size * kLinePitch);
             if (cell.centered) empty_element(w, "jc", "val", QStringLiteral("center"));
-            write_run_format(w, table.m_format);
+            write_run_format(w, format);
             w.writeEndElement();
             if (!cell.text.isEmpty()) {
                 w.writeStartElement(kW, "r");
-                write_run_format(w, table.m_format);
+                write_run_format(w, format);
                 write_text(w, cell.text);
                 w.writeEndElement();
             }
@@ -797,11 +1105,13 @@ QByteArray DocumentWriter::document_xml() {
     w.writeNamespace(kPic, "pic");
     w.writeStartElement(kW, "document");
     w.writeStartElement(kW, "body");
+    bool after_table = false;
     for (const auto& block : m_doc.m_body) {
         if (block.table)
             write_table(w, *m_doc.m_tables[size_t(block.index)]);
         else
-            write_paragraph(w, *m_doc.m_paragraphs[size_t(block.index)]);
+            write_paragraph(w, *m_doc.m_paragraphs[size_t(block.index)], after_table);
+        after_table = block.table;
     }
     write_section(w);
     w.writeEndElement();

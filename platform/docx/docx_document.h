@@ -5,7 +5,9 @@
 // every insertion grows the selection, so font and paragraph settings given next
 // apply to the block just written (and carry on to what is typed after it, as
 // Word's inherited formatting does); collapsing sends the next block to the end.
-// Everything is right-to-left: paragraphs, runs and tables.
+// Everything is right-to-left: paragraphs, runs and tables. Lines have the same
+// height in every word processor, whatever font it substitutes, so that pages
+// break where they were laid out to.
 // Lengths are points; colours are Word colour numbers (red + 256 green + 65536 blue).
 #include <QByteArray>
 #include <QString>
@@ -107,7 +109,14 @@ public:
     void set_size(double points);
     void set_font_name(const QString& name);
     void set_colour(int word_colour);
+    // Paragraph settings, for the paragraphs of the selection (the insertion
+    // point's paragraph after a collapse); a new paragraph takes those of the one
+    // it follows, except the space before and after, which stay where given.
     void center_paragraphs();
+    void set_space_before(double points);
+    void set_space_after(double points);
+    // Room kept free at the paragraph's end: on the left, as text runs right to left.
+    void set_end_indent(double points);
 
     // Floating pictures, numbered 1, 2, ... in the order added. The picture goes
     // with the insertion point's paragraph (written into a left-to-right paragraph
@@ -130,6 +139,24 @@ public:
     // What follows starts a new page.
     void page_break();
 
+    // Where the paragraphs lie on the page, in points down from the top margin:
+    // lines as high as they are written, text wrapped at blanks as the installed
+    // fonts measure it. One per paragraph in body order; tables and page breaks
+    // are not laid out.
+    struct Extent {
+        double top = 0, bottom = 0;
+    };
+    std::vector<Extent> paragraph_extents() const;
+    int paragraph_count() const { return int(m_paragraphs.size()); }
+    // Space before the insertion point's paragraph, as much as it needs to start
+    // `depth` points below the top of paragraph `paragraph` (counted from 0; the
+    // top where pictures anchored in it count from): clear of a picture beside
+    // the lines between.
+    void start_below(int paragraph, double depth);
+    // The width and the height between the margins, in points.
+    double line_width() const;
+    double body_height() const;
+
     // The whole package, ready to be written to a file.
     Result<QByteArray> to_docx() const;
 
@@ -140,8 +167,17 @@ private:
     struct Paragraph;
     struct Block;
 
+    struct ParagraphFormat {
+        bool centered = false;
+        double space_before = 0, space_after = 0;
+        double end_indent = 0;
+    };
+
+    static double line_height(const Paragraph& para);
+    std::vector<Extent> extents_from(int first) const;
     Paragraph& current();
     void apply_to_selection(const std::function<void(CharFormat&)>& change);
+    void apply_to_paragraphs(const std::function<void(ParagraphFormat&)>& change);
 
     Orientation m_orientation = Orientation::Portrait;
     double m_margin_top = 72, m_margin_bottom = 72, m_margin_left = 72, m_margin_right = 72;

@@ -9,6 +9,7 @@ namespace {
 constexpr double kMargin = 20;  // points, all four sides
 constexpr double kLogoLeft = 250;
 constexpr double kLogoSize = 70;
+constexpr double kLogoGap = 8;  // between the logo and the header lines
 constexpr int kHeadingShade = 12632256;  // 25% grey
 constexpr int kColumns = 7;
 
@@ -23,10 +24,13 @@ docx::Table& write_page_head(docx::Document& doc, const FollowupRequest& r, int 
     doc.set_margins(kMargin, kMargin, kMargin, kMargin);
     doc.set_orientation(docx::Orientation::Portrait);
     doc.insert_paragraph();
+    const int header = doc.paragraph_count() - 1;
     // Without its logo the page is still a usable form.
-    (void)doc.add_picture(r.logo_file, kLogoLeft, 0, kLogoSize, kLogoSize);
+    const bool logo = doc.add_picture(r.logo_file, kLogoLeft, 0, kLogoSize, kLogoSize).ok();
     doc.collapse_to_end();
 
+    // The header lines keep to the right of the logo; a long school name wraps.
+    if (logo) doc.set_end_indent(kLogoLeft + kLogoSize + kLogoGap);
     doc.set_bold(true);
     doc.insert_text(QStringLiteral("المملكة العربية السعودية"));
     doc.insert_paragraph();
@@ -34,10 +38,13 @@ docx::Table& write_page_head(docx::Document& doc, const FollowupRequest& r, int 
     doc.insert_paragraph();
     doc.insert_text(r.school);
     doc.insert_paragraph();
+    doc.collapse_to_end();
+    doc.set_end_indent(0);
     doc.insert_paragraph();
     doc.set_size(12);
     doc.insert_paragraph();
     doc.collapse_to_end();
+    if (logo) doc.start_below(header, kLogoSize + kLogoGap);
 
     doc.insert_text(followup_title(r));
     doc.insert_paragraph();

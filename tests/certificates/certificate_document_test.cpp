@@ -202,9 +202,9 @@ TEST_F(CertificatePictures, AllFourInBothLayouts) {
     ASSERT_EQ(b2003.pictures.size(), 4u);
     EXPECT_EQ(b2003.pictures[1].cy, 55 * kEmuPerPoint);
     EXPECT_EQ(b2003.pictures[1].v_offset, -20 * kEmuPerPoint);
-    // The thanks phrase keeps its own size and proportions (40 x 30 pixels).
-    EXPECT_NE(b2003.pictures[2].cx, 180 * kEmuPerPoint);
-    EXPECT_EQ(b2003.pictures[2].cx * 3, b2003.pictures[2].cy * 4);
+    // The thanks phrase gets the basmala's width: at its own size it would cover the header.
+    EXPECT_EQ(b2003.pictures[2].cx, 180 * kEmuPerPoint);
+    EXPECT_EQ(b2003.pictures[2].cy, 55 * kEmuPerPoint);
     EXPECT_EQ(b2003.pictures[3].cx, 100 * kEmuPerPoint);
 }
 

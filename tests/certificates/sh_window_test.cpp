@@ -293,6 +293,20 @@ TEST_F(ShWindowTest, DoubleClickOpensTheTextFileForEditing) {
               QFileInfo(data_folder::path("shadat/temp/t.txt")).canonicalFilePath());
 }
 
+TEST_F(ShWindowTest, ATextFileThatCannotBeOpenedIsReported) {
+    auto sh = make();
+    RecordingOpener opener(false);
+    choose(child<QListWidget>(sh.get(), "File6"), "t.txt");
+    test::ScriptedDialogs dialogs;
+    dialogs.expect_message(Answer::Ok, "تعذر فتح ملف التقرير");
+    sh->File6_DblClick();
+    ASSERT_EQ(opener.opened.size(), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const auto& message = dialogs.messages().front();
+    EXPECT_TRUE(message.text.contains("t.txt"));
+    EXPECT_EQ(message.title, "تنبيه");
+}
+
 TEST_F(ShWindowTest, OneWindowAtATime) {
     QLineEdit school(kSchool);
     Form1Parts parts;

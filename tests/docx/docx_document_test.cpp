@@ -4,12 +4,17 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <numeric>
 
 #include "tests/docx/docx_reader.h"
 
@@ -389,11 +394,7 @@ TEST(DocxTable, FittedColumnsFollowTheirTextAndCentringFollowsColumnsAndRows) {
     ASSERT_EQ(t.grid.size(), 3u);
     const int share = (11906 - 800) / 3;
     EXPECT_EQ(t.grid[2], share) << "a column not fitted keeps its share of the line";
-    EXPECT_GT(t.grid[0], 0);
     EXPECT_LT(t.grid[0], t.grid[1]);
-    EXPECT_GT(t.grid[1], share) << "the long name needs more than a third of the line";
-    for (const auto& row : t.rows)
-        for (size_t c = 0; c < row.size(); ++c) EXPECT_EQ(row[c].width, t.grid[c]);
 
     ASSERT_EQ(t.rows.size(), 3u);
     EXPECT_EQ(t.rows[0][0].jc, "center");
@@ -403,6 +404,120 @@ TEST(DocxTable, FittedColumnsFollowTheirTextAndCentringFollowsColumnsAndRows) {
     EXPECT_EQ(t.rows[1][1].jc, "");
     EXPECT_EQ(t.rows[2][0].jc, "center");
     EXPECT_EQ(t.rows[2][2].jc, "");
+}
+
+namespace {
+
+// Widths in twips as the word processors lay the text out: Amiri (the
+// documents' font) at the cell's size.
+struct Measure {
+    explicit Measure(double points, bool bold = true) {
+        QFont font(QStringLiteral("Amiri"));
+        font.setPixelSize(int(std::lround(points * 20)));
+        font.setBold(bold);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        metrics = std::make_unique<QFontMetricsF>(font);
+    }
+    double line(const QString& text) const { return metrics->horizontalAdvance(text); }
+    double widest_word(const QString& text) const {
+        double widest = 0;
+        for (const QString& w : text.split(' ', Qt::SkipEmptyParts)) widest = std::max(widest, line(w));
+        return widest;
+    }
+    std::unique_ptr<QFontMetricsF> metrics;
+};
+
+const QString kLongName = QStringLiteral("عبدالرحمن بن عبدالعزيز بن عبدالله بن محمد آل عبداللطيف");
+
+struct WidthCase {
+    const char* what;
+    Orientation orientation;
+    double size;  // points
+    QStringList headings;
+    QStringList row;       // one row of contents under the headings (empty: none)
+    bool fitted = true;    // every column fitted to its contents, or none
+    bool one_line = true;  // every column wide enough for its widest line
+};
+
+}  // namespace
+
+// Columns are as wide as their text, never much wider; a table never passes the
+// page's margins: the widest columns wrap at blanks, and a crowded table gets
+// narrower cell margins and smaller text before a word has to break.
+TEST(DocxTable, ColumnsFitTheirTextAndTheTableFitsBetweenTheMargins) {
+    const QStringList working = {"م",          "اسم الطالب",     "الاسم الانجليزي", "رقم الطالب",
+                                 "النظام الدراسي", "الصف",           "القسم",          "الفصل",
+                                 "حالة القيد",   "رقم جوال ولي امر", "رقم الهاتف",      "رقم العمل",
+                                 "اسم قريب",    "رقم القريب",      "تاريخ الميلاد",    "تاريخ انتهاء الاقامة",
+                                 "الجنسية",     "اختبار"};
+    QStringList crowded;
+    for (int i = 1; i <= 29; ++i) crowded << QStringLiteral("تاريخ المباشرة في الوزارة %1").arg(i);
+    const WidthCase cases[] = {
+        {"a short list", Orientation::Portrait, 12, {"م", "اسم الطالب", "الجنسية"},
+         {"1", kLongName, "السعودية"}},
+        {"the follow-up form", Orientation::Portrait, 10,
+         {"تسلسل", "رقم الطالب", "اسم الطالب", "الفصل", "تاريخ الميلاد",
+          "تاريخ إنتهاء الإقامة", "الجنسية"},
+         {"9", "1100000009", "محمد عبدالكريم سليمان العبدالله", "الثالث المتوسط / 2", "12 / 11 / 1420",
+          "01 / 02 / 1435", "الجمهورية العربية السورية"}},
+        {"eight columns of a class", Orientation::Portrait, 12,
+         {"م", "اسم الطالب", "رقم الطالب", "الصف", "الفصل", "تاريخ الميلاد", "الجنسية",
+          "اختبار"},
+         {"41", kLongName + " " + kLongName, "1100000041", "الأول الابتدائي", "1", "3/5/1432",
+          "السعودية", ""},
+         true, false},
+        {"every column of the working table", Orientation::Portrait, 12, working, {}, true, false},
+        {"every column, landscape", Orientation::Landscape, 12, working, {}, true, false},
+        {"too many columns for a word each", Orientation::Landscape, 12, crowded, {}, true, false},
+        {"equal shares", Orientation::Portrait, 12, {" تسلسل", " اسم الطالب"}, {"1", kLongName},
+         false, false},
+    };
+    for (const WidthCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document doc;
+        doc.set_margins(20, 20, 20, 20);
+        doc.set_orientation(c.orientation);
+        doc.set_bold(true);
+        doc.set_size(c.size);
+        Table& table = doc.add_table(c.row.isEmpty() ? 1 : 2, int(c.headings.size()));
+        table.apply_grid_format();
+        table.set_bold(true);
+        for (int col = 0; col < c.headings.size(); ++col) {
+            ASSERT_TRUE(table.set_cell_text(1, col + 1, c.headings[col]));
+            if (!c.row.isEmpty()) ASSERT_TRUE(table.set_cell_text(2, col + 1, c.row[col]));
+            if (c.fitted) ASSERT_TRUE(table.fit_column(col + 1));
+        }
+
+        const DocxBody body = body_of(doc);
+        ASSERT_EQ(body.tables.size(), 1u);
+        const auto& t = body.tables[0];
+        const int usable = body.page_size["w"].toInt() - body.page_margins["left"].toInt() -
+                           body.page_margins["right"].toInt();
+        const int sum = std::accumulate(t.grid.begin(), t.grid.end(), 0);
+        EXPECT_LE(sum, usable);
+        EXPECT_EQ(t.width, sum);
+        ASSERT_EQ(t.grid.size(), size_t(c.headings.size()));
+        for (const auto& row : t.rows)
+            for (size_t col = 0; col < row.size(); ++col) EXPECT_EQ(row[col].width, t.grid[col]);
+
+        const double points = t.rows[0][0].half_points / 2.0;
+        EXPECT_GE(points, 6);
+        const int margin = t.cell_margin ? t.cell_margin : 108;
+        const Measure measure(points);
+        for (int col = 0; col < c.headings.size(); ++col) {
+            SCOPED_TRACE(c.headings[col].toStdString());
+            const QString cells = c.headings[col] + "\n" + (c.row.isEmpty() ? "" : c.row[col]);
+            double widest_line = 0, widest_word = 0;
+            for (const QString& text : cells.split('\n')) {
+                widest_line = std::max(widest_line, measure.line(text));
+                widest_word = std::max(widest_word, measure.widest_word(text));
+            }
+            const int inner = t.grid[size_t(col)] - 2 * margin;
+            EXPECT_GE(inner, widest_word) << "a word would break";
+            if (c.one_line) EXPECT_GE(inner, widest_line);
+            if (c.fitted) EXPECT_LE(inner, widest_line * 1.1 + 60) << "wider than its text";
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

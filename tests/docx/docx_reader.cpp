@@ -131,6 +131,7 @@ DocxBody parse_document_xml(const QByteArray& xml) {
                 if (name == "rtl") run->rtl = true;
                 if (name == "b") run->bold = true;
                 if (name == "bCs" && cell) cell->bold = true;
+                if (name == "szCs" && cell) cell->half_points = attr("val").toInt();
                 if (name == "szCs") run->half_points = attr("val").toInt();
                 if (name == "color") run->colour = attr("val");
                 if (name == "rFonts") run->font = attr("cs");
@@ -184,6 +185,9 @@ DocxBody parse_document_xml(const QByteArray& xml) {
                 if (name == "jc") table->jc = attr("val");
                 if (name == "tblStyle") table->style = attr("val");
                 if (name == "tblBorders") table->borders = true;
+                if (name == "tblW") table->width = attr("w").toInt();
+            } else if (w && table && up == "tblCellMar" && parent(2) == "tblPr") {
+                if (name == "left" || name == "start") table->cell_margin = attr("w").toInt();
             } else if (w && table && name == "gridCol") {
                 table->grid.push_back(attr("w").toInt());
             } else if (w && table && name == "tr") {

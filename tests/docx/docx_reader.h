@@ -49,6 +49,7 @@ struct DocxCell {
     QString jc;
     QString fill;
     bool bold = false;
+    int half_points = 0;  // w:szCs of its runs
     int width = 0;
 };
 
@@ -57,6 +58,8 @@ struct DocxTable {
     QString jc;
     QString style;
     bool borders = false;  // tblBorders given directly
+    int width = 0;        // tblW
+    int cell_margin = 0;  // tblCellMar given directly; 0 when the style's
     std::vector<int> grid;
     std::vector<std::vector<DocxCell>> rows;
 };
