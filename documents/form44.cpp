@@ -1,6 +1,5 @@
 #include "documents/form44.h"
 
-#include "platform/fit_text.h"
 #include "platform/twips.h"
 
 #include <QCloseEvent>
@@ -39,7 +38,6 @@ Form44::Form44() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     m_label->setFont(font);
     m_label->setAlignment(Qt::AlignCenter);
     twips::place(m_label, 480, 120, 5775, 495);
-    fit_font_to_width(m_label);
 
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("ProgressBar1"));

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs.h"
+#include "platform/fit_text.h"
 #include "platform/settings.h"
 #include "shell/stages.h"
 
@@ -123,6 +124,7 @@ Node surviving(const std::vector<TreeLine>& lines, Node node) {
 DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("ReportDesigner"));
     setLayoutDirection(Qt::RightToLeft);
+    fit_window(this);
     auto* central = named(new QWidget(this), "DesignerCentral");
     QPalette pal = central->palette();
     pal.setColor(QPalette::Window, Qt::white);
