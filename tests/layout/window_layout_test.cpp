@@ -3,12 +3,14 @@
 // with, controls lie neither on one another nor past their parent (except where the
 // window means them to), and the window fits a 1280 x 1024 screen.
 #include "app/main_menu.h"
+#include "documents/form44.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/fit_text.h"
 #include "platform/mixer/fake_mixer.h"
 #include "platform/mixer/mixer.h"
+#include "platform/report/report_control.h"
 #include "platform/settings.h"
 #include "portal/portal_panel.h"
 #include "shell/form1.h"
@@ -572,6 +574,23 @@ TEST_F(WindowLayout, MenuWindows) {
         window->close();
         QCoreApplication::processEvents();
     }
+}
+
+// The Word exports' progress window and a printed report's preview.
+TEST_F(WindowLayout, ProgressAndPreview) {
+    test::ScriptedDialogs dialogs;
+    form44().show_now();
+    check.check(&form44(), "a Word export running");
+    form44().hide();
+
+    report::ReportControl cr;
+    cr.set_report_file_name(data_folder::path(QStringLiteral("REPORT/كشف اسماء الطلاب.rpt")));
+    cr.set_data_files(0, data_folder::tevos_mdb());
+    ASSERT_TRUE(cr.run().ok());
+    QWidget* preview = top_window("ReportPreview");
+    ASSERT_NE(preview, nullptr);
+    check.check(preview, "a class list");
+    preview->close();
 }
 
 TEST_F(WindowLayout, CompanionPrograms) {
