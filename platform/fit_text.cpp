@@ -185,7 +185,11 @@ QRect caption_room(const QWidget* w, Kind kind) {
         case Kind::Button: {
             auto* button = static_cast<const QPushButton*>(w);
             const auto opt = style_option<QPushButton, QStyleOptionButton>(button);
-            QRect room = style->subElementRect(QStyle::SE_PushButtonContents, &opt, w);
+            // Within the frame, with the half of the style's margin on each side that
+            // the button's own size hint gives its caption.
+            const int pad = style->pixelMetric(QStyle::PM_ButtonMargin, &opt, w) / 2;
+            QRect room = style->subElementRect(QStyle::SE_PushButtonContents, &opt, w)
+                             .adjusted(pad, 0, -pad, 0);
             // A picture beside the caption takes its width and a spacing of 4.
             if (!button->icon().isNull()) room.setWidth(room.width() - opt.iconSize.width() - 4);
             return room;

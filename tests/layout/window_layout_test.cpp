@@ -84,7 +84,6 @@ const Intended kIntended[] = {
     {"Form1", "Frame12", "*", "the teacher chooser covers the portal buttons"},
     {"Form1", "Frame14", "*", "the student chooser covers the portal buttons"},
     {"Form1", "Image6", "Image1", "the whole-page switch is a hot spot on the header picture"},
-    {"Form1", "Frame8", "*", "the names frame takes the place of the group-form choices"},
     {"export", "sp2", "Image2", "the chosen page shape's frame lies around its picture"},
     {"export", "sp1", "Image3", "the chosen page shape's frame lies around its picture"},
     {"export2", "sp2", "Image2", "the chosen page shape's frame lies around its picture"},
@@ -169,6 +168,7 @@ struct Caption {
     QStringList texts;
     QRect room;  // where the control draws them
     bool wrap = false;
+    QString fault;  // how the control draws them wrongly, whatever their size
 };
 
 // The captions a control shows and the room its style gives them.
@@ -202,14 +202,18 @@ std::optional<Caption> caption_of(const QWidget* w) {
     if (auto* button = qobject_cast<const QPushButton*>(w)) {
         if (button->text().isEmpty()) return std::nullopt;
         const auto opt = style_option<QPushButton, QStyleOptionButton>(button);
-        QRect room = style->subElementRect(QStyle::SE_PushButtonContents, &opt, w);
+        // Within the frame and the half of the style's margin that the button's size
+        // hint gives its caption on each side.
+        const int pad = style->pixelMetric(QStyle::PM_ButtonMargin, &opt, w) / 2;
+        QRect room =
+            style->subElementRect(QStyle::SE_PushButtonContents, &opt, w).adjusted(pad, 0, -pad, 0);
+        Caption c{{button->text()}, room, caption_wraps(w), {}};
         if (!button->icon().isNull()) {
-            room.setWidth(room.width() - opt.iconSize.width() - 4);
-            // Right to left, Qt draws the caption beside a picture against the button's
-            // far edge: its last letter on the frame.
-            if (button->isRightToLeft()) room.setLeft(0);
+            c.room.setWidth(room.width() - opt.iconSize.width() - 4);
+            // Right to left, Qt draws a caption beside a picture against the far edge.
+            if (button->isRightToLeft()) c.fault = "caption drawn against the button's edge";
         }
-        return Caption{{button->text()}, room, caption_wraps(w)};
+        return c;
     }
     if (auto* combo = qobject_cast<const QComboBox*>(w)) {
         const auto opt = style_option<QComboBox, QStyleOptionComboBox>(combo);
@@ -265,6 +269,7 @@ private:
         if (auto* box = qobject_cast<QGroupBox*>(w)) return check_title(box, where);
         const auto caption = caption_of(w);
         if (!caption) return;
+        if (!caption->fault.isEmpty()) problems << where + name_of(w) + ": " + caption->fault;
         for (const QString& text : caption->texts) {
             if (text.isEmpty()) continue;
             ++captions_checked;
@@ -549,14 +554,22 @@ TEST_F(WindowLayout, MenuWindows) {
     ASSERT_TRUE(form.Form_Load());
     form.show();
 
+    // Each opener's window, and a control of it that shows another state.
     struct Opener {
         const char* control;
         const char* window;
+        const char* then = nullptr;
     };
     const Opener openers[] = {
-        {"Command15", "kdmat"},   {"Command16", "Form6"}, {"Command4", "export"},
-        {"Command22", "export2"}, {"Image12", "Form2"},   {"Image11", "Form111"},
-        {"Image8", "sh"},         {"Image7", "MOSMM2"},   {"Image10", "MOSMM1"},
+        {"Command15", "kdmat"},
+        {"Command16", "Form6"},
+        {"Command4", "export", "Image3"},  // the other page shape
+        {"Command22", "export2", "Image3"},
+        {"Image12", "Form2"},
+        {"Image11", "Form111"},
+        {"Image8", "sh"},
+        {"Image7", "MOSMM2"},
+        {"Image10", "MOSMM1"},
         {"Image9", "About"},
     };
     for (const Opener& o : openers) {
@@ -566,6 +579,10 @@ TEST_F(WindowLayout, MenuWindows) {
         ASSERT_NE(window, nullptr) << o.window;
         check.check(window, "opened");
         check_tab_pages(check, window, "opened");
+        if (o.then) {
+            click(window->findChild<QWidget*>(o.then));
+            check.check(window, QStringLiteral("clicked ") + o.then);
+        }
         for (QRadioButton* option : window->findChildren<QRadioButton*>()) {
             if (!option->isVisible() || option->isChecked()) continue;
             option->click();
