@@ -320,7 +320,8 @@ void PortalPanel::build_choosers() {
 
 void PortalPanel::build_overlay() {
     QWidget* window = m_parts.Form1;
-    QFrame* frame15 = white_frame(QStringLiteral("Frame15"), window, 3600, 0, 5895, 5775);
+    // The frames meet each other without lying on one another's edge.
+    QFrame* frame15 = white_frame(QStringLiteral("Frame15"), window, 3600, 0, 5895, 5760);
     auto* image20 = new PictureControl(QStringLiteral("captcha_banner"), frame15);
     image20->setObjectName(QStringLiteral("Image20"));
     // Within its frame (5895 wide).
@@ -338,12 +339,12 @@ void PortalPanel::build_overlay() {
     label18->setPalette(navy);
     twips::place(label18, 1200, 5160, 3495, 495);
 
-    QFrame* frame17 = white_frame(QStringLiteral("Frame17"), window, 3600, 5760, 2775, 615);
+    QFrame* frame17 = white_frame(QStringLiteral("Frame17"), window, 3600, 5760, 2775, 600);
     m_command28 =
-        make_button(QStringLiteral("Command28"), kCaptchaReload, frame17, 960, 0, 1695, 615);
+        make_button(QStringLiteral("Command28"), kCaptchaReload, frame17, 960, 0, 1695, 600);
     connect(m_command28, &QPushButton::clicked, this, &PortalPanel::Command28_Click);
 
-    QFrame* frame18 = white_frame(QStringLiteral("Frame18"), window, 7560, 5760, 1935, 615);
+    QFrame* frame18 = white_frame(QStringLiteral("Frame18"), window, 7560, 5760, 1935, 600);
 
     m_frame16 = white_frame(QStringLiteral("Frame16"), window, 3600, 6360, 5895, 2655);
     m_text11 = new QLineEdit(m_frame16);

@@ -90,12 +90,24 @@ const Intended kIntended[] = {
     {"export2", "sp1", "Image3", "the chosen page shape's frame lies around its picture"},
 };
 
+// A panel that covers whatever lies under it.
+bool covers(const QWidget* window, const QWidget* w) {
+    for (const Intended& i : kIntended) {
+        if (window->objectName() == QLatin1String(i.window) &&
+            w->objectName() == QLatin1String(i.over) && qstrcmp(i.under, "*") == 0)
+            return true;
+    }
+    return false;
+}
+
+// Two panels laid over the window do not lie on each other.
 bool intended(const QWidget* window, const QWidget* a, const QWidget* b) {
     for (const Intended& i : kIntended) {
         if (window->objectName() != QLatin1String(i.window)) continue;
         for (auto [over, under] : {std::pair{a, b}, std::pair{b, a}}) {
-            if (over->objectName() == QLatin1String(i.over) &&
-                (qstrcmp(i.under, "*") == 0 || under->objectName() == QLatin1String(i.under)))
+            if (over->objectName() != QLatin1String(i.over)) continue;
+            if (qstrcmp(i.under, "*") == 0 ? !covers(window, under)
+                                          : under->objectName() == QLatin1String(i.under))
                 return true;
         }
     }
