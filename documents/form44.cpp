@@ -1,6 +1,5 @@
 #include "documents/form44.h"
 
-#include "platform/fit_text.h"
 #include "platform/twips.h"
 
 #include <QCloseEvent>
@@ -38,8 +37,8 @@ Form44::Form44() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     font.setBold(true);
     m_label->setFont(font);
     m_label->setAlignment(Qt::AlignCenter);
-    twips::place(m_label, 480, 120, 5775, 495);
-    fit_font_to_width(m_label);
+    // Its bottom meets the bar's top rather than lying on it.
+    twips::place(m_label, 480, 120, 5775, 480);
 
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("ProgressBar1"));

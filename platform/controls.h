@@ -1,6 +1,5 @@
 #pragma once
 // Controls created inside a window, named and placed from twips in one step.
-#include "platform/fit_text.h"
 #include "platform/twips.h"
 
 #include <QLabel>
@@ -24,12 +23,10 @@ inline QLabel* add_label(QWidget* parent, const QString& name, const QString& te
     return label;
 }
 
-// A button whose caption's font is made smaller where it would not fit.
 inline QPushButton* add_button(QWidget* parent, const QString& name, const QString& text, int x,
                                int y, int w, int h) {
     auto* button = add<QPushButton>(parent, name, x, y, w, h);
     button->setText(text);
-    fit_font_to_width(button);
     return button;
 }
 

@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QIdentityProxyModel>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -57,6 +59,21 @@ public:
         return isolate(value.toString());
     }
 };
+// The window manager draws a box's title beside the window's icon and its buttons,
+// in a bold font: the box is at least that wide, or the title is cut short.
+constexpr int kTitleBarChrome = 112;
+
+int title_width(const QWidget& box) {
+    QFont font = box.font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kTitleBarChrome;
+}
+
+// The box's buttons carry their captions only: a right-to-left button with a
+// picture draws its caption against its far edge, and cuts its last letter.
+void caption_only_buttons(QWidget& box) {
+    for (QPushButton* button : box.findChildren<QPushButton*>()) button->setIcon(QIcon());
+}
 
 // The program's own dialogs: right to left, right aligned, Arabic buttons.
 class QtDialogs : public DialogSeam {
@@ -96,6 +113,13 @@ public:
             box.addButton(c.button)->setText(QString::fromUtf8(c.text));
         }
         box.setDefaultButton(choices.front().button);
+        caption_only_buttons(box);
+        // A message box sizes itself from its layout: the title's width goes in as a
+        // row of its own.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            grid->addItem(new QSpacerItem(title_width(box), 0, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
         const auto pressed = QMessageBox::StandardButton(box.exec());
         for (const auto& c : choices) {
             if (c.button == pressed) return c.answer;
@@ -114,6 +138,10 @@ public:
         dialog.setTextEchoMode(r.masked ? QLineEdit::Password : QLineEdit::Normal);
         dialog.setOkButtonText(QStringLiteral("موافق"));
         dialog.setCancelButtonText(QStringLiteral("الغاء الامر"));
+        caption_only_buttons(dialog);
+        // The dialog sizes itself from its layout.
+        if (QLayout* layout = dialog.layout())
+            layout->addItem(new QSpacerItem(title_width(dialog), 0, QSizePolicy::Minimum));
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.textValue();
     }

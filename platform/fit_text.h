@@ -1,12 +1,30 @@
 #pragma once
-// Captions were laid out for the fonts of the machines the windows were drawn on;
-// where a wider font would cut a caption off, its font is made smaller until it fits.
+// The windows' places were drawn for the fonts of the machines they were made on;
+// wider fonts cut captions off. One rule fits a caption that does not fit its
+// control: its font is made smaller, down to a floor; then it is wrapped onto more
+// lines (labels, buttons, check boxes and option buttons); then the control is
+// widened, and for wrapped text made taller, into the free space beside it.
 class QWidget;
 
 namespace tawlex {
 
-// Shrinks the font of a label or button (by half points, not below min_point_size)
-// until its text fits the widget's width. Call after the widget has its size.
-void fit_font_to_width(QWidget* widget, double min_point_size = 8);
+// Keeps a window within the screen's available area and every caption of its
+// controls fitted: a control is fitted when it is shown, and again when the
+// program changes its caption, entries, font or size. Called once by each window.
+void fit_window(QWidget* window);
+
+// Fits one control's caption by the rule above, from the font and place the
+// program gave it; true when the caption fits.
+bool fit_caption(QWidget* control);
+
+// Whether a button's caption is drawn wrapped onto several lines.
+bool caption_wraps(const QWidget* control);
+
+// For a control that draws its own caption: fit_caption() leaves it alone.
+void set_draws_own_caption(QWidget* control);
+
+// Moves a shown window back within its screen's available area when it reaches
+// past it (the window manager may place it so), keeping as much of it as fits.
+void keep_on_screen(QWidget* window);
 
 }  // namespace tawlex

@@ -1,5 +1,7 @@
 #include "twips.h"
 
+#include "fit_text.h"
+
 #include <QVariant>
 #include <QWidget>
 #include <cmath>
@@ -37,6 +39,7 @@ QRect geometry(const QWidget* widget) {
 void set_client_size(QWidget* widget, int width, int height) {
     widget->setProperty(kProperty, QRect(0, 0, width, height));
     widget->setFixedSize(to_px(width), to_px(height));
+    if (widget->isWindow()) fit_window(widget);
 }
 
 }  // namespace tawlex::twips

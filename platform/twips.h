@@ -18,7 +18,8 @@ int from_px(int px);
 void place(QWidget* widget, int x, int y, int width, int height);
 // The twips rectangle last given to place() (or derived from the geometry).
 QRect geometry(const QWidget* widget);
-// Sets a fixed client size in twips.
+// Sets a window's fixed client size in twips. The window is then kept within the
+// screen and its captions fitted to their controls (fit_window).
 void set_client_size(QWidget* widget, int width, int height);
 
 }  // namespace tawlex::twips

@@ -14,7 +14,6 @@
 
 #include "platform/browser/web_browser.h"
 #include "platform/dialogs.h"
-#include "platform/fit_text.h"
 #include "platform/twips.h"
 #include "portal/details/detail_import.h"
 #include "portal/details/phone_export.h"
@@ -197,7 +196,6 @@ QPushButton* PortalPanel::make_button(const QString& name, const QString& captio
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     twips::place(button, x, y, w, h);
-    m_unfitted.append(button);
     return button;
 }
 
@@ -322,10 +320,12 @@ void PortalPanel::build_choosers() {
 
 void PortalPanel::build_overlay() {
     QWidget* window = m_parts.Form1;
-    QFrame* frame15 = white_frame(QStringLiteral("Frame15"), window, 3600, 0, 5895, 5775);
+    // The frames meet each other without lying on one another's edge.
+    QFrame* frame15 = white_frame(QStringLiteral("Frame15"), window, 3600, 0, 5895, 5760);
     auto* image20 = new PictureControl(QStringLiteral("captcha_banner"), frame15);
     image20->setObjectName(QStringLiteral("Image20"));
-    twips::place(image20, 240, 120, 5700, 4215);
+    // Within its frame (5895 wide).
+    twips::place(image20, 240, 120, 5535, 4215);
     auto* label18 =
         new QLabel(QStringLiteral("الرجاء ادخال رمز التحقق الموجود في الاسفل "), frame15);
     label18->setObjectName(QStringLiteral("Label18"));
@@ -338,14 +338,13 @@ void PortalPanel::build_overlay() {
     navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     label18->setPalette(navy);
     twips::place(label18, 1200, 5160, 3495, 495);
-    m_unfitted.append(label18);
 
-    QFrame* frame17 = white_frame(QStringLiteral("Frame17"), window, 3600, 5760, 2775, 615);
+    QFrame* frame17 = white_frame(QStringLiteral("Frame17"), window, 3600, 5760, 2775, 600);
     m_command28 =
-        make_button(QStringLiteral("Command28"), kCaptchaReload, frame17, 960, 10, 1695, 615);
+        make_button(QStringLiteral("Command28"), kCaptchaReload, frame17, 960, 0, 1695, 600);
     connect(m_command28, &QPushButton::clicked, this, &PortalPanel::Command28_Click);
 
-    QFrame* frame18 = white_frame(QStringLiteral("Frame18"), window, 7560, 5760, 1935, 615);
+    QFrame* frame18 = white_frame(QStringLiteral("Frame18"), window, 7560, 5760, 1935, 600);
 
     m_frame16 = white_frame(QStringLiteral("Frame16"), window, 3600, 6360, 5895, 2655);
     m_text11 = new QLineEdit(m_frame16);
@@ -382,9 +381,6 @@ void PortalPanel::build_progress_panel() {
     twips::place(m_label10, 240, 240, 5295, 255);
     m_command21 = make_button(QStringLiteral("Command21"), QStringLiteral("ايقاف السحب"), m_frame33,
                               240, 600, 1335, 375);
-    // Its caption changes with the stop request: fitted to the first one now.
-    m_unfitted.removeOne(m_command21);
-    fit_font_to_width(m_command21);
     connect(m_command21, &QPushButton::clicked, this, &PortalPanel::Command21_Click);
     m_pb = progress_bar(QStringLiteral("Pb"), m_frame33, 1680, 600, 3855, 180);
     m_bar33 = progress_bar(QStringLiteral("Bar33"), m_frame33, 1680, 840, 3855, 180);
@@ -435,15 +431,8 @@ void PortalPanel::report_stop(const Status& status) {
 
 // ------------------------------------------------------- opening and closing
 
-void PortalPanel::fit_captions() {
-    for (QWidget* widget : std::exchange(m_unfitted, {})) fit_font_to_width(widget);
-}
-
 void PortalPanel::Command1_Click() {
     if (!create_browser()) return;
-    // Fitting the captions to their widgets is the dearest part of building the
-    // panel and the overlay: it waits until they are first shown.
-    fit_captions();
     PortalSession::Operation op(*m_session);
     if (!op) return;
     m_frame7->show();

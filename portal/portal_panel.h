@@ -98,10 +98,8 @@ private:
     void build_choosers();
     void build_overlay();
     void build_progress_panel();
-    // A button placed; its caption is fitted by fit_captions().
     QPushButton* make_button(const QString& name, const QString& caption, QWidget* parent, int x,
                              int y, int w, int h);
-    void fit_captions();
 
     // Browser placements and the overlay.
     void show_browser();
@@ -172,8 +170,6 @@ private:
     QProgressBar* m_bar33 = nullptr;
 
     QListWidget* m_list22 = nullptr;
-
-    QList<QWidget*> m_unfitted;  // captions not yet fitted to their widgets
 
     int m_raw_view = 0;
     bool m_portal_buttons_enabled = true;

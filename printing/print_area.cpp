@@ -111,24 +111,28 @@ PrintArea::PrintArea(const Form1Parts& parts, QObject* parent) : QObject(parent)
     d->Label1111->setFont(big);
     d->Label1111->setAlignment(Qt::AlignCenter);
     d->Label1111->installEventFilter(this);
-    d->Combo3 = add<QComboBox>(f3, "Combo3", 3840, 600, 1815, 315);
+    // The class box is the widest: its last two entries are the longest of the three
+    // boxes'; the period box's are the shortest.
+    d->Combo3 = add<QComboBox>(f3, "Combo3", 4155, 600, 1500, 315);
     d->Combo3->addItems(period_entries());
     d->Combo3->setCurrentText(all_periods_entry());
-    d->Combo1 = add<QComboBox>(f3, "Combo1", 1920, 600, 1815, 315);
+    d->Combo1 = add<QComboBox>(f3, "Combo1", 2310, 600, 1755, 315);
     d->Combo1->setEditable(true);
     d->Combo1->setInsertPolicy(QComboBox::NoInsert);
     d->Combo1->setEnabled(false);
-    d->Combo2 = add<QComboBox>(f3, "Combo2", 120, 600, 1695, 315);
+    d->Combo2 = add<QComboBox>(f3, "Combo2", 120, 600, 2100, 315);
     d->Combo2->setEditable(true);
     d->Combo2->setInsertPolicy(QComboBox::NoInsert);
-    d->Option2 = add<QRadioButton>(f3, "Option2", 4200, 1000, 1455, 285);
+    // Two rows that do not lie on each other, within the frame's border.
+    d->Option2 = add<QRadioButton>(f3, "Option2", 4200, 960, 1455, 285);
     d->Option2->setText(QStringLiteral("صف معين"));
-    d->Option1 = add<QRadioButton>(f3, "Option1", 120, 1000, 4000, 285);
+    d->Option1 = add<QRadioButton>(f3, "Option1", 120, 960, 3960, 285);
     d->Option1->setText(QStringLiteral("كل المدرسة ( يطبع جميع الصفوف كل فصل  فى ورقة)"));
     d->Option3 = add<QRadioButton>(f3, "Option3", 120, 1260, 5535, 285);
     d->Option3->setText(QStringLiteral("كل المدرسة (يطبع جميع الصفوف مدمجين في ورقة واحدة)"));
     d->Option2->setChecked(true);
-    d->Frame8 = add<QGroupBox>(f3, "Frame8", 120, 960, 5535, 615);
+    // Its bottom border above the filters frame's own.
+    d->Frame8 = add<QGroupBox>(f3, "Frame8", 120, 960, 5535, 585);
     d->Frame8->setTitle(QStringLiteral("اسماء الطلاب"));
     d->list3 = add<QComboBox>(d->Frame8, "list3", 120, 240, 5295, 315);
     for (QWidget* w : {static_cast<QWidget*>(d->Option1), static_cast<QWidget*>(d->Option2),

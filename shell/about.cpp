@@ -58,7 +58,7 @@ About::About(QWidget* parent) : QDialog(parent) {
 
     auto* name = line_label(QStringLiteral("Tawlex2014 "), 36, QColor(0x00, 0x00, 0x80), this);
     name->setObjectName(QStringLiteral("lblTitle"));
-    twips::place(name, 360, 3120, 5940, 855);
+    twips::place(name, 360, 3120, 5940, 840);
     auto* release =
         line_label(QStringLiteral(" الاصدار  الثامن عشر  "), 15.75, QColor(0x80, 0x00, 0x00), this);
     release->setObjectName(QStringLiteral("lblVersion"));

@@ -1,5 +1,7 @@
 #include "picture_widgets.h"
 
+#include "platform/fit_text.h"
+
 #include <QMouseEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -47,6 +49,8 @@ void ImageControl::render() {
 
 PictureButton::PictureButton(const QString& caption, const QString& icon_name, QWidget* parent)
     : QPushButton(caption, parent) {
+    // Its caption wraps under the picture by its own drawing.
+    set_draws_own_caption(this);
     setIcon(shell_icon(icon_name));
     QFont f = font();
     f.setBold(true);

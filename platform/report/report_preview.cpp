@@ -1,6 +1,7 @@
 #include "platform/report/report_preview.h"
 
 #include "platform/dialogs.h"
+#include "platform/fit_text.h"
 #include "platform/report/report_control.h"
 
 #include <QComboBox>
@@ -31,6 +32,7 @@ ReportPreview::ReportPreview(RenderedReport report, QWidget* parent)
     : QDialog(parent), m_report(std::move(report)) {
     setObjectName(QStringLiteral("ReportPreview"));
     setLayoutDirection(Qt::RightToLeft);
+    fit_window(this);
     setWindowTitle(m_report.title.isEmpty() ? QStringLiteral("معاينة التقرير") : m_report.title);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowMinimizeButtonHint);

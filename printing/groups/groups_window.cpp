@@ -19,7 +19,6 @@
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/docx/docx_output.h"
-#include "platform/fit_text.h"
 #include "platform/settings.h"
 #include "platform/twips.h"
 #include "printing/rosters.h"
@@ -269,9 +268,6 @@ void Form6::build_widgets() {
     connect(m_Command4, &QPushButton::clicked, this, &Form6::Command4_Click);
 
     m_SSTab1->setCurrentIndex(2);
-    for (QWidget* w : findChildren<QPushButton*>()) fit_font_to_width(w);
-    for (QWidget* w : findChildren<QRadioButton*>()) fit_font_to_width(w);
-    fit_font_to_width(m_Check1);
 }
 
 QString Form6::group_list_report() const {

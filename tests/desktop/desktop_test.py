@@ -15,7 +15,7 @@ import time
 import unicodedata
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import SKIP, StepFailed, place, px, run_scenario, wait_for  # noqa: E402
+from harness import SCREEN, SKIP, StepFailed, place, px, run_scenario, wait_for  # noqa: E402
 
 # Places of the main window's controls (twips; see the program's layout).
 FRAME2 = (0, 0, 9570, 9195)
@@ -192,6 +192,11 @@ def menu_windows(scene):
         if len(opened) != 1:
             raise StepFailed("%s opened %s" % (name, opened))
         print("%s: %s" % (name, opened[0][1]))
+        # Where the window manager put it, frame and all, lies on the screen.
+        x, y, w, h = program.frame(opened[0][0])
+        if x < 0 or y < 0 or x + w > SCREEN[0] or y + h > SCREEN[1]:
+            raise StepFailed("%s: the window at %d,%d %dx%d reaches past the %dx%d screen"
+                             % (name, x, y, w, h, SCREEN[0], SCREEN[1]))
         close_window(program, opened[0][0])
 
 

@@ -17,6 +17,7 @@ import tempfile
 import time
 
 TWIPS_PER_PIXEL = 15
+SCREEN = (1280, 1024)
 # The main window's client area.
 WINDOW_TWIPS = (9570, 9195)
 SKIP = 77  # ctest's code for a skipped test
@@ -104,7 +105,7 @@ class Desktop:
         workdir = self.workdir
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten",
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten",
              "tcp", "-noreset"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(workdir, "xvfb.log"), "wb"))
         self.processes.append(xvfb)
@@ -313,6 +314,19 @@ class Program:
         text = self.desktop.xdotool("getwindowgeometry", "--shell", window, check=False)
         values = dict(line.split("=", 1) for line in text.split() if "=" in line)
         return int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))
+
+    def frame(self, window):
+        """Where the window manager shows a window with its frame, on the screen:
+        (x, y, width, height)."""
+        info = self.desktop.run(["xwininfo", "-id", window], check=False)
+        values = dict((k.strip(), v.strip()) for k, v in
+                      (line.split(":", 1) for line in info.splitlines() if ":" in line))
+        x, y = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+        w, h = int(values["Width"]), int(values["Height"])
+        text = self.desktop.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], check=False)
+        left, right, top, bottom = ([int(v) for v in text.split("=", 1)[1].split(",")]
+                                    if "=" in text else (0, 0, 0, 0))
+        return x - left, y - top, w + left + right, h + top + bottom
 
     def main_window(self, timeout=30):
         """The main window, found by its size (its title changes with the portal

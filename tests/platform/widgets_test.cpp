@@ -6,7 +6,10 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -91,6 +94,62 @@ TEST(Twips, PlacesFromTheLeadingEdge) {
     EXPECT_EQ(a->geometry(), QRect(8, 72, 118, 101));
     EXPECT_EQ(b->geometry(), QRect(638 - 8 - 118, 72, 118, 101));
     EXPECT_EQ(twips::geometry(b), QRect(120, 1080, 1770, 1515));
+}
+
+// A caption changed while its window is shown is fitted again from what the
+// program gave its control: a long one makes the font smaller (or wraps it), a
+// short one gets the font and place back, and a new place is the control's own.
+TEST(FittedCaptions, FollowTheCaptionAndThePlaceTheProgramGives) {
+    test::ensure_app();
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    twips::set_client_size(&window, 6000, 3000);
+    auto* label = new QLabel(QStringLiteral("الصف"), &window);
+    twips::place(label, 120, 120, 1500, 315);
+    window.show();
+    QCoreApplication::processEvents();
+    const QFont design = label->font();
+    const QRect place = label->geometry();
+
+    const QString long_caption = QStringLiteral("عدد الطلاب فى الورقة الواحدة للصف والفصل");
+    label->setText(long_caption);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(label->font().pointSizeF() < design.pointSizeF() || label->wordWrap() ||
+                label->width() > place.width());
+    const QRect need =
+        QFontMetrics(label->font())
+            .boundingRect(label->contentsRect(), label->wordWrap() ? int(Qt::TextWordWrap) : 0,
+                          long_caption);
+    EXPECT_LE(need.width(), label->width());
+    EXPECT_LE(need.height(), label->height());
+
+    label->setText(QStringLiteral("الفصل"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->font(), design);
+    EXPECT_EQ(label->geometry(), place);
+    EXPECT_FALSE(label->wordWrap());
+
+    twips::place(label, 1800, 1200, 3000, 315);
+    const QRect moved = label->geometry();
+    label->setText(long_caption);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(label->geometry().contains(moved));
+    label->setText(QStringLiteral("الفصل"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->geometry(), moved);
+}
+
+// A window the window manager would show past the screen's edge comes back onto it.
+TEST(FittedCaptions, AWindowShownPastTheScreenComesBackOntoIt) {
+    test::ensure_app();
+    QWidget window;
+    twips::set_client_size(&window, 6000, 3000);
+    const QRect area = window.screen()->availableGeometry();
+    window.move(area.right() - 100, area.bottom() - 50);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(window.frameGeometry()))
+        << window.frameGeometry().x() << "," << window.frameGeometry().y();
 }
 
 TEST(ScriptedDialogs, AnswersInOrderAndFailsOnTheUnexpected) {

@@ -156,7 +156,9 @@ LabelorForm::LabelorForm(QWidget* parent, const QString& start_folder)
 
     m_text1 = new QPlainTextEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    twips::place(m_text1, 2280, 840, 7215, 6735);
+    // Narrower than its first place, so that the subject column beside it stays
+    // within the window.
+    twips::place(m_text1, 2280, 840, 6915, 6735);
     m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text1->setFont(QFont(QStringLiteral("MS Sans Serif"), 18));
     QPalette palette = m_text1->palette();
@@ -168,14 +170,16 @@ LabelorForm::LabelorForm(QWidget* parent, const QString& start_folder)
     for (const Caption& c : kPeriods) {
         auto* button = new QPushButton(QString::fromUtf8(c.text), this);
         button->setObjectName(QStringLiteral("Command6_%1").arg(c.index));
-        twips::place(button, c.position, 480, 1215, 375);
+        // A row and a column of buttons 360 apart: 360 high, so none lies on the
+        // next one or on the editor.
+        twips::place(button, c.position, 480, 1215, 360);
         m_command6.insert(c.index, button);
         connect(button, &QPushButton::clicked, this, [this, i = c.index] { Command6_Click(i); });
     }
     for (const Caption& c : kSubjects) {
         auto* button = new QPushButton(QString::fromUtf8(c.text), this);
         button->setObjectName(QStringLiteral("Command5_%1").arg(c.index));
-        twips::place(button, 9480, c.position, 1695, 375);
+        twips::place(button, 9255, c.position, 1695, 360);
         m_command5.insert(c.index, button);
         connect(button, &QPushButton::clicked, this, [this, i = c.index] { Command5_Click(i); });
     }

@@ -21,6 +21,7 @@
 
 #include "platform/bidi_text.h"
 #include "platform/dialogs.h"
+#include "platform/fit_text.h"
 #include "platform/settings.h"
 #include "shell/stages.h"
 
@@ -125,6 +126,7 @@ Node surviving(const std::vector<TreeLine>& lines, Node node) {
 DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("ReportDesigner"));
     setLayoutDirection(Qt::RightToLeft);
+    fit_window(this);
     auto* central = named(new QWidget(this), "DesignerCentral");
     QPalette pal = central->palette();
     pal.setColor(QPalette::Window, Qt::white);
