@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "platform/fit_text.h"
 #include "platform/twips.h"
 
 namespace tawlex {
@@ -45,7 +44,6 @@ PrintProgressNote::PrintProgressNote(QWidget* owner)
 
 void PrintProgressNote::show_run(int run, int total) {
     m_label->setText(QStringLiteral("جاري الطباعة: التقرير %1 من %2").arg(run).arg(total));
-    fit_font_to_width(m_label);
     m_bar->setRange(0, total);
     m_bar->setValue(run - 1);
     if (!isVisible()) show();
