@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/report/report_writer.h"
@@ -362,6 +363,51 @@ TEST_F(DesignerWindowTest, AReportWithoutStudentsPreviewsWithItsOwnSelection) {
     EXPECT_FALSE(find<QComboBox>(w, "PreviewGrade")->isEnabled());
     w.update_preview_now();
     EXPECT_TRUE(w.preview().has_value()) << find<QLabel>(w, "PreviewMessage")->text().toStdString();
+}
+
+TEST_F(DesignerWindowTest, FieldsShowTheirArabicCaptionsAndAreChosenByThem) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    w.select_node(Node{Node::Kind::Groups});
+    auto* field = find<QComboBox>(w, "NewGroupField");
+    const std::pair<const char*, QString> captions[] = {
+        {"{student.safe}", QStringLiteral("الصف")},
+        {"{student.fasel}", QStringLiteral("الفصل")},
+        {"{student.nzam}", QStringLiteral("النظام الدراسي")},
+        {"{student.nm}", QStringLiteral("ترتيب الطالب")},
+        {"{student.enrol_status}", QStringLiteral("حالة القيد")},
+        // An Arabic column name is its own caption, kept in its order.
+        {"{تنسيق.اسم المدرسة}", QString()},
+    };
+    for (const auto& [f, caption] : captions) {
+        SCOPED_TRACE(f);
+        const int at = field->findData(QString::fromUtf8(f));
+        ASSERT_GE(at, 0);
+        const QString shown = isolate(QString::fromUtf8(f));
+        EXPECT_EQ(field->itemText(at),
+                  caption.isEmpty() ? shown : caption + QStringLiteral("  ") + shown);
+    }
+
+    // Chosen by its caption, the field is what the report gets.
+    field->setCurrentIndex(field->findData(QStringLiteral("{student.nzam}")));
+    find<QPushButton>(w, "AddGroup")->click();
+    EXPECT_TRUE(find<QLabel>(w, "EditError")->text().isEmpty())
+        << find<QLabel>(w, "EditError")->text().toStdString();
+    ASSERT_EQ(w.model().definition().groups.size(), 3u);
+    EXPECT_EQ(w.model().definition().groups.back().field.text(), QStringLiteral("{student.nzam}"));
+    // Its page shows the caption; leaving the box as shown changes nothing.
+    ASSERT_EQ(w.current_node(), (Node{Node::Kind::Group, 2}));
+    auto* group_field = find<QComboBox>(w, "GroupField");
+    EXPECT_TRUE(group_field->currentText().startsWith(QStringLiteral("النظام الدراسي")));
+    const int steps = w.model().undo_stack()->count();
+    emit group_field->lineEdit()->editingFinished();
+    EXPECT_EQ(w.model().undo_stack()->count(), steps);
+    EXPECT_TRUE(find<QLabel>(w, "EditError")->text().isEmpty());
+    // The tree names the group the same way.
+    auto* tree = find<QTreeWidget>(w, "StructureTree");
+    EXPECT_EQ(tree->currentItem()->text(0),
+              QStringLiteral("المجموعة 3: النظام الدراسي  ") +
+                  isolate(QStringLiteral("{student.nzam}")));
 }
 
 TEST_F(DesignerWindowTest, EveryControlHasItsName) {

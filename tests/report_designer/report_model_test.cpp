@@ -11,14 +11,18 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/report/report_control.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_writer.h"
+#include "platform/schema.h"
+#include "platform/column_captions.h"
 #include "printing/evaluation/skills_database.h"
 #include "printing/groups/group_store.h"
 #include "tests/support/test_env.h"
+#include "utilities/report_designer/preview_source.h"
 #include "utilities/report_designer/report_file.h"
 
 namespace tawlex::designer {
@@ -343,6 +347,42 @@ TEST(ReportModel, TypingInOneBoxIsOneStepAndASaveEndsIt) {
     ASSERT_TRUE(model.set_title(model.definition().title).ok());
     EXPECT_EQ(model.undo_stack()->count(), 3);
     EXPECT_TRUE(model.undo_stack()->canRedo());
+}
+
+TEST(FieldLabel, AColumnShowsItsArabicCaptionBesideItsIsolatedName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{student.safe}", "الصف"},
+        {"{student.fasel}", "الفصل"},
+        {"{student.nzam}", "النظام الدراسي"},
+        {"{student.nm}", "ترتيب الطالب"},
+        {"{student.enrol_status}", "حالة القيد"},
+        {"{Student.SAFE}", "الصف"},  // names compared as the engine compares them
+        {"{phone.gwal}", "رقم جوال ولي امر"},
+        {"{tech.gwall}", "رقم الجوال"},
+        {"{info.sn}", "اسم المستخدم"},
+        {"{page_number}", "رقم الصفحة"},
+        // Arabic column names need no caption; nor does what is not a field.
+        {"{تنسيق.اسم المدرسة}", ""},
+        {"{student.الصف}", ""},
+        {"student.safe", ""},
+    };
+    for (const auto& [f, caption] : cases) {
+        SCOPED_TRACE(f);
+        const QString shown = isolate(QString::fromUtf8(f));
+        EXPECT_EQ(field_label(QString::fromUtf8(f)),
+                  *caption ? QString::fromUtf8(caption) + QStringLiteral("  ") + shown : shown);
+    }
+}
+
+// The students working table is named by the same captions: each of its columns
+// holds the column of student or phone whose caption names it.
+TEST(FieldLabel, TheWorkingTableIsNamedByTheCaptionsOfWhatItHolds) {
+    const QStringList working = schema::working_table_columns();
+    for (const auto& source : schema::working_table_sources()) {
+        SCOPED_TRACE(source.column.toStdString());
+        EXPECT_EQ(schema::column_caption(source.table, source.column), source.caption);
+        EXPECT_TRUE(working.contains(source.caption));
+    }
 }
 
 TEST(ReportModel, ANewReportIsAReportTheFileFormatAccepts) {

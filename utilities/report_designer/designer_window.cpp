@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/bidi_text.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "shell/stages.h"
@@ -82,7 +83,9 @@ std::vector<TreeLine> tree_lines(const ReportModel& model) {
         Node group{Node::Kind::Group, g};
         const int at =
             add(groups,
-                QStringLiteral("المجموعة %1: %2").arg(g + 1).arg(d.groups[size_t(g)].field.text()),
+                QStringLiteral("المجموعة %1: %2")
+                    .arg(g + 1)
+                    .arg(field_label(d.groups[size_t(g)].field.text())),
                 group);
         add_band(at, {BandKind::GroupHeader, g}, band_title({BandKind::GroupHeader, g}));
         add_band(at, {BandKind::GroupFooter, g}, band_title({BandKind::GroupFooter, g}));
@@ -409,7 +412,7 @@ void DesignerWindow::update_title() {
     setWindowTitle(kTitle + QStringLiteral(" - ") + name +
                    (m_model.modified() ? QStringLiteral(" *") : QString()));
     m_path->setText(path.isEmpty() ? QStringLiteral("تقرير جديد لم يحفظ بعد")
-                                   : QDir::toNativeSeparators(path));
+                                   : isolate(QDir::toNativeSeparators(path)));
 }
 
 void DesignerWindow::show_display_name() {

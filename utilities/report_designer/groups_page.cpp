@@ -34,7 +34,7 @@ GroupsPage::GroupsPage(ReportModel* model, FieldCatalog* fields, QWidget* parent
     layout->addWidget(add, 0, Qt::AlignLeading);
     layout->addStretch();
     connect(add, &QPushButton::clicked, this, [this] {
-        const auto field = field_of(m_field->currentText());
+        const auto field = field_of(chosen_field(m_field));
         if (!field) {
             emit refused(QStringLiteral("اختر حقل المجموعة مثل {student.fasel}"));
             return;

@@ -68,6 +68,22 @@ void show_combo_text(QComboBox* box, const QString& text) {
     box->setCurrentText(text);
 }
 
+void show_field(QComboBox* box, const QString& field) {
+    QSignalBlocker b(box);
+    const int index = field.isEmpty() ? -1 : box->findData(field);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+    else
+        box->setCurrentText(field);
+}
+
+QString chosen_field(const QComboBox* box) {
+    const QString text = box->currentText();
+    const int index = box->findText(text);
+    const QString field = index >= 0 ? box->itemData(index).toString() : QString();
+    return field.isEmpty() ? text : field;
+}
+
 std::optional<FieldRef> field_of(const QString& text) {
     const QString t = text.trimmed();
     if (!t.startsWith(QLatin1Char('{')) || !t.endsWith(QLatin1Char('}'))) return std::nullopt;

@@ -36,6 +36,11 @@ void show_check(QCheckBox* box, bool on);
 void show_data(QComboBox* box, int data);
 void show_combo_text(QComboBox* box, const QString& text);
 
+// A field list's choice shown, and the field chosen in it: the entry's field when
+// its label is chosen, else the text as typed.
+void show_field(QComboBox* box, const QString& field);
+QString chosen_field(const QComboBox* box);
+
 // "{table.column}" as a field; nullopt for anything else.
 std::optional<FieldRef> field_of(const QString& text);
 

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "platform/bidi_text.h"
+#include "platform/column_captions.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/report/formula.h"
@@ -34,6 +36,20 @@ const std::vector<SpecialField>& special_fields() {
         {QStringLiteral("{group_count}"), QStringLiteral("عدد صفوف المجموعة")},
         {QStringLiteral("{today}"), QStringLiteral("تاريخ اليوم")}};
     return fields;
+}
+
+QString field_label(const QString& field) {
+    QString caption;
+    const QString t = field.trimmed();
+    const bool braced = t.startsWith(QLatin1Char('{')) && t.endsWith(QLatin1Char('}'));
+    if (const auto ref = braced ? report::split_field(t.mid(1, t.size() - 2)) : std::nullopt) {
+        caption = schema::column_caption(ref->table, ref->column);
+    } else {
+        for (const auto& s : special_fields()) {
+            if (s.field == field) caption = s.label;
+        }
+    }
+    return caption.isEmpty() ? isolate(field) : caption + QStringLiteral("  ") + isolate(field);
 }
 
 QStringList tables_of_file(const ReportDefinition& def, int file) {

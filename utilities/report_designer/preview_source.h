@@ -26,6 +26,11 @@ private:
     QStringList m_fields;
 };
 
+// A field as the lists show it: the column's Arabic caption when it has one, then
+// the field itself, isolated so that it keeps its own order in the Arabic line.
+// A special field shows its label the same way.
+QString field_label(const QString& field);
+
 // The fields that are not table columns, as the field list offers them.
 struct SpecialField {
     QString field;  // "{page_number}"
