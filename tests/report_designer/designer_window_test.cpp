@@ -410,6 +410,29 @@ TEST_F(DesignerWindowTest, FieldsShowTheirArabicCaptionsAndAreChosenByThem) {
                   isolate(QStringLiteral("{student.nzam}")));
 }
 
+TEST_F(DesignerWindowTest, EachPartsPageShowsFromItsTop) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    w.resize(1100, 560);
+    w.show();
+    auto* area = find<QScrollArea>(w, "PropertyArea");
+    w.select_node(Node{Node::Kind::Data});
+    QApplication::processEvents();
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "the data page is longer than its area";
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    for (const auto& [node, box] :
+         {std::pair{Node{Node::Kind::Page}, "TitleEdit"},
+          std::pair{Node{Node::Kind::Element, -1, kTitleCell}, "TextEdit"},
+          std::pair{Node{Node::Kind::Data}, "DataFiles"}}) {
+        SCOPED_TRACE(box);
+        w.select_node(node);
+        QApplication::processEvents();
+        EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+        EXPECT_FALSE(w.findChild<QWidget*>(QString::fromLatin1(box))->visibleRegion().isEmpty());
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    }
+}
+
 TEST_F(DesignerWindowTest, EveryControlHasItsName) {
     DesignerWindow w;
     for (const char* name : {"SaveButton",

@@ -169,11 +169,11 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: #b00000"));
     page_layout->addWidget(m_error);
-    auto* page_scroll = named(new QScrollArea(page_panel), "PropertyArea");
-    page_scroll->setWidgetResizable(true);
+    m_page_scroll = named(new QScrollArea(page_panel), "PropertyArea");
+    m_page_scroll->setWidgetResizable(true);
     m_pages = named(new QStackedWidget, "PropertyPages");
-    page_scroll->setWidget(m_pages);
-    page_layout->addWidget(page_scroll, 1);
+    m_page_scroll->setWidget(m_pages);
+    page_layout->addWidget(m_page_scroll, 1);
     structure->setStretchFactor(0, 1);
     structure->setStretchFactor(1, 1);
 
@@ -382,8 +382,16 @@ void DesignerWindow::show_page_of(const Node& node) {
         const auto policy = p == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
         p->setSizePolicy(policy, policy);
     }
+    const bool another = !m_shown || !(*m_shown == node);
+    m_shown = node;
     m_pages->setCurrentWidget(page);
     page->show_node(node);
+    // Another part's page starts at its top, not where the last one was scrolled to.
+    if (another) {
+        m_page_scroll->verticalScrollBar()->setValue(0);
+        m_page_scroll->horizontalScrollBar()->setValue(
+            m_page_scroll->horizontalScrollBar()->minimum());
+    }
 }
 
 void DesignerWindow::refused(const QString& reason) { m_error->setText(reason); }

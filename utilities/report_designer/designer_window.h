@@ -79,7 +79,9 @@ private:
     QLabel* m_path = nullptr;
     QLineEdit* m_display_name = nullptr;
     QTreeWidget* m_tree = nullptr;
+    QScrollArea* m_page_scroll = nullptr;
     QStackedWidget* m_pages = nullptr;
+    std::optional<Node> m_shown;  // the node whose page shows
     QLabel* m_error = nullptr;
     std::vector<DesignerPage*> m_page_of_kind;  // by Node::Kind
     std::vector<Node> m_nodes;                  // by tree item
