@@ -498,7 +498,8 @@ Status check_field_tables(const ReportDefinition& r) {
 
 }  // namespace
 
-Result<TextTemplate> TextTemplate::parse(const QString& text, const QString& place) {
+Result<TextTemplate> TextTemplate::parse(const QString& text, const QString& place,
+                                         Problem* problem) {
     TextTemplate t;
     QString literal;
     auto flush = [&] {
@@ -508,11 +509,13 @@ Result<TextTemplate> TextTemplate::parse(const QString& text, const QString& pla
         t.parts.push_back(p);
         literal.clear();
     };
+    auto fail = [&](qsizetype at, const QString& what) {
+        if (problem) *problem = {int(at) + 1, what};
+        return Result<TextTemplate>::fail(bad(place, what).error());
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == QLatin1Char('}'))
-            return Result<TextTemplate>::fail(
-                bad(place, QStringLiteral("قوس } بلا قوس { قبله")).error());
+        if (c == QLatin1Char('}')) return fail(i, QStringLiteral("قوس } بلا قوس { قبله"));
         if (c != QLatin1Char('{')) {
             literal += c;
             continue;
@@ -520,27 +523,21 @@ Result<TextTemplate> TextTemplate::parse(const QString& text, const QString& pla
         const qsizetype close = text.indexOf(QLatin1Char('}'), i + 1);
         const qsizetype reopen = text.indexOf(QLatin1Char('{'), i + 1);
         if (close < 0 || (reopen >= 0 && reopen < close))
-            return Result<TextTemplate>::fail(
-                bad(place, QStringLiteral("حقل لم يغلق بالقوس }")).error());
+            return fail(i, QStringLiteral("حقل لم يغلق بالقوس }"));
         const QString inner = text.mid(i + 1, close - i - 1).trimmed();
         flush();
         Part p;
         if (inner.contains(QLatin1Char('.'))) {
             const auto ref = split_field(inner);
-            if (!ref)
-                return Result<TextTemplate>::fail(
-                    bad(place, QStringLiteral("الحقل يكتب {جدول.عمود}")).error());
+            if (!ref) return fail(i, QStringLiteral("الحقل يكتب {جدول.عمود}"));
             p.kind = Part::Kind::Field;
             p.field = *ref;
         } else {
             const auto special = special_named(inner);
             if (!special) {
-                return Result<TextTemplate>::fail(
-                    bad(place,
-                        QStringLiteral("حقل خاص غير معروف {%1} (المعروف: page_number, page_count, "
-                                       "running_number, group_count, today)")
-                            .arg(inner))
-                        .error());
+                return fail(i, QStringLiteral("حقل خاص غير معروف {%1} (المعروف: page_number, "
+                                              "page_count, running_number, group_count, today)")
+                                   .arg(inner));
             }
             p.special = *special;
             p.kind = Part::Kind::Special;

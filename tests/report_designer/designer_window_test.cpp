@@ -312,14 +312,17 @@ TEST_F(DesignerWindowTest, ColumnsMoveByDragAndByButtonsAndWidthsChangeInTheirPa
               QStringLiteral("{student.nm}"));
     EXPECT_TRUE(find<QLabel>(w, "EditError")->text().isEmpty());
 
-    // A refused text is said in the window; leaving the box shows the report's text again.
+    // A refused text is said in the window; leaving the box keeps what was typed.
     type(value, QStringLiteral("{phone.gwal}"));
     EXPECT_FALSE(find<QLabel>(w, "EditError")->text().isEmpty());
     EXPECT_EQ(value->text(), QStringLiteral("{phone.gwal}"));
     EXPECT_EQ(report::template_text(w.model().definition().detail.columns[2].value),
               QStringLiteral("{student.nm}"));
     emit value->editingFinished();
-    EXPECT_EQ(value->text(), QStringLiteral("{student.nm}"));
+    EXPECT_EQ(value->text(), QStringLiteral("{phone.gwal}"));
+    // Another column shows its own value.
+    list->setCurrentRow(0);
+    EXPECT_EQ(value->text(), report::template_text(w.model().definition().detail.columns[0].value));
 }
 
 TEST_F(DesignerWindowTest, APreviewOfOneClassOrTheWholeGradeAsAPrintWouldSelectIt) {
@@ -430,6 +433,71 @@ TEST_F(DesignerWindowTest, EachPartsPageShowsFromItsTop) {
         EXPECT_EQ(area->verticalScrollBar()->value(), 0);
         EXPECT_FALSE(w.findChild<QWidget*>(QString::fromLatin1(box))->visibleRegion().isEmpty());
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    }
+}
+
+// A box whose text the report refuses keeps it when the user leaves it, marked,
+// with a message that says what is wrong and where; another part shows the report.
+TEST_F(DesignerWindowTest, ARefusedEditKeepsTheTypedTextAndSaysWhatIsWrongWhere) {
+    struct Case {
+        const char* name;
+        Node node;
+        const char* box;
+        QString typed;
+        QStringList says;
+    };
+    const Case cases[] = {
+        {"a selection with a quote left open",
+         Node{Node::Kind::Data},
+         "SelectionEdit",
+         QStringLiteral("{student.safe} = 'الأول"),
+         {QStringLiteral("شرط الاختيار"), QStringLiteral("الحرف 18")}},
+        {"a heading with a field left open",
+         Node{Node::Kind::Element, -1, kTitleCell},
+         "TextEdit",
+         QStringLiteral("كشف {student.fasel"),
+         {QStringLiteral("النص"), QStringLiteral("الحرف ") + isolate(QStringLiteral("5"))}},
+        {"a column value of a table not read",
+         Node{Node::Kind::Detail},
+         "ColumnValue",
+         QStringLiteral("{phone.gwal}"),
+         {isolate(QStringLiteral("{phone.gwal}")), QStringLiteral("صفحة البيانات")}},
+        {"a shading that is no colour",
+         Node{Node::Kind::Detail},
+         "HeadingFill",
+         QStringLiteral("رمادي"),
+         {QStringLiteral("لون التظليل")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignerWindow w;
+        ASSERT_TRUE(w.open_file(class_list).ok());
+        w.select_node(c.node);
+        auto* box = find<QLineEdit>(w, c.box);
+        const QString before = box->text();
+        type(box, c.typed);
+        emit box->editingFinished();
+
+        EXPECT_EQ(box->text(), c.typed);
+        const QString said = find<QLabel>(w, "EditError")->text();
+        for (const QString& part : c.says) EXPECT_TRUE(said.contains(part)) << said.toStdString();
+        // Not the file's fault, and no place inside the file.
+        EXPECT_FALSE(said.contains(QStringLiteral("ملف التقرير"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("data."))) << said.toStdString();
+        EXPECT_EQ(box->toolTip(), said);
+
+        // Another edit redraws the page; the typed text stays.
+        ASSERT_TRUE(w.model().set_title(QStringLiteral("عنوان آخر")).ok());
+        EXPECT_EQ(box->text(), c.typed);
+        EXPECT_FALSE(box->toolTip().isEmpty());
+
+        // Another part and back: the report's text (what typing it took), unmarked.
+        w.select_node(Node{Node::Kind::Page});
+        w.select_node(c.node);
+        EXPECT_NE(box->text(), c.typed);
+        EXPECT_TRUE(box->text().isEmpty() || c.typed.startsWith(box->text()) ||
+                    box->text() == before);
+        EXPECT_TRUE(box->toolTip().isEmpty());
     }
 }
 

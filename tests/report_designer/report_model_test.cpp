@@ -349,6 +349,49 @@ TEST(ReportModel, TypingInOneBoxIsOneStepAndASaveEndsIt) {
     EXPECT_TRUE(model.undo_stack()->canRedo());
 }
 
+// What a refused typed text says: the box, what is wrong and where, in the
+// designer's words; never the file's fault or a place inside the file.
+TEST(ReportModel, ARefusedTypedTextSaysWhatIsWrongAndWhere) {
+    const std::vector<std::tuple<const char*, std::function<Status(ReportModel&)>, QStringList>>
+        cases{
+            {"a field left open in a heading",
+             [](ReportModel& m) { return m.set_text(kTitleCell, QStringLiteral("كشف {student")); },
+             {QStringLiteral("النص"), QStringLiteral("الحرف ") + isolate(QStringLiteral("5")),
+              QStringLiteral("حقل لم يغلق")}},
+            {"a closing brace without its opening one",
+             [](ReportModel& m) { return m.set_text(kTitleCell, QStringLiteral("كشف }")); },
+             {QStringLiteral("النص"), QStringLiteral("الحرف ") + isolate(QStringLiteral("5"))}},
+            {"an unknown special field in a column",
+             [](ReportModel& m) { return m.set_column_value(0, QStringLiteral("{nosuch}")); },
+             {QStringLiteral("قيمة العمود"), QStringLiteral("حقل خاص غير معروف")}},
+            {"a selection with one quote",
+             [](ReportModel& m) {
+                 return m.set_selection(QStringLiteral("{student.safe} = 'الأول"));
+             },
+             {QStringLiteral("شرط الاختيار"), QStringLiteral("الحرف 18")}},
+            {"a selection on a table not read",
+             [](ReportModel& m) { return m.set_selection(QStringLiteral("{phone.gwal} = '1'")); },
+             {isolate(QStringLiteral("{phone.gwal}")), QStringLiteral("صفحة البيانات")}},
+            {"a group on a table not read",
+             [](ReportModel& m) { return m.add_group(field("tech", "name"), false); },
+             {isolate(QStringLiteral("{tech.name}")), QStringLiteral("صفحة البيانات")}},
+        };
+    for (const auto& [name, edit, says] : cases) {
+        SCOPED_TRACE(name);
+        ReportModel model;
+        model.reset(class_list());
+        const Status s = edit(model);
+        ASSERT_FALSE(s.ok());
+        for (const QString& part : says)
+            EXPECT_TRUE(s.error().contains(part)) << s.error().toStdString();
+        EXPECT_TRUE(s.error().contains(QStringLiteral("التقرير لم يتغير")));
+        for (const char* internal : {"ملف التقرير", "data.", "page_header", "detail."})
+            EXPECT_FALSE(s.error().contains(QString::fromUtf8(internal)))
+                << s.error().toStdString();
+        EXPECT_FALSE(model.modified());
+    }
+}
+
 TEST(FieldLabel, AColumnShowsItsArabicCaptionBesideItsIsolatedName) {
     const std::pair<const char*, const char*> cases[] = {
         {"{student.safe}", "الصف"},

@@ -107,7 +107,8 @@ QWidget* DataPage::build_main_table() {
     table_form->addRow(QStringLiteral("الجدول"), m_table);
 
     auto apply_table = [this] {
-        check(m_model->set_main_table({m_table->currentText().trimmed(), m_table_file->value()}));
+        check(m_model->set_main_table({m_table->currentText().trimmed(), m_table_file->value()}),
+              true, m_table);
     };
     connect(m_table, &QComboBox::activated, this, apply_table);
     connect(m_table->lineEdit(), &QLineEdit::editingFinished, this, [this, apply_table] {
@@ -265,10 +266,8 @@ QWidget* DataPage::build_rows() {
     order_buttons->addStretch();
     rows_layout->addLayout(order_buttons);
 
-    connect(m_selection, &QLineEdit::editingFinished, this, [this] {
-        if (m_selection->text() != m_model->definition().selection)
-            check(m_model->set_selection(m_selection->text()));
-    });
+    connect(m_selection, &QLineEdit::editingFinished, this,
+            [this] { check(m_model->set_selection(m_selection->text()), true, m_selection); });
     auto order_edit = [this](const std::function<bool(std::vector<SortKey>&, int)>& change) {
         std::vector<SortKey> order = m_model->definition().order;
         const int row = m_order->currentRow();

@@ -74,11 +74,18 @@ QString element_title(const Element& e, bool cell) {
 DesignerPage::DesignerPage(ReportModel* model, FieldCatalog* fields, QWidget* parent)
     : QWidget(parent), m_model(model), m_fields(fields) {}
 
-bool DesignerPage::check(const Status& status, bool restore) {
+bool DesignerPage::check(const Status& status, bool restore, QWidget* box) {
+    if (box) mark_refused(box, status.ok() ? QString() : status.error());
     if (status.ok()) return true;
     emit refused(status.error());
     if (restore) show_node(m_node);
     return false;
+}
+
+void DesignerPage::forget_refused() {
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (is_refused(w)) mark_refused(w, QString());
+    }
 }
 
 void DesignerPage::settle(QLineEdit* box, const QString& text) {

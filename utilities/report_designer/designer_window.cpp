@@ -384,6 +384,9 @@ void DesignerWindow::show_page_of(const Node& node) {
     }
     const bool another = !m_shown || !(*m_shown == node);
     m_shown = node;
+    if (another) {
+        for (DesignerPage* p : m_page_of_kind) p->forget_refused();
+    }
     m_pages->setCurrentWidget(page);
     page->show_node(node);
     // Another part's page starts at its top, not where the last one was scrolled to.

@@ -50,11 +50,12 @@ GroupPage::GroupPage(ReportModel* model, FieldCatalog* fields, QWidget* parent)
     auto apply_field = [this] {
         const auto field = field_of(chosen_field(m_field));
         if (!field) {
-            emit refused(QStringLiteral("يكتب الحقل هكذا {جدول.عمود}"));
-            show_node(m_node);
+            check(Status::fail(QStringLiteral("لم يقبل التقرير حقل المجموعة: يكتب الحقل هكذا "
+                                              "{جدول.عمود}. التقرير لم يتغير.")),
+                  true, m_field);
             return;
         }
-        check(m_model->set_group_field(m_node.group, *field));
+        check(m_model->set_group_field(m_node.group, *field), true, m_field);
     };
     connect(m_field, &QComboBox::activated, this, apply_field);
     connect(m_field->lineEdit(), &QLineEdit::editingFinished, this, [this, apply_field] {

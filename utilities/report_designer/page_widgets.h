@@ -28,6 +28,11 @@ QDoubleSpinBox* number_box(QWidget* parent, const char* name, double min, double
 QComboBox* align_box(QWidget* parent, const char* name);
 Align align_of(const QComboBox* box);
 
+// A box whose text the report refused: marked (reason as its tip) it keeps what
+// was typed, and the show_ functions leave it alone. An empty reason clears it.
+void mark_refused(QWidget* box, const QString& reason);
+bool is_refused(const QWidget* box);
+
 // A value shown without the change signal an edit would send.
 void show_value(QDoubleSpinBox* box, double v);
 void show_value(QSpinBox* box, int v);
