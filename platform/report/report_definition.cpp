@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QSizeF>
 
+#include "platform/bidi_text.h"
+
 namespace tawlex::report {
 
 namespace {
@@ -54,6 +56,43 @@ std::optional<T> named_in(NameTable<T> table, const QString& name) {
 
 Status bad(const QString& place, const QString& what) {
     return Status::fail(QStringLiteral("خطأ في ملف التقرير عند %1: %2").arg(place, what));
+}
+
+// What the JSON reader found wrong, in the words of the rest of the messages.
+QString json_error_text(QJsonParseError::ParseError error) {
+    switch (error) {
+        case QJsonParseError::NoError:
+            break;
+        case QJsonParseError::UnterminatedObject:
+            return QStringLiteral("كائن لم يغلق بالقوس }");
+        case QJsonParseError::MissingNameSeparator:
+            return QStringLiteral("تنقص النقطتان : بعد اسم");
+        case QJsonParseError::UnterminatedArray:
+            return QStringLiteral("قائمة لم تغلق بالقوس ]");
+        case QJsonParseError::MissingValueSeparator:
+            return QStringLiteral("تنقص الفاصلة , بين قيمتين");
+        case QJsonParseError::IllegalValue:
+            return QStringLiteral("قيمة غير صحيحة");
+        case QJsonParseError::TerminationByNumber:
+            return QStringLiteral("انتهى الملف في وسط رقم");
+        case QJsonParseError::IllegalNumber:
+            return QStringLiteral("رقم غير صحيح");
+        case QJsonParseError::IllegalEscapeSequence:
+            return QStringLiteral("رمز غير صحيح بعد الشرطة المائلة \\");
+        case QJsonParseError::IllegalUTF8String:
+            return QStringLiteral("نص بترميز غير صحيح (الملف يكتب بترميز UTF-8)");
+        case QJsonParseError::UnterminatedString:
+            return QStringLiteral("نص لم يغلق بعلامة \"");
+        case QJsonParseError::MissingObject:
+            return QStringLiteral("ينقص كائن بين { }");
+        case QJsonParseError::DeepNesting:
+            return QStringLiteral("أقواس متداخلة أكثر مما يقرأ");
+        case QJsonParseError::DocumentTooLarge:
+            return QStringLiteral("الملف أكبر مما يقرأ");
+        case QJsonParseError::GarbageAtEnd:
+            return QStringLiteral("بقية زائدة بعد نهاية الكائن");
+    }
+    return QStringLiteral("خطأ غير معروف");
 }
 
 QString join_place(const QString& place, const QString& key) {
@@ -609,9 +648,9 @@ Result<ReportDefinition> parse_report(const QByteArray& json) {
         // The offset counts bytes; a line number is what an editor shows.
         const int line = int(json.left(error.offset).count('\n')) + 1;
         return Result<ReportDefinition>::fail(
-            QStringLiteral("ملف التقرير ليس JSON صحيحاً (السطر %1): %2")
-                .arg(line)
-                .arg(error.errorString()));
+            QStringLiteral("ملف التقرير ليس %1 صحيحاً (السطر %2): %3")
+                .arg(isolate(QStringLiteral("JSON")), isolate(QString::number(line)),
+                     json_error_text(error.error)));
     }
     if (!doc.isObject())
         return Result<ReportDefinition>::fail(
@@ -659,12 +698,17 @@ Result<ReportDefinition> load_report_file(const QString& path) {
     QFile file(path);
     if (!file.exists())
         return Result<ReportDefinition>::fail(
-            QStringLiteral("ملف التقرير غير موجود: %1").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<ReportDefinition>::fail(
-            QStringLiteral("تعذر فتح ملف التقرير %1: %2").arg(path, file.errorString()));
+            QStringLiteral("ملف التقرير غير موجود: %1").arg(isolate(path)));
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Arabic first; the system's own words only on a line of their own.
+        const QString why = QFileInfo(path).isReadable() ? QStringLiteral("تعذر فتحه")
+                                                         : QStringLiteral("لا إذن بقراءته");
+        return Result<ReportDefinition>::fail(QStringLiteral("تعذر فتح ملف التقرير %1: %2\n%3")
+                                                  .arg(isolate(path), why, file.errorString()));
+    }
     auto r = parse_report(file.readAll());
-    if (!r.ok()) return Result<ReportDefinition>::fail(r.error() + QStringLiteral("\n") + path);
+    if (!r.ok())
+        return Result<ReportDefinition>::fail(r.error() + QStringLiteral("\n") + isolate(path));
     return r;
 }
 

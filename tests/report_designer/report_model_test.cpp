@@ -8,17 +8,20 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QTemporaryDir>
 #include <functional>
 
 #include "platform/bidi_text.h"
+#include "platform/column_captions.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/report/report_control.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_writer.h"
 #include "platform/schema.h"
-#include "platform/column_captions.h"
 #include "printing/evaluation/skills_database.h"
 #include "printing/groups/group_store.h"
 #include "tests/support/test_env.h"
@@ -426,6 +429,56 @@ TEST(FieldLabel, TheWorkingTableIsNamedByTheCaptionsOfWhatItHolds) {
         EXPECT_EQ(schema::column_caption(source.table, source.column), source.caption);
         EXPECT_TRUE(working.contains(source.caption));
     }
+}
+
+// A report file that is not JSON: the reader's complaint in Arabic, with its line.
+TEST(ReportFile, AFileThatIsNotJsonSaysWhatIsWrongInArabic) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\"title\":", "كائن لم يغلق"},
+        {"{\"a\": [1, 2}", "قائمة لم تغلق"},
+        {"{\"title\" \"x\"}", "تنقص النقطتان"},
+        {"[1 2]", "تنقص الفاصلة"},
+        {"{\n\"title\": tru\n}", "قيمة غير صحيحة"},
+        {"{\"title\": x}", "رقم غير صحيح"},
+        {"{\"page\": 1", "في وسط رقم"},
+        {"{\"title\": \"x", "نص لم يغلق"},
+        {"{\"title\": \"\xff\"}", "ترميز"},
+        {"{} {}", "بقية زائدة"},
+    };
+    QTemporaryDir dir;
+    for (const auto& [bytes, says] : cases) {
+        SCOPED_TRACE(bytes);
+        const QString path = dir.filePath(QStringLiteral("تقرير.rpt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        ReportFile file;
+        const auto opened = file.open(path);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_TRUE(opened.error().contains(QString::fromUtf8(says)))
+            << opened.error().toStdString();
+        QJsonParseError english;
+        QJsonDocument::fromJson(bytes, &english);
+        EXPECT_FALSE(opened.error().contains(english.errorString()))
+            << opened.error().toStdString();
+    }
+    // The line an editor shows, kept in its place in the sentence.
+    const QString path = dir.filePath(QStringLiteral("سطور.rpt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\n\"title\": \"x\",\n\"page\" 1\n}");
+    f.close();
+    ReportFile file;
+    EXPECT_TRUE(
+        file.open(path).error().contains(QStringLiteral("السطر ") + isolate(QStringLiteral("3"))));
+
+    // A file that does not open: the system's words only on a detail line.
+    const QString folder = dir.filePath(QStringLiteral("مجلد.rpt"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList lines = file.open(folder).error().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("تعذر فتح ملف التقرير %1: تعذر فتحه").arg(isolate(folder)));
 }
 
 TEST(ReportModel, ANewReportIsAReportTheFileFormatAccepts) {

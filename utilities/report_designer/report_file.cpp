@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "platform/atomic_file.h"
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/report/report_writer.h"
 #include "printing/report_folders.h"
@@ -29,10 +30,11 @@ Result<report::ReportDefinition> ReportFile::open(const QString& path) {
     auto bytes = read_bytes(full);
     if (!bytes)
         return Result<report::ReportDefinition>::fail(
-            QStringLiteral("تعذر فتح ملف التقرير %1").arg(QDir::toNativeSeparators(full)));
+            QStringLiteral("تعذر فتح ملف التقرير %1").arg(isolate(QDir::toNativeSeparators(full))));
     auto def = report::parse_report(*bytes);
     if (!def.ok())
-        return Result<report::ReportDefinition>::fail(def.error() + QStringLiteral("\n") + full);
+        return Result<report::ReportDefinition>::fail(def.error() + QStringLiteral("\n") +
+                                                      isolate(full));
     m_path = full;
     m_bytes = *bytes;
     return def;
