@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -499,6 +500,50 @@ TEST_F(DesignerWindowTest, ARefusedEditKeepsTheTypedTextAndSaysWhatIsWrongWhere)
                     box->text() == before);
         EXPECT_TRUE(box->toolTip().isEmpty());
     }
+}
+
+// One undo history for the window: the keys and the menu of a text box undo the
+// report's edits, not the box's own typing, and record nothing themselves.
+TEST_F(DesignerWindowTest, UndoInATextBoxIsTheWindowsUndo) {
+    test::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QString original = w.model().definition().title;
+    auto* title = find<QLineEdit>(w, "TitleEdit");
+    type(title, QStringLiteral("كشف"));
+    find<QPushButton>(w, "SaveButton")->click();
+    ASSERT_FALSE(w.model().modified());
+    type(title, QStringLiteral("كشف الفصل"));
+    ASSERT_EQ(w.model().undo_stack()->count(), 2);
+
+    title->setFocus();
+    QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.model().definition().title, QStringLiteral("كشف"));  // the saved title
+    EXPECT_EQ(title->text(), QStringLiteral("كشف"));
+    EXPECT_FALSE(w.model().modified());
+    QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.model().definition().title, original);
+    EXPECT_EQ(title->text(), original);
+    QTest::keyClick(title, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(title->text(), QStringLiteral("كشف"));
+    EXPECT_EQ(w.model().undo_stack()->count(), 2);  // undoing recorded nothing
+
+    // The box's menu: its undo entry is the window's too.
+    QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(4, 4),
+                                 title->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(title, &menu_event);
+    auto* menu = title->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    auto* undo = menu->findChild<QAction*>(QStringLiteral("edit-undo"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(title->text(), original);
+    EXPECT_EQ(w.model().undo_stack()->count(), 2);
+    menu->close();
 }
 
 TEST_F(DesignerWindowTest, EveryControlHasItsName) {

@@ -1,13 +1,16 @@
 #include "designer_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -16,6 +19,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "platform/bidi_text.h"
@@ -230,7 +234,12 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     undo_action->setShortcut(QKeySequence::Undo);
     addAction(undo_action);
     auto* redo_action = new QAction(this);
-    redo_action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
+    // Ctrl+Y and the platform's redo keys, each once: a key bound twice is an
+    // ambiguous shortcut that does nothing (Ctrl+Y is the redo key on some).
+    QList<QKeySequence> redo_keys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redo_keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redo_keys.prepend(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redo_action->setShortcuts(redo_keys);
     addAction(redo_action);
     QUndoStack* stack = m_model.undo_stack();
     connect(save_action, &QAction::triggered, this, [this] { save(); });
@@ -244,6 +253,10 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     connect(stack, &QUndoStack::cleanChanged, this, [this] { update_title(); });
     m_undo->setEnabled(false);
     m_redo->setEnabled(false);
+    // A text box has an undo of its own: it would step past the report's history
+    // (back beyond a save) and record its undoing as a new edit. Its keys and menu
+    // entries are taken over for the window's history.
+    qApp->installEventFilter(this);
 
     connect(&m_model, &ReportModel::changed, this, &DesignerWindow::model_changed);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
@@ -494,6 +507,44 @@ bool DesignerWindow::may_discard() {
                             Buttons::YesNoCancel, Icon::Question, kTitle);
     if (a == Answer::Yes) return save();
     return a == Answer::No;
+}
+
+bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Every event of the program passes here: the cheap test first.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::ContextMenu) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+    if (type == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::Key_Y)) {
+            // Not overridden: the window's undo and redo actions take the key.
+            event->ignore();
+            return true;
+        }
+    } else if (event->type() == QEvent::ContextMenu) {
+        if (auto* box = qobject_cast<QLineEdit*>(watched)) {
+            QMenu* menu = box->createStandardContextMenu();
+            QUndoStack* stack = m_model.undo_stack();
+            // A box that can be edited starts its menu with undo and redo.
+            const QList<QAction*> actions = menu->actions();
+            for (int i = 0; !box->isReadOnly() && i < 2 && i < actions.size(); ++i) {
+                const bool undo = i == 0;
+                QAction* action = actions[i];
+                action->setObjectName(undo ? QStringLiteral("edit-undo")
+                                           : QStringLiteral("edit-redo"));
+                action->disconnect();
+                action->setEnabled(undo ? stack->canUndo() : stack->canRedo());
+                connect(action, &QAction::triggered, stack,
+                        undo ? &QUndoStack::undo : &QUndoStack::redo);
+            }
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+    }
+    return false;
 }
 
 void DesignerWindow::closeEvent(QCloseEvent* event) {

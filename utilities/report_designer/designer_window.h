@@ -51,6 +51,9 @@ public:
     int preview_page() const { return m_page; }
 
 protected:
+    // Undo and redo keys and the undo entries of a text box's menu go to the
+    // report's one history, whatever has focus (see the constructor).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
