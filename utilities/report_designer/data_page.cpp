@@ -239,7 +239,8 @@ QWidget* DataPage::build_rows() {
     rows_layout->addWidget(note(rows_box, QStringLiteral("شرط الاختيار الخاص بالتقرير؛ يستبدله "
                                                          "البرنامج عند طباعة صف أو فصل أو اسم.")));
     m_selection = named(new QLineEdit(rows_box), "SelectionEdit");
-    m_selection->setPlaceholderText(QStringLiteral("مثل {student.nzam} LIKE 'A*'"));
+    m_selection->setPlaceholderText(
+        QStringLiteral("مثل %1").arg(isolate(QStringLiteral("{student.nzam} LIKE 'A*'"))));
     rows_layout->addWidget(m_selection);
     m_order = named(new QListWidget(rows_box), "OrderList");
     m_order->setMaximumHeight(70);
@@ -277,7 +278,8 @@ QWidget* DataPage::build_rows() {
     connect(add_order, &QPushButton::clicked, this, [this, order_edit] {
         const auto field = field_of(chosen_field(m_order_field));
         if (!field) {
-            emit refused(QStringLiteral("اختر حقلاً للترتيب مثل {student.nm}"));
+            emit refused(QStringLiteral("اختر حقلاً للترتيب مثل %1")
+                             .arg(isolate(QStringLiteral("{student.nm}"))));
             return;
         }
         order_edit([&](std::vector<SortKey>& o, int) {
