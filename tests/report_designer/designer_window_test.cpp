@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,6 +217,31 @@ TEST_F(DesignerWindowTest, AReportThatDoesNotLoadIsItsPlaceAndNothingIsWritten) 
     const Status missing = w.open_file(data_folder::path(QStringLiteral("REPORT/غير موجود.rpt")));
     EXPECT_FALSE(missing.ok());
     EXPECT_TRUE(missing.error().contains(QStringLiteral("غير موجود")));
+}
+
+TEST_F(DesignerWindowTest, AReadOnlyReportIsWrittenOnlyAfterAskingAndStaysReadOnly) {
+    test::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    ASSERT_TRUE(QFile::setPermissions(class_list, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                      QFileDevice::ReadOther));
+    const QByteArray before = read(class_list);
+    ASSERT_TRUE(w.model().set_title(QStringLiteral("من المحرر")).ok());
+
+    dialogs.expect_message(Answer::No, QStringLiteral("للقراءة فقط"));
+    EXPECT_FALSE(w.save());
+    EXPECT_EQ(read(class_list), before);
+    EXPECT_TRUE(w.model().modified());
+
+    dialogs.expect_message(Answer::Yes, QStringLiteral("للقراءة فقط"));
+    EXPECT_TRUE(w.save());
+    EXPECT_FALSE(w.model().modified());
+    EXPECT_TRUE(read(class_list).contains("من المحرر"));
+    EXPECT_TRUE(marked_read_only(class_list));
+    EXPECT_EQ(QFileInfo(class_list).permissions() &
+                  (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 TEST_F(DesignerWindowTest, ClosingWithChangesAsksFirst) {

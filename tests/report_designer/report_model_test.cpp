@@ -13,6 +13,7 @@
 #include <QJsonParseError>
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/stat.h>
 
 #include "platform/bidi_text.h"
 #include "platform/column_captions.h"
@@ -479,6 +480,48 @@ TEST(ReportFile, AFileThatIsNotJsonSaysWhatIsWrongInArabic) {
     const QStringList lines = file.open(folder).error().split('\n');
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], QStringLiteral("تعذر فتح ملف التقرير %1: تعذر فتحه").arg(isolate(folder)));
+}
+
+// The permission bits of a file, as ls shows them.
+unsigned mode_of(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Saving keeps the report file's permission bits; a file its owner marked
+// read-only is written only when the user agreed, and stays read-only. Root may
+// write any file, so the bits decide, not the right to write.
+TEST(ReportFile, SavingKeepsTheFilesModeAndAReadOnlyFileIsWrittenOnlyWhenAgreed) {
+    QTemporaryDir dir;
+    for (const unsigned mode : {0640u, 0600u, 0664u, 0444u, 0440u}) {
+        SCOPED_TRACE(mode);
+        const QString path = dir.filePath(QStringLiteral("كشف %1.rpt").arg(mode, 0, 8));
+        ReportFile file;
+        ASSERT_TRUE(file.save(class_list(), path).ok());
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        ASSERT_TRUE(file.open(path).ok());
+        ReportDefinition changed = class_list();
+        changed.title = QStringLiteral("عنوان جديد");
+        const bool read_only = !(mode & 0200);
+        EXPECT_EQ(marked_read_only(path), read_only);
+
+        const QByteArray before = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const Status kept = file.save(changed, path);
+        EXPECT_EQ(kept.ok(), !read_only);
+        if (read_only) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), before);
+            EXPECT_TRUE(file.save(changed, path, ReadOnlyFile::Replace).ok());
+        }
+        EXPECT_EQ(mode_of(path), mode);
+        auto saved = report::load_report_file(path);
+        ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+        EXPECT_EQ(saved->title, QStringLiteral("عنوان جديد"));
+    }
 }
 
 TEST(ReportModel, ANewReportIsAReportTheFileFormatAccepts) {

@@ -316,18 +316,29 @@ bool DesignerWindow::save() {
         target = *path;
         if (QFileInfo::exists(target) &&
             msgbox(QStringLiteral("يوجد تقرير بهذا الاسم\n%1\nهل تريد استبداله بهذا التقرير؟")
-                       .arg(QDir::toNativeSeparators(target)),
+                       .arg(isolate(QDir::toNativeSeparators(target))),
                    Buttons::YesNo, Icon::Question, kTitle) != Answer::Yes)
             return false;
     } else if (m_file.changed_on_disk()) {
         const Answer a =
             msgbox(QStringLiteral("تغير ملف التقرير بعد أن فتحه المحرر، ربما عدله برنامج آخر\n%1\n"
                                   "هل تريد الكتابة فوقه بما في المحرر؟")
-                       .arg(QDir::toNativeSeparators(target)),
+                       .arg(isolate(QDir::toNativeSeparators(target))),
                    Buttons::YesNo, Icon::Exclamation, kTitle);
         if (a != Answer::Yes) return false;
     }
-    if (Status s = m_file.save(m_model.definition(), target); !s.ok()) {
+    // Marked read-only by its owner: root could write it silently, so ask first.
+    ReadOnlyFile read_only = ReadOnlyFile::Keep;
+    if (marked_read_only(target)) {
+        const Answer a =
+            msgbox(QStringLiteral("ملف التقرير للقراءة فقط\n%1\nهل تريد الكتابة فوقه بما في المحرر؟ "
+                                  "يبقى الملف للقراءة فقط بعد الحفظ.")
+                       .arg(isolate(QDir::toNativeSeparators(target))),
+                   Buttons::YesNo, Icon::Exclamation, kTitle);
+        if (a != Answer::Yes) return false;
+        read_only = ReadOnlyFile::Replace;
+    }
+    if (Status s = m_file.save(m_model.definition(), target, read_only); !s.ok()) {
         msgbox(s.error(), Buttons::Ok, Icon::Exclamation, kTitle);
         return false;
     }

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/atomic_file.h"
 #include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/report/report_writer.h"
@@ -46,14 +45,15 @@ bool ReportFile::changed_on_disk() const {
     return !now || *now != m_bytes;
 }
 
-Status ReportFile::save(const report::ReportDefinition& def, const QString& path) {
+Status ReportFile::save(const report::ReportDefinition& def, const QString& path,
+                        ReadOnlyFile read_only) {
     const QByteArray bytes = report::write_report(def);
     if (auto again = report::parse_report(bytes); !again.ok()) return again.status();
-    if (!write_file_atomically(path, bytes)) {
+    if (!write_file_atomically(path, bytes, read_only)) {
         return Status::fail(
             QStringLiteral("تعذر حفظ التقرير في الملف\n%1\nتأكد أن المجلد موجود وأن الكتابة فيه "
                            "مسموحة وأن الملف ليس للقراءة فقط")
-                .arg(QDir::toNativeSeparators(path)));
+                .arg(isolate(QDir::toNativeSeparators(path))));
     }
     m_path = QFileInfo(path).absoluteFilePath();
     m_bytes = bytes;
@@ -73,7 +73,7 @@ Result<QString> report_path_for(const QString& chosen) {
     if (Status ok = printing::check_report_name(name); !ok) return ok;
     if (!QFileInfo(info.absolutePath()).isDir())
         return Result<QString>::fail(QStringLiteral("المجلد غير موجود\n%1")
-                                         .arg(QDir::toNativeSeparators(info.absolutePath())));
+                                         .arg(isolate(QDir::toNativeSeparators(info.absolutePath()))));
     return QDir(info.absolutePath()).filePath(name + QStringLiteral(".rpt"));
 }
 
