@@ -28,8 +28,12 @@
 #include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
+#include "platform/report/report_control.h"
+#include "platform/report/report_layout.h"
 #include "platform/report/report_writer.h"
 #include "platform/settings.h"
+#include "printing/report_runs.h"
+#include "shell/stages.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
@@ -385,6 +389,70 @@ TEST_F(DesignerWindowTest, APreviewOfOneClassOrTheWholeGradeAsAPrintWouldSelectI
     w.update_preview_now();
     EXPECT_FALSE(w.preview().has_value());
     EXPECT_TRUE(find<QLabel>(w, "PreviewMessage")->text().contains(QStringLiteral("nosuch")));
+}
+
+// The lines of a report's pages, in order.
+QStringList lines_of(const report::RenderedReport& r) {
+    QStringList out;
+    for (const auto& page : r.pages) {
+        for (const auto& item : page.items) out << item.text;
+    }
+    return out;
+}
+
+TEST_F(DesignerWindowTest, ThePreviewShowsWhatThePrintPrintsAndSaysWhichSelection) {
+    // Last in class 1 by its running number, first by name.
+    test::add_student(kSchool, QStringLiteral("أحمد"), "4999", kFirst, "1", 999, "B انتظام");
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    auto* said = find<QLabel>(w, "PreviewSelection");
+    const QString sort = QStringLiteral("+{student.arbic_name}");
+    const QString one_class =
+        printing::one_class_formula(kFirst, QStringLiteral("1"), printing::stage_pattern("B"));
+    // Started without a sort (the evaluation sheet's print sets none): the report's order.
+    w.update_preview_now();
+    ASSERT_TRUE(w.preview().has_value());
+    QStringList lines = lines_of(*w.preview());
+    EXPECT_GT(lines.indexOf(QStringLiteral("أحمد")), lines.indexOf(QStringLiteral("طالب 29")));
+    EXPECT_EQ(said->text(), QStringLiteral("المعاينة كما يطبع البرنامج: %1، الفصل %2، بترتيب "
+                                           "التقرير")
+                                .arg(kFirst, isolate(QStringLiteral("1"))));
+
+    // Started by a print that sorts by name: the page the print makes, line for line.
+    w.set_print_sort(sort);
+    w.update_preview_now();
+    ASSERT_TRUE(w.preview().has_value());
+    lines = lines_of(*w.preview());
+    EXPECT_LT(lines.indexOf(QStringLiteral("أحمد")), lines.indexOf(QStringLiteral("طالب 0")));
+    report::ReportRun run;
+    run.report_file = class_list;
+    run.selection_formula = one_class;
+    run.sort_fields = {sort};
+    run.grade_names = stage_grade_names(QStringLiteral("B"));
+    auto printed = report::render_report(run);
+    ASSERT_TRUE(printed.ok()) << printed.error().toStdString();
+    EXPECT_EQ(lines, lines_of(*printed));
+    EXPECT_TRUE(said->text().endsWith(QStringLiteral("مرتبة تصاعدياً حسب اسم الطالب")))
+        << said->text().toStdString();
+
+    // The report's own selection, which the print replaces, on request.
+    ASSERT_TRUE(w.model().set_selection(QStringLiteral("{student.fasel} = '2'")).ok());
+    auto* own = find<QCheckBox>(w, "PreviewOwnSelection");
+    ASSERT_TRUE(own->isEnabled());
+    own->setChecked(true);
+    EXPECT_FALSE(find<QComboBox>(w, "PreviewGrade")->isEnabled());
+    EXPECT_FALSE(find<QComboBox>(w, "PreviewClass")->isEnabled());
+    w.update_preview_now();
+    ASSERT_TRUE(w.preview().has_value());
+    lines = lines_of(*w.preview());
+    EXPECT_FALSE(lines.contains(QStringLiteral("طالب 5")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("طالب 35")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("طالب 62")));  // class 2 of the second grade too
+    EXPECT_LT(lines.indexOf(QStringLiteral("طالب 35")), lines.indexOf(QStringLiteral("طالب 40")));
+    EXPECT_TRUE(said->text().contains(QStringLiteral("شرط التقرير الخاص")));
+    EXPECT_TRUE(said->text().contains(isolate(QStringLiteral("{student.fasel} = '2'"))));
+    own->setChecked(false);
+    EXPECT_TRUE(find<QComboBox>(w, "PreviewGrade")->isEnabled());
 }
 
 TEST_F(DesignerWindowTest, AReportWithoutStudentsPreviewsWithItsOwnSelection) {

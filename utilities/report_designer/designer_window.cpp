@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -213,6 +214,17 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     preview_bar->addWidget(m_page_label);
     preview_bar->addWidget(m_next);
     preview_layout->addLayout(preview_bar);
+    // The print replaces a student report's own selection; the user may still
+    // look at what it selects.
+    auto* selection_bar = new QHBoxLayout;
+    m_own_selection =
+        named(new QCheckBox(QStringLiteral("بشرط التقرير الخاص"), preview), "PreviewOwnSelection");
+    selection_bar->addWidget(m_own_selection);
+    m_preview_selection = named(new QLabel(preview), "PreviewSelection");
+    m_preview_selection->setWordWrap(true);
+    m_preview_selection->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    selection_bar->addWidget(m_preview_selection, 1);
+    preview_layout->addLayout(selection_bar);
     m_preview_message = named(new QLabel(preview), "PreviewMessage");
     m_preview_message->setWordWrap(true);
     m_preview_message->setStyleSheet(QStringLiteral("color: #b00000"));
@@ -270,6 +282,10 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
         schedule_preview();
     });
     connect(m_class, &QComboBox::activated, this, [this] { schedule_preview(); });
+    connect(m_own_selection, &QCheckBox::toggled, this, [this] {
+        update_preview_choices();
+        schedule_preview();
+    });
     connect(m_previous, &QPushButton::clicked, this, [this] {
         --m_page;
         draw_preview_page();
@@ -428,16 +444,27 @@ void DesignerWindow::model_changed() {
     build_tree();
     if (auto node = current_node()) show_page_of(*node);
     update_title();
+    update_preview_choices();
+    schedule_preview();
+}
+
+void DesignerWindow::set_print_sort(const QString& sort_field) {
+    m_print_sort = sort_field;
+    schedule_preview();
+}
+
+void DesignerWindow::update_preview_choices() {
     const bool students = reads_students(m_model.definition());
-    m_grade->setEnabled(students);
-    m_class->setEnabled(students);
+    const bool print = students && !m_own_selection->isChecked();
+    m_own_selection->setEnabled(students);
+    m_grade->setEnabled(print);
+    m_class->setEnabled(print && m_grade->currentIndex() > 0);
     const QString tip = students ? QString()
                                  : QStringLiteral(
                                        "التقرير لا يقرأ جدول الطلاب؛ المعاينة بشرط "
                                        "اختياره الخاص");
     m_grade->setToolTip(tip);
     m_class->setToolTip(tip);
-    schedule_preview();
 }
 
 void DesignerWindow::update_title() {
@@ -477,10 +504,19 @@ void DesignerWindow::schedule_preview() { m_preview_timer.start(); }
 
 void DesignerWindow::update_preview_now() {
     m_preview_timer.stop();
+    const ReportDefinition& def = m_model.definition();
     const QString stage = settings::read(QStringLiteral("MHARAH"));
-    const QString formula = preview_formula(m_model.definition(), stage, m_grade->currentText(),
-                                            m_class->currentText());
-    auto rendered = m_source.render(m_model.definition(), formula, stage_grade_names(stage));
+    // A student report prints with the print's selection and sort; its own, when
+    // asked for, and every other report's, with the report's own order.
+    const bool own = !reads_students(def) || m_own_selection->isChecked();
+    const QString formula =
+        own ? def.selection
+            : preview_formula(def, stage, m_grade->currentText(), m_class->currentText());
+    const QString sort = own ? QString() : m_print_sort;
+    m_preview_selection->setText(
+        own ? own_selection_description(formula)
+            : print_selection_description(m_grade->currentText(), m_class->currentText(), sort));
+    auto rendered = m_source.render(def, formula, stage_grade_names(stage), sort);
     if (!rendered.ok()) {
         m_preview.reset();
         m_preview_message->setText(QStringLiteral("لا تمكن المعاينة: ") + rendered.error());

@@ -13,6 +13,7 @@
 #include "report_file.h"
 #include "report_model.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,10 @@ public:
     // Saves to the file being edited, or asks where for a new report. Asks
     // before writing over a file that changed on disk. False when nothing was saved.
     bool save();
+
+    // The sort the print that started the designer runs with (empty: the report's
+    // own order): the preview of the print's selection orders its rows by it.
+    void set_print_sort(const QString& sort_field);
 
     ReportModel& model() { return m_model; }
     const ReportFile& file() const { return m_file; }
@@ -66,6 +71,9 @@ private:
     void show_display_name();
     void fill_grades();
     void fill_classes();
+    // The preview's choices that apply to the report: the grade and class of a
+    // print, or its own selection.
+    void update_preview_choices();
     void schedule_preview();
     void draw_preview_page();
     // Whether the window may close (or the report be replaced): asks to save changes.
@@ -94,6 +102,9 @@ private:
     QPushButton* m_previous = nullptr;
     QPushButton* m_next = nullptr;
     QLabel* m_page_label = nullptr;
+    QCheckBox* m_own_selection = nullptr;
+    QLabel* m_preview_selection = nullptr;
+    QString m_print_sort;
     QLabel* m_preview_message = nullptr;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_view = nullptr;
