@@ -1,5 +1,8 @@
 #include "documents/work_table.h"
 
+#include <algorithm>
+
+#include "platform/column_captions.h"
 #include "platform/data_folder.h"
 
 namespace tawlex {
@@ -9,11 +12,26 @@ namespace {
 const QString kWorkTable = QStringLiteral("student");
 
 // Positions in phone.
-enum PhoneColumn { kGwal = 1, kRelativePhone = 5, kSd = 6, kSm = 7, kSy = 8, kFd = 9, kFm = 10,
-                   kFy = 11, kGinseah = 12 };
+enum PhoneColumn { kGwal = 1, kSd = 6, kSm = 7, kSy = 8, kFd = 9, kFm = 10, kFy = 11,
+                   kGinseah = 12 };
+
+// The working table copies student's first columns and phone's from gwal on, as
+// many as the shared caption table names (which also names the working columns).
+int copied_columns(const QString& table) {
+    const auto& sources = schema::working_table_sources();
+    return int(std::count_if(sources.begin(), sources.end(),
+                             [&](const schema::ColumnCaption& c) { return c.table == table; }));
+}
+const int kStudentColumns = copied_columns(QStringLiteral("student"));
+// ginseah is the last phone source; it follows the two dates.
+const int kPhoneColumns = copied_columns(QStringLiteral("phone")) - 1;
+
 // Positions in the working table.
-enum WorkColumn { kFirstStudent = 1, kFirstPhone = 9, kBirth = 14, kExpiry = 15,
-                  kNationality = 16 };
+const int kFirstStudent = 1;
+const int kFirstPhone = kFirstStudent + kStudentColumns;
+const int kBirth = kFirstPhone + kPhoneColumns;
+const int kExpiry = kBirth + 1;
+const int kNationality = kExpiry + 1;
 
 QString joined_date(const RecordSet& phone, int year, int month, int day) {
     return phone.text(year) + QLatin1Char('/') + phone.text(month) + QLatin1Char('/') +
@@ -26,7 +44,7 @@ Result<int> build_work_table(const std::shared_ptr<Database>& tevos,
                              const std::shared_ptr<Database>& tevos2, const ClassQuery& query) {
     auto students = RecordSet::open(tevos, query.table_query());
     if (!students) return students.status();
-    if (students->columns().size() < 8)
+    if (students->columns().size() < kStudentColumns)
         return Result<int>::fail(QStringLiteral("جدول الطلاب ناقص الأعمدة"));
 
     Transaction transaction(*tevos2);
@@ -46,7 +64,7 @@ Result<int> build_work_table(const std::shared_ptr<Database>& tevos,
     for (students->move_first(); !students->eof(); students->move_next()) {
         work->add_new();
         work->set(QStringLiteral("nm"), students->value(QStringLiteral("nm")));
-        for (int c = 0; c < 8; ++c) work->set(kFirstStudent + c, students->value(c));
+        for (int c = 0; c < kStudentColumns; ++c) work->set(kFirstStudent + c, students->value(c));
 
         // The number is compared as text, as it is stored.
         auto phone = RecordSet::open(
@@ -55,8 +73,8 @@ Result<int> build_work_table(const std::shared_ptr<Database>& tevos,
         if (!phone) return phone.status();
         if (!phone->empty() && phone->columns().size() > kGinseah) {
             phone->move_first();
-            for (int c = kGwal; c <= kRelativePhone; ++c)
-                work->set(kFirstPhone + c - kGwal, phone->value(c));
+            for (int c = 0; c < kPhoneColumns; ++c)
+                work->set(kFirstPhone + c, phone->value(kGwal + c));
             if (!phone->value(kSy).isNull()) work->set(kBirth, joined_date(*phone, kSy, kSm, kSd));
             if (!phone->value(kFy).isNull())
                 work->set(kExpiry, joined_date(*phone, kFy, kFm, kFd));

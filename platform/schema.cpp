@@ -1,5 +1,6 @@
 #include "schema.h"
 
+#include "column_captions.h"
 #include "data_folder.h"
 #include "platform/bidi_text.h"
 
@@ -84,25 +85,14 @@ QStringList info_columns() {
 }
 
 QStringList working_table_columns() {
-    return {
-        QStringLiteral("nm"),
-        QStringLiteral("اسم الطالب"),
-        QStringLiteral("الاسم الانجليزي"),
-        QStringLiteral("رقم الطالب"),
-        QStringLiteral("النظام الدراسي"),
-        QStringLiteral("الصف"),
-        QStringLiteral("القسم"),
-        QStringLiteral("الفصل"),
-        QStringLiteral("حالة القيد"),
-        QStringLiteral("رقم جوال ولي امر"),
-        QStringLiteral("رقم الهاتف"),
-        QStringLiteral("رقم العمل"),
-        QStringLiteral("اسم قريب"),
-        QStringLiteral("رقم القريب"),
-        QStringLiteral("تاريخ الميلاد"),
-        QStringLiteral("تاريخ انتهاء الاقامة"),
-        QStringLiteral("الجنسية"),
-    };
+    // Named by the captions of the columns they are copied from; the two dates are
+    // joined from three columns each.
+    const auto& sources = working_table_sources();
+    QStringList columns{QStringLiteral("nm")};
+    for (size_t i = 0; i + 1 < sources.size(); ++i) columns << sources[i].caption;
+    columns << QStringLiteral("تاريخ الميلاد") << QStringLiteral("تاريخ انتهاء الاقامة")
+            << sources.back().caption;
+    return columns;
 }
 
 Status create_tevos_tables(Database& db) {

@@ -95,6 +95,13 @@ struct PrintArea::Impl {
     void follow(const QListWidgetItem* item) {
         if (item) cr.set_report_file_name(item->data(kPathRole).toString());
     }
+    // The sort the next print would run with, for the designer's preview: the
+    // name sort box in the grade and group forms; one student's or teacher's
+    // print keeps the sort the last run left on the control.
+    QString next_print_sort() const {
+        if (print_mode >= kStudentFormsMode) return cr.settings().sort_fields.value(0);
+        return name_sort_field(Check6->isChecked());
+    }
 };
 
 PrintArea::PrintArea(const Form1Parts& parts, QObject* parent) : QObject(parent), d(new Impl) {
@@ -198,9 +205,9 @@ PrintArea::PrintArea(const Form1Parts& parts, QObject* parent) : QObject(parent)
     // Report files.
     connect(d->Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(d->Command8, &QPushButton::clicked, this,
-            [this] { report::start_designer(current_report()); });
+            [this] { report::start_designer(current_report(), d->next_print_sort()); });
     connect(d->Image4, &QToolButton::clicked, this,
-            [this] { report::start_designer(current_report()); });
+            [this] { report::start_designer(current_report(), d->next_print_sort()); });
     connect(d->Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
 
     // Print modes.
@@ -496,7 +503,7 @@ void PrintArea::Command3_Click() {
         msgbox(made.error(), Buttons::Ok, Icon::Exclamation, kNotice);
         return;
     }
-    report::start_designer(planned->target);
+    report::start_designer(planned->target, d->next_print_sort());
     refill_file_names();
 }
 

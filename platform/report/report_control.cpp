@@ -187,30 +187,32 @@ QString designer_program(const QString& program_folder) {
     return {};
 }
 
-QStringList designer_arguments(const QString& report_path) {
-    if (report_path.isEmpty()) return {};
-    return {QFileInfo(report_path).absoluteFilePath()};
+QStringList designer_arguments(const QString& report_path, const QString& sort_field) {
+    QStringList arguments;
+    if (!sort_field.isEmpty()) arguments << QStringLiteral("--sort=") + sort_field;
+    // Made absolute, a path never reads as an option.
+    if (!report_path.isEmpty()) arguments << QFileInfo(report_path).absoluteFilePath();
+    return arguments;
 }
 
 ProgramDesigner::ProgramDesigner(QString program_folder) : m_folder(std::move(program_folder)) {}
 
-bool ProgramDesigner::open(const QString& path) {
+bool ProgramDesigner::open(const QString& path, const QString& sort_field) {
     const QString program =
         designer_program(m_folder.isEmpty() ? QCoreApplication::applicationDirPath() : m_folder);
     if (program.isEmpty()) return false;
     // An argument list: the path reaches the designer as it is, blanks and all.
-    return QProcess::startDetached(program, designer_arguments(path));
+    return QProcess::startDetached(program, designer_arguments(path, sort_field));
 }
 
-Status start_designer(const QString& report_path) {
+Status start_designer(const QString& report_path, const QString& sort_field) {
     if (!report_path.isEmpty() && !QFileInfo(report_path).isFile()) {
         const QString text = QStringLiteral("ملف التقرير غير موجود\n%1").arg(isolate_path(report_path));
         msgbox(text, Buttons::Ok, Icon::Exclamation, kTitle);
         return Status::fail(text);
     }
-    if (!designer_launcher().open(report_path)) {
-        const QString text =
-            QStringLiteral("تعذر تشغيل محرر التقارير\n%1").arg(isolate_path(report_path));
+    if (!designer_launcher().open(report_path, sort_field)) {
+        const QString text = QStringLiteral("تعذر تشغيل محرر التقارير\n%1").arg(isolate_path(report_path));
         msgbox(text, Buttons::Ok, Icon::Exclamation, kTitle);
         return Status::fail(text);
     }

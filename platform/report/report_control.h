@@ -123,8 +123,10 @@ private:
 class DesignerLauncher {
 public:
     virtual ~DesignerLauncher() = default;
-    // An empty path opens the designer without a file.
-    virtual bool open(const QString& path) = 0;
+    // An empty path opens the designer without a file. sort_field is the sort the
+    // caller's next print would use ("+{student.arbic_name}"; empty: the report's
+    // own order), so the designer's preview orders its rows as the print will.
+    virtual bool open(const QString& path, const QString& sort_field) = 0;
 };
 DesignerLauncher& designer_launcher();
 void set_designer_launcher(DesignerLauncher* launcher);  // not owned; nullptr = the program
@@ -133,15 +135,16 @@ void set_designer_launcher(DesignerLauncher* launcher);  // not owned; nullptr =
 // installation keeps every program in one folder) or, in a build tree where
 // Tawlex is app/tawlex, in utilities/report_designer. Empty when neither exists.
 QString designer_program(const QString& program_folder);
-// The designer's arguments: the report's full path, or none for a new report.
-QStringList designer_arguments(const QString& report_path);
+// The designer's arguments: "--sort=" and the sort field when there is one, then
+// the report's full path (none for a new report).
+QStringList designer_arguments(const QString& report_path, const QString& sort_field = QString());
 
 // Starts the designer program found for a folder (the running program's own by
 // default) with its arguments, as a process of its own, never through a shell.
 class ProgramDesigner : public DesignerLauncher {
 public:
     explicit ProgramDesigner(QString program_folder = QString());
-    bool open(const QString& path) override;
+    bool open(const QString& path, const QString& sort_field) override;
 
 private:
     QString m_folder;
@@ -149,6 +152,6 @@ private:
 
 // Starts the designer on a report; a missing file or a failed start is a
 // message box and a failed status. An empty path starts it without a file.
-Status start_designer(const QString& report_path);
+Status start_designer(const QString& report_path, const QString& sort_field = QString());
 
 }  // namespace tawlex::report

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QSizeF>
 
+#include "platform/bidi_text.h"
+
 namespace tawlex::report {
 
 namespace {
@@ -56,6 +58,43 @@ std::optional<T> named_in(NameTable<T> table, const QString& name) {
 
 Status bad(const QString& place, const QString& what) {
     return Status::fail(QStringLiteral("خطأ في ملف التقرير عند %1: %2").arg(place, what));
+}
+
+// What the JSON reader found wrong, in the words of the rest of the messages.
+QString json_error_text(QJsonParseError::ParseError error) {
+    switch (error) {
+        case QJsonParseError::NoError:
+            break;
+        case QJsonParseError::UnterminatedObject:
+            return QStringLiteral("كائن لم يغلق بالقوس }");
+        case QJsonParseError::MissingNameSeparator:
+            return QStringLiteral("تنقص النقطتان : بعد اسم");
+        case QJsonParseError::UnterminatedArray:
+            return QStringLiteral("قائمة لم تغلق بالقوس ]");
+        case QJsonParseError::MissingValueSeparator:
+            return QStringLiteral("تنقص الفاصلة , بين قيمتين");
+        case QJsonParseError::IllegalValue:
+            return QStringLiteral("قيمة غير صحيحة");
+        case QJsonParseError::TerminationByNumber:
+            return QStringLiteral("انتهى الملف في وسط رقم");
+        case QJsonParseError::IllegalNumber:
+            return QStringLiteral("رقم غير صحيح");
+        case QJsonParseError::IllegalEscapeSequence:
+            return QStringLiteral("رمز غير صحيح بعد الشرطة المائلة \\");
+        case QJsonParseError::IllegalUTF8String:
+            return QStringLiteral("نص بترميز غير صحيح (الملف يكتب بترميز UTF-8)");
+        case QJsonParseError::UnterminatedString:
+            return QStringLiteral("نص لم يغلق بعلامة \"");
+        case QJsonParseError::MissingObject:
+            return QStringLiteral("ينقص كائن بين { }");
+        case QJsonParseError::DeepNesting:
+            return QStringLiteral("أقواس متداخلة أكثر مما يقرأ");
+        case QJsonParseError::DocumentTooLarge:
+            return QStringLiteral("الملف أكبر مما يقرأ");
+        case QJsonParseError::GarbageAtEnd:
+            return QStringLiteral("بقية زائدة بعد نهاية الكائن");
+    }
+    return QStringLiteral("خطأ غير معروف");
 }
 
 QString join_place(const QString& place, const QString& key) {
@@ -530,7 +569,8 @@ bool inside_data_folder(const QString& name) {
                 .contains(QStringLiteral(".."));
 }
 
-Result<TextTemplate> TextTemplate::parse(const QString& text, const QString& place) {
+Result<TextTemplate> TextTemplate::parse(const QString& text, const QString& place,
+                                         Problem* problem) {
     TextTemplate t;
     QString literal;
     auto flush = [&] {
@@ -540,11 +580,13 @@ Result<TextTemplate> TextTemplate::parse(const QString& text, const QString& pla
         t.parts.push_back(p);
         literal.clear();
     };
+    auto fail = [&](qsizetype at, const QString& what) {
+        if (problem) *problem = {int(at) + 1, what};
+        return Result<TextTemplate>::fail(bad(place, what).error());
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == QLatin1Char('}'))
-            return Result<TextTemplate>::fail(
-                bad(place, QStringLiteral("قوس } بلا قوس { قبله")).error());
+        if (c == QLatin1Char('}')) return fail(i, QStringLiteral("قوس } بلا قوس { قبله"));
         if (c != QLatin1Char('{')) {
             literal += c;
             continue;
@@ -552,27 +594,21 @@ Result<TextTemplate> TextTemplate::parse(const QString& text, const QString& pla
         const qsizetype close = text.indexOf(QLatin1Char('}'), i + 1);
         const qsizetype reopen = text.indexOf(QLatin1Char('{'), i + 1);
         if (close < 0 || (reopen >= 0 && reopen < close))
-            return Result<TextTemplate>::fail(
-                bad(place, QStringLiteral("حقل لم يغلق بالقوس }")).error());
+            return fail(i, QStringLiteral("حقل لم يغلق بالقوس }"));
         const QString inner = text.mid(i + 1, close - i - 1).trimmed();
         flush();
         Part p;
         if (inner.contains(QLatin1Char('.'))) {
             const auto ref = split_field(inner);
-            if (!ref)
-                return Result<TextTemplate>::fail(
-                    bad(place, QStringLiteral("الحقل يكتب {جدول.عمود}")).error());
+            if (!ref) return fail(i, QStringLiteral("الحقل يكتب {جدول.عمود}"));
             p.kind = Part::Kind::Field;
             p.field = *ref;
         } else {
             const auto special = special_named(inner);
             if (!special) {
-                return Result<TextTemplate>::fail(
-                    bad(place,
-                        QStringLiteral("حقل خاص غير معروف {%1} (المعروف: page_number, page_count, "
-                                       "running_number, group_count, today)")
-                            .arg(inner))
-                        .error());
+                return fail(i, QStringLiteral("حقل خاص غير معروف {%1} (المعروف: page_number, "
+                                              "page_count, running_number, group_count, today)")
+                                   .arg(inner));
             }
             p.special = *special;
             p.kind = Part::Kind::Special;
@@ -644,9 +680,9 @@ Result<ReportDefinition> parse_report(const QByteArray& json) {
         // The offset counts bytes; a line number is what an editor shows.
         const int line = int(json.left(error.offset).count('\n')) + 1;
         return Result<ReportDefinition>::fail(
-            QStringLiteral("ملف التقرير ليس JSON صحيحاً (السطر %1): %2")
-                .arg(line)
-                .arg(isolate(error.errorString())));
+            QStringLiteral("ملف التقرير ليس %1 صحيحاً (السطر %2): %3")
+                .arg(isolate(QStringLiteral("JSON")), isolate(QString::number(line)),
+                     json_error_text(error.error)));
     }
     if (!doc.isObject())
         return Result<ReportDefinition>::fail(
@@ -695,13 +731,16 @@ Result<ReportDefinition> load_report_file(const QString& path) {
     if (!file.exists())
         return Result<ReportDefinition>::fail(
             QStringLiteral("ملف التقرير غير موجود: %1").arg(isolate_path(path)));
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<ReportDefinition>::fail(QStringLiteral("تعذر فتح ملف التقرير %1: %2")
-                                                  .arg(isolate_path(path), file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Arabic first; the system's own words only on a line of their own.
+        const QString why = QFileInfo(path).isReadable() ? QStringLiteral("تعذر فتحه")
+                                                         : QStringLiteral("لا إذن بقراءته");
+        return Result<ReportDefinition>::fail(QStringLiteral("تعذر فتح ملف التقرير %1: %2\n%3")
+                                                  .arg(isolate_path(path), why, file.errorString()));
+    }
     auto r = parse_report(file.readAll());
     if (!r.ok())
-        return Result<ReportDefinition>::fail(r.error() + QStringLiteral("\n") +
-                                              isolate_path(path));
+        return Result<ReportDefinition>::fail(r.error() + QStringLiteral("\n") + isolate_path(path));
     return r;
 }
 

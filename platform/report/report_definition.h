@@ -33,7 +33,16 @@ struct TextTemplate {
     };
     std::vector<Part> parts;
 
-    static Result<TextTemplate> parse(const QString& text, const QString& place);
+    // Where a text does not read: the 1-based position of the brace at fault and
+    // what is wrong there, for an editor to point at.
+    struct Problem {
+        int position = 0;
+        QString what;
+    };
+    // place names the text in the file's messages; problem, when given, is set on
+    // failure.
+    static Result<TextTemplate> parse(const QString& text, const QString& place,
+                                      Problem* problem = nullptr);
     bool uses(Special s) const;
     bool operator==(const TextTemplate&) const = default;
 };

@@ -399,6 +399,14 @@ def designer_class_list(scene):
     program.key("ctrl+s")
     wait_for(lambda: report_heading(report) == (NEW_TITLE, NEW_TITLE),
              "the new title saved in %s" % report, timeout=10)
+    wait_for(lambda: desktop.windows_named(title), "the designer showing the save")
+    # One history for the window: a letter typed in the title box after the save
+    # and undone there by ctrl+z leaves the report as it was saved (the box's own
+    # undo would empty it and count that as a change).
+    program.type("X")
+    wait_for(lambda: desktop.windows_named(title + " *"), "the designer showing the change")
+    program.key("ctrl+z")
+    wait_for(lambda: desktop.windows_named(title), "the change undone to the saved report")
     # Saved: it closes without a question.
     desktop.xdotool("windowactivate", "--sync", designer, check=False)
     program.key("alt+F4")

@@ -1,10 +1,11 @@
 // Tawlex starts the report designer: the program is found beside Tawlex or in
-// the build tree, it gets the report's full path as its one argument (none for
-// a new report) through an argument list, and every launch point of the print
-// area and the evaluation sheet starts it on its current report. A stand-in
-// program records the arguments it really received.
+// the build tree, it gets the report's full path (none for a new report) and
+// the sort the print runs with through an argument list, and every launch point
+// of the print area and the evaluation sheet starts it on its current report. A
+// stand-in program records the arguments it really received.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,7 @@ using report::designer_arguments;
 using report::designer_program;
 
 const QString kSchool = QStringLiteral("مدرسة النموذج");
+const QString kNameSort = QStringLiteral("+{student.arbic_name}");
 
 // Puts the stand-in where a designer program would be.
 void place_stand_in(const QString& path) {
@@ -63,6 +65,12 @@ TEST(DesignerProgram, IsFoundBesideTawlexOrInTheBuildTree) {
     EXPECT_EQ(designer_arguments(QString()), QStringList());
     EXPECT_EQ(designer_arguments(QStringLiteral("/cr/REPORT/كشف.rpt")),
               QStringList{QStringLiteral("/cr/REPORT/كشف.rpt")});
+    EXPECT_EQ(
+        designer_arguments(QStringLiteral("/cr/REPORT/كشف.rpt"), kNameSort),
+        (QStringList{QStringLiteral("--sort=") + kNameSort, QStringLiteral("/cr/REPORT/كشف.rpt")}));
+    // A relative name is made absolute, so it cannot read as an option.
+    EXPECT_EQ(designer_arguments(QStringLiteral("--sort=x.rpt")),
+              QStringList{QDir::current().absoluteFilePath(QStringLiteral("--sort=x.rpt"))});
 }
 
 class DesignerLaunchTest : public ::testing::Test {
@@ -121,17 +129,21 @@ TEST_F(DesignerLaunchTest, ThePrintAreaStartsItOnTheCurrentReport) {
     ASSERT_FALSE(grade_report.isEmpty());
     // The icon of the grade modes and the edit button.
     ASSERT_FALSE(host.find<QToolButton>("Image4")->isHidden());
+    // The preview orders the rows as the print: by name while the box is ticked.
+    const QString by_name = QStringLiteral("--sort=") + kNameSort;
     host.find<QToolButton>("Image4")->click();
-    EXPECT_EQ(started_with(), QStringList{grade_report});
+    EXPECT_EQ(started_with(), (QStringList{by_name, grade_report}));
+    host.find<QCheckBox>("Check6")->setChecked(false);
     host.find<QPushButton>("Command8")->click();
     EXPECT_EQ(started_with(), QStringList{grade_report});
+    host.find<QCheckBox>("Check6")->setChecked(true);
 
     // Group forms: the report chosen in the list.
     host.parts.Command7->click();
     const QString group_report = host.area->current_report();
     ASSERT_TRUE(group_report.contains(QStringLiteral("/REPORT/")));
     host.find<QPushButton>("Command8")->click();
-    EXPECT_EQ(started_with(), QStringList{group_report});
+    EXPECT_EQ(started_with(), (QStringList{by_name, group_report}));
 
     // A new report: the template's copy.
     test::ScriptedDialogs dialogs;
@@ -139,7 +151,21 @@ TEST_F(DesignerLaunchTest, ThePrintAreaStartsItOnTheCurrentReport) {
     host.find<QPushButton>("Command3")->click();
     const QString copy = data_folder::path(QStringLiteral("REPORT/قائمة الرحلة.rpt"));
     EXPECT_TRUE(QFile::exists(copy));
-    EXPECT_EQ(started_with(), QStringList{copy});
+    EXPECT_EQ(started_with(), (QStringList{by_name, copy}));
+}
+
+TEST_F(DesignerLaunchTest, OneStudentsFormsKeepTheSortTheLastPrintLeft) {
+    test::FakeHost host(kSchool);
+    host.start();
+    host.parts.Command5->click();
+    const QString form = host.area->current_report();
+    ASSERT_FALSE(form.isEmpty());
+    host.find<QPushButton>("Command8")->click();
+    EXPECT_EQ(started_with(), QStringList{form});       // no print yet: the report's own order
+    host.area->cr().set_sort_fields(0, kNameSort);      // as a grade's print leaves it
+    host.find<QCheckBox>("Check6")->setChecked(false);  // which this print does not read
+    host.find<QPushButton>("Command8")->click();
+    EXPECT_EQ(started_with(), (QStringList{QStringLiteral("--sort=") + kNameSort, form}));
 }
 
 TEST_F(DesignerLaunchTest, WithoutACurrentReportItStartsOnANewOne) {
@@ -149,7 +175,7 @@ TEST_F(DesignerLaunchTest, WithoutACurrentReportItStartsOnANewOne) {
     host.start();
     ASSERT_TRUE(host.area->current_report().isEmpty());
     host.find<QPushButton>("Command8")->click();
-    EXPECT_EQ(started_with(), QStringList());
+    EXPECT_EQ(started_with(), QStringList{QStringLiteral("--sort=") + kNameSort});
 }
 
 TEST_F(DesignerLaunchTest, TheEvaluationSheetStartsItOnItsReport) {

@@ -12,10 +12,12 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -23,10 +25,15 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
+#include "platform/report/report_control.h"
+#include "platform/report/report_layout.h"
 #include "platform/report/report_writer.h"
 #include "platform/settings.h"
+#include "printing/report_runs.h"
+#include "shell/stages.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
@@ -216,6 +223,31 @@ TEST_F(DesignerWindowTest, AReportThatDoesNotLoadIsItsPlaceAndNothingIsWritten) 
     EXPECT_TRUE(missing.error().contains(QStringLiteral("غير موجود")));
 }
 
+TEST_F(DesignerWindowTest, AReadOnlyReportIsWrittenOnlyAfterAskingAndStaysReadOnly) {
+    test::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    ASSERT_TRUE(QFile::setPermissions(class_list, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                      QFileDevice::ReadOther));
+    const QByteArray before = read(class_list);
+    ASSERT_TRUE(w.model().set_title(QStringLiteral("من المحرر")).ok());
+
+    dialogs.expect_message(Answer::No, QStringLiteral("للقراءة فقط"));
+    EXPECT_FALSE(w.save());
+    EXPECT_EQ(read(class_list), before);
+    EXPECT_TRUE(w.model().modified());
+
+    dialogs.expect_message(Answer::Yes, QStringLiteral("للقراءة فقط"));
+    EXPECT_TRUE(w.save());
+    EXPECT_FALSE(w.model().modified());
+    EXPECT_TRUE(read(class_list).contains("من المحرر"));
+    EXPECT_TRUE(marked_read_only(class_list));
+    EXPECT_EQ(QFileInfo(class_list).permissions() &
+                  (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 TEST_F(DesignerWindowTest, ClosingWithChangesAsksFirst) {
     test::ScriptedDialogs dialogs;
     DesignerWindow w;
@@ -311,14 +343,17 @@ TEST_F(DesignerWindowTest, ColumnsMoveByDragAndByButtonsAndWidthsChangeInTheirPa
               QStringLiteral("{student.nm}"));
     EXPECT_TRUE(find<QLabel>(w, "EditError")->text().isEmpty());
 
-    // A refused text is said in the window; leaving the box shows the report's text again.
+    // A refused text is said in the window; leaving the box keeps what was typed.
     type(value, QStringLiteral("{phone.gwal}"));
     EXPECT_FALSE(find<QLabel>(w, "EditError")->text().isEmpty());
     EXPECT_EQ(value->text(), QStringLiteral("{phone.gwal}"));
     EXPECT_EQ(report::template_text(w.model().definition().detail.columns[2].value),
               QStringLiteral("{student.nm}"));
     emit value->editingFinished();
-    EXPECT_EQ(value->text(), QStringLiteral("{student.nm}"));
+    EXPECT_EQ(value->text(), QStringLiteral("{phone.gwal}"));
+    // Another column shows its own value.
+    list->setCurrentRow(0);
+    EXPECT_EQ(value->text(), report::template_text(w.model().definition().detail.columns[0].value));
 }
 
 TEST_F(DesignerWindowTest, APreviewOfOneClassOrTheWholeGradeAsAPrintWouldSelectIt) {
@@ -356,12 +391,253 @@ TEST_F(DesignerWindowTest, APreviewOfOneClassOrTheWholeGradeAsAPrintWouldSelectI
     EXPECT_TRUE(find<QLabel>(w, "PreviewMessage")->text().contains(QStringLiteral("nosuch")));
 }
 
+// The lines of a report's pages, in order.
+QStringList lines_of(const report::RenderedReport& r) {
+    QStringList out;
+    for (const auto& page : r.pages) {
+        for (const auto& item : page.items) out << item.text;
+    }
+    return out;
+}
+
+TEST_F(DesignerWindowTest, ThePreviewShowsWhatThePrintPrintsAndSaysWhichSelection) {
+    // Last in class 1 by its running number, first by name.
+    test::add_student(kSchool, QStringLiteral("أحمد"), "4999", kFirst, "1", 999, "B انتظام");
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    auto* said = find<QLabel>(w, "PreviewSelection");
+    const QString sort = QStringLiteral("+{student.arbic_name}");
+    const QString one_class =
+        printing::one_class_formula(kFirst, QStringLiteral("1"), printing::stage_pattern("B"));
+    // Started without a sort (the evaluation sheet's print sets none): the report's order.
+    w.update_preview_now();
+    ASSERT_TRUE(w.preview().has_value());
+    QStringList lines = lines_of(*w.preview());
+    EXPECT_GT(lines.indexOf(QStringLiteral("أحمد")), lines.indexOf(QStringLiteral("طالب 29")));
+    EXPECT_EQ(said->text(), QStringLiteral("المعاينة كما يطبع البرنامج: %1، الفصل %2، بترتيب "
+                                           "التقرير")
+                                .arg(kFirst, isolate(QStringLiteral("1"))));
+
+    // Started by a print that sorts by name: the page the print makes, line for line.
+    w.set_print_sort(sort);
+    w.update_preview_now();
+    ASSERT_TRUE(w.preview().has_value());
+    lines = lines_of(*w.preview());
+    EXPECT_LT(lines.indexOf(QStringLiteral("أحمد")), lines.indexOf(QStringLiteral("طالب 0")));
+    report::ReportRun run;
+    run.report_file = class_list;
+    run.selection_formula = one_class;
+    run.sort_fields = {sort};
+    run.grade_names = stage_grade_names(QStringLiteral("B"));
+    auto printed = report::render_report(run);
+    ASSERT_TRUE(printed.ok()) << printed.error().toStdString();
+    EXPECT_EQ(lines, lines_of(*printed));
+    EXPECT_TRUE(said->text().endsWith(QStringLiteral("مرتبة تصاعدياً حسب اسم الطالب")))
+        << said->text().toStdString();
+
+    // The report's own selection, which the print replaces, on request.
+    ASSERT_TRUE(w.model().set_selection(QStringLiteral("{student.fasel} = '2'")).ok());
+    auto* own = find<QCheckBox>(w, "PreviewOwnSelection");
+    ASSERT_TRUE(own->isEnabled());
+    own->setChecked(true);
+    EXPECT_FALSE(find<QComboBox>(w, "PreviewGrade")->isEnabled());
+    EXPECT_FALSE(find<QComboBox>(w, "PreviewClass")->isEnabled());
+    w.update_preview_now();
+    ASSERT_TRUE(w.preview().has_value());
+    lines = lines_of(*w.preview());
+    EXPECT_FALSE(lines.contains(QStringLiteral("طالب 5")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("طالب 35")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("طالب 62")));  // class 2 of the second grade too
+    EXPECT_LT(lines.indexOf(QStringLiteral("طالب 35")), lines.indexOf(QStringLiteral("طالب 40")));
+    EXPECT_TRUE(said->text().contains(QStringLiteral("شرط التقرير الخاص")));
+    EXPECT_TRUE(said->text().contains(isolate(QStringLiteral("{student.fasel} = '2'"))));
+    own->setChecked(false);
+    EXPECT_TRUE(find<QComboBox>(w, "PreviewGrade")->isEnabled());
+}
+
 TEST_F(DesignerWindowTest, AReportWithoutStudentsPreviewsWithItsOwnSelection) {
     DesignerWindow w;
     ASSERT_TRUE(w.open_file(data_folder::path(QStringLiteral("mow/تعريف.rpt"))).ok());
     EXPECT_FALSE(find<QComboBox>(w, "PreviewGrade")->isEnabled());
     w.update_preview_now();
     EXPECT_TRUE(w.preview().has_value()) << find<QLabel>(w, "PreviewMessage")->text().toStdString();
+}
+
+TEST_F(DesignerWindowTest, FieldsShowTheirArabicCaptionsAndAreChosenByThem) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    w.select_node(Node{Node::Kind::Groups});
+    auto* field = find<QComboBox>(w, "NewGroupField");
+    const std::pair<const char*, QString> captions[] = {
+        {"{student.safe}", QStringLiteral("الصف")},
+        {"{student.fasel}", QStringLiteral("الفصل")},
+        {"{student.nzam}", QStringLiteral("النظام الدراسي")},
+        {"{student.nm}", QStringLiteral("ترتيب الطالب")},
+        {"{student.enrol_status}", QStringLiteral("حالة القيد")},
+        // An Arabic column name is its own caption, kept in its order.
+        {"{تنسيق.اسم المدرسة}", QString()},
+    };
+    for (const auto& [f, caption] : captions) {
+        SCOPED_TRACE(f);
+        const int at = field->findData(QString::fromUtf8(f));
+        ASSERT_GE(at, 0);
+        const QString shown = isolate(QString::fromUtf8(f));
+        EXPECT_EQ(field->itemText(at),
+                  caption.isEmpty() ? shown : caption + QStringLiteral("  ") + shown);
+    }
+
+    // Chosen by its caption, the field is what the report gets.
+    field->setCurrentIndex(field->findData(QStringLiteral("{student.nzam}")));
+    find<QPushButton>(w, "AddGroup")->click();
+    EXPECT_TRUE(find<QLabel>(w, "EditError")->text().isEmpty())
+        << find<QLabel>(w, "EditError")->text().toStdString();
+    ASSERT_EQ(w.model().definition().groups.size(), 3u);
+    EXPECT_EQ(w.model().definition().groups.back().field.text(), QStringLiteral("{student.nzam}"));
+    // Its page shows the caption; leaving the box as shown changes nothing.
+    ASSERT_EQ(w.current_node(), (Node{Node::Kind::Group, 2}));
+    auto* group_field = find<QComboBox>(w, "GroupField");
+    EXPECT_TRUE(group_field->currentText().startsWith(QStringLiteral("النظام الدراسي")));
+    const int steps = w.model().undo_stack()->count();
+    emit group_field->lineEdit()->editingFinished();
+    EXPECT_EQ(w.model().undo_stack()->count(), steps);
+    EXPECT_TRUE(find<QLabel>(w, "EditError")->text().isEmpty());
+    // The tree names the group the same way.
+    auto* tree = find<QTreeWidget>(w, "StructureTree");
+    EXPECT_EQ(tree->currentItem()->text(0),
+              QStringLiteral("المجموعة 3: النظام الدراسي  ") +
+                  isolate(QStringLiteral("{student.nzam}")));
+}
+
+TEST_F(DesignerWindowTest, EachPartsPageShowsFromItsTop) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    w.resize(1100, 560);
+    w.show();
+    auto* area = find<QScrollArea>(w, "PropertyArea");
+    w.select_node(Node{Node::Kind::Data});
+    QApplication::processEvents();
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "the data page is longer than its area";
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    for (const auto& [node, box] :
+         {std::pair{Node{Node::Kind::Page}, "TitleEdit"},
+          std::pair{Node{Node::Kind::Element, -1, kTitleCell}, "TextEdit"},
+          std::pair{Node{Node::Kind::Data}, "DataFiles"}}) {
+        SCOPED_TRACE(box);
+        w.select_node(node);
+        QApplication::processEvents();
+        EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+        EXPECT_FALSE(w.findChild<QWidget*>(QString::fromLatin1(box))->visibleRegion().isEmpty());
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    }
+}
+
+// A box whose text the report refuses keeps it when the user leaves it, marked,
+// with a message that says what is wrong and where; another part shows the report.
+TEST_F(DesignerWindowTest, ARefusedEditKeepsTheTypedTextAndSaysWhatIsWrongWhere) {
+    struct Case {
+        const char* name;
+        Node node;
+        const char* box;
+        QString typed;
+        QStringList says;
+    };
+    const Case cases[] = {
+        {"a selection with a quote left open",
+         Node{Node::Kind::Data},
+         "SelectionEdit",
+         QStringLiteral("{student.safe} = 'الأول"),
+         {QStringLiteral("شرط الاختيار"), QStringLiteral("الحرف 18")}},
+        {"a heading with a field left open",
+         Node{Node::Kind::Element, -1, kTitleCell},
+         "TextEdit",
+         QStringLiteral("كشف {student.fasel"),
+         {QStringLiteral("النص"), QStringLiteral("الحرف ") + isolate(QStringLiteral("5"))}},
+        {"a column value of a table not read",
+         Node{Node::Kind::Detail},
+         "ColumnValue",
+         QStringLiteral("{phone.gwal}"),
+         {isolate(QStringLiteral("{phone.gwal}")), QStringLiteral("صفحة البيانات")}},
+        {"a shading that is no colour",
+         Node{Node::Kind::Detail},
+         "HeadingFill",
+         QStringLiteral("رمادي"),
+         {QStringLiteral("لون التظليل")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignerWindow w;
+        ASSERT_TRUE(w.open_file(class_list).ok());
+        w.select_node(c.node);
+        auto* box = find<QLineEdit>(w, c.box);
+        const QString before = box->text();
+        type(box, c.typed);
+        emit box->editingFinished();
+
+        EXPECT_EQ(box->text(), c.typed);
+        const QString said = find<QLabel>(w, "EditError")->text();
+        for (const QString& part : c.says) EXPECT_TRUE(said.contains(part)) << said.toStdString();
+        // Not the file's fault, and no place inside the file.
+        EXPECT_FALSE(said.contains(QStringLiteral("ملف التقرير"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("data."))) << said.toStdString();
+        EXPECT_EQ(box->toolTip(), said);
+
+        // Another edit redraws the page; the typed text stays.
+        ASSERT_TRUE(w.model().set_title(QStringLiteral("عنوان آخر")).ok());
+        EXPECT_EQ(box->text(), c.typed);
+        EXPECT_FALSE(box->toolTip().isEmpty());
+
+        // Another part and back: the report's text (what typing it took), unmarked.
+        w.select_node(Node{Node::Kind::Page});
+        w.select_node(c.node);
+        EXPECT_NE(box->text(), c.typed);
+        EXPECT_TRUE(box->text().isEmpty() || c.typed.startsWith(box->text()) ||
+                    box->text() == before);
+        EXPECT_TRUE(box->toolTip().isEmpty());
+    }
+}
+
+// One undo history for the window: the keys and the menu of a text box undo the
+// report's edits, not the box's own typing, and record nothing themselves.
+TEST_F(DesignerWindowTest, UndoInATextBoxIsTheWindowsUndo) {
+    test::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QString original = w.model().definition().title;
+    auto* title = find<QLineEdit>(w, "TitleEdit");
+    type(title, QStringLiteral("كشف"));
+    find<QPushButton>(w, "SaveButton")->click();
+    ASSERT_FALSE(w.model().modified());
+    type(title, QStringLiteral("كشف الفصل"));
+    ASSERT_EQ(w.model().undo_stack()->count(), 2);
+
+    title->setFocus();
+    QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.model().definition().title, QStringLiteral("كشف"));  // the saved title
+    EXPECT_EQ(title->text(), QStringLiteral("كشف"));
+    EXPECT_FALSE(w.model().modified());
+    QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.model().definition().title, original);
+    EXPECT_EQ(title->text(), original);
+    QTest::keyClick(title, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(title->text(), QStringLiteral("كشف"));
+    EXPECT_EQ(w.model().undo_stack()->count(), 2);  // undoing recorded nothing
+
+    // The box's menu: its undo entry is the window's too.
+    QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(4, 4),
+                                 title->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(title, &menu_event);
+    auto* menu = title->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    auto* undo = menu->findChild<QAction*>(QStringLiteral("edit-undo"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(title->text(), original);
+    EXPECT_EQ(w.model().undo_stack()->count(), 2);
+    menu->close();
 }
 
 TEST_F(DesignerWindowTest, EveryControlHasItsName) {

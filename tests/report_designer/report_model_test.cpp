@@ -8,17 +8,25 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/stat.h>
 
+#include "platform/bidi_text.h"
+#include "platform/column_captions.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/report/report_control.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_writer.h"
+#include "platform/schema.h"
 #include "printing/evaluation/skills_database.h"
 #include "printing/groups/group_store.h"
 #include "tests/support/test_env.h"
+#include "utilities/report_designer/preview_source.h"
 #include "utilities/report_designer/report_file.h"
 
 namespace tawlex::designer {
@@ -423,6 +431,177 @@ TEST(ReportModel, TypingInOneBoxIsOneStepAndASaveEndsIt) {
     ASSERT_TRUE(model.set_title(model.definition().title).ok());
     EXPECT_EQ(model.undo_stack()->count(), 3);
     EXPECT_TRUE(model.undo_stack()->canRedo());
+}
+
+// What a refused typed text says: the box, what is wrong and where, in the
+// designer's words; never the file's fault or a place inside the file.
+TEST(ReportModel, ARefusedTypedTextSaysWhatIsWrongAndWhere) {
+    const std::vector<std::tuple<const char*, std::function<Status(ReportModel&)>, QStringList>>
+        cases{
+            {"a field left open in a heading",
+             [](ReportModel& m) { return m.set_text(kTitleCell, QStringLiteral("كشف {student")); },
+             {QStringLiteral("النص"), QStringLiteral("الحرف ") + isolate(QStringLiteral("5")),
+              QStringLiteral("حقل لم يغلق")}},
+            {"a closing brace without its opening one",
+             [](ReportModel& m) { return m.set_text(kTitleCell, QStringLiteral("كشف }")); },
+             {QStringLiteral("النص"), QStringLiteral("الحرف ") + isolate(QStringLiteral("5"))}},
+            {"an unknown special field in a column",
+             [](ReportModel& m) { return m.set_column_value(0, QStringLiteral("{nosuch}")); },
+             {QStringLiteral("قيمة العمود"), QStringLiteral("حقل خاص غير معروف")}},
+            {"a selection with one quote",
+             [](ReportModel& m) {
+                 return m.set_selection(QStringLiteral("{student.safe} = 'الأول"));
+             },
+             {QStringLiteral("شرط الاختيار"), QStringLiteral("الحرف 18")}},
+            {"a selection on a table not read",
+             [](ReportModel& m) { return m.set_selection(QStringLiteral("{phone.gwal} = '1'")); },
+             {isolate(QStringLiteral("{phone.gwal}")), QStringLiteral("صفحة البيانات")}},
+            {"a group on a table not read",
+             [](ReportModel& m) { return m.add_group(field("tech", "name"), false); },
+             {isolate(QStringLiteral("{tech.name}")), QStringLiteral("صفحة البيانات")}},
+        };
+    for (const auto& [name, edit, says] : cases) {
+        SCOPED_TRACE(name);
+        ReportModel model;
+        model.reset(class_list());
+        const Status s = edit(model);
+        ASSERT_FALSE(s.ok());
+        for (const QString& part : says)
+            EXPECT_TRUE(s.error().contains(part)) << s.error().toStdString();
+        EXPECT_TRUE(s.error().contains(QStringLiteral("التقرير لم يتغير")));
+        for (const char* internal : {"ملف التقرير", "data.", "page_header", "detail."})
+            EXPECT_FALSE(s.error().contains(QString::fromUtf8(internal)))
+                << s.error().toStdString();
+        EXPECT_FALSE(model.modified());
+    }
+}
+
+TEST(FieldLabel, AColumnShowsItsArabicCaptionBesideItsIsolatedName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{student.safe}", "الصف"},
+        {"{student.fasel}", "الفصل"},
+        {"{student.nzam}", "النظام الدراسي"},
+        {"{student.nm}", "ترتيب الطالب"},
+        {"{student.enrol_status}", "حالة القيد"},
+        {"{Student.SAFE}", "الصف"},  // names compared as the engine compares them
+        {"{phone.gwal}", "رقم جوال ولي امر"},
+        {"{tech.gwall}", "رقم الجوال"},
+        {"{info.sn}", "اسم المستخدم"},
+        {"{page_number}", "رقم الصفحة"},
+        // Arabic column names need no caption; nor does what is not a field.
+        {"{تنسيق.اسم المدرسة}", ""},
+        {"{student.الصف}", ""},
+        {"student.safe", ""},
+    };
+    for (const auto& [f, caption] : cases) {
+        SCOPED_TRACE(f);
+        const QString shown = isolate(QString::fromUtf8(f));
+        EXPECT_EQ(field_label(QString::fromUtf8(f)),
+                  *caption ? QString::fromUtf8(caption) + QStringLiteral("  ") + shown : shown);
+    }
+}
+
+// The students working table is named by the same captions: each of its columns
+// holds the column of student or phone whose caption names it.
+TEST(FieldLabel, TheWorkingTableIsNamedByTheCaptionsOfWhatItHolds) {
+    const QStringList working = schema::working_table_columns();
+    for (const auto& source : schema::working_table_sources()) {
+        SCOPED_TRACE(source.column.toStdString());
+        EXPECT_EQ(schema::column_caption(source.table, source.column), source.caption);
+        EXPECT_TRUE(working.contains(source.caption));
+    }
+}
+
+// A report file that is not JSON: the reader's complaint in Arabic, with its line.
+TEST(ReportFile, AFileThatIsNotJsonSaysWhatIsWrongInArabic) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\"title\":", "كائن لم يغلق"},
+        {"{\"a\": [1, 2}", "قائمة لم تغلق"},
+        {"{\"title\" \"x\"}", "تنقص النقطتان"},
+        {"[1 2]", "تنقص الفاصلة"},
+        {"{\n\"title\": tru\n}", "قيمة غير صحيحة"},
+        {"{\"title\": x}", "رقم غير صحيح"},
+        {"{\"page\": 1", "في وسط رقم"},
+        {"{\"title\": \"x", "نص لم يغلق"},
+        {"{\"title\": \"\xff\"}", "ترميز"},
+        {"{} {}", "بقية زائدة"},
+    };
+    QTemporaryDir dir;
+    for (const auto& [bytes, says] : cases) {
+        SCOPED_TRACE(bytes);
+        const QString path = dir.filePath(QStringLiteral("تقرير.rpt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        ReportFile file;
+        const auto opened = file.open(path);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_TRUE(opened.error().contains(QString::fromUtf8(says)))
+            << opened.error().toStdString();
+        QJsonParseError english;
+        QJsonDocument::fromJson(bytes, &english);
+        EXPECT_FALSE(opened.error().contains(english.errorString()))
+            << opened.error().toStdString();
+    }
+    // The line an editor shows, kept in its place in the sentence.
+    const QString path = dir.filePath(QStringLiteral("سطور.rpt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\n\"title\": \"x\",\n\"page\" 1\n}");
+    f.close();
+    ReportFile file;
+    EXPECT_TRUE(
+        file.open(path).error().contains(QStringLiteral("السطر ") + isolate(QStringLiteral("3"))));
+
+    // A file that does not open: the system's words only on a detail line.
+    const QString folder = dir.filePath(QStringLiteral("مجلد.rpt"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList lines = file.open(folder).error().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("تعذر فتح ملف التقرير %1: تعذر فتحه").arg(isolate(folder)));
+}
+
+// The permission bits of a file, as ls shows them.
+unsigned mode_of(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Saving keeps the report file's permission bits; a file its owner marked
+// read-only is written only when the user agreed, and stays read-only. Root may
+// write any file, so the bits decide, not the right to write.
+TEST(ReportFile, SavingKeepsTheFilesModeAndAReadOnlyFileIsWrittenOnlyWhenAgreed) {
+    QTemporaryDir dir;
+    for (const unsigned mode : {0640u, 0600u, 0664u, 0444u, 0440u}) {
+        SCOPED_TRACE(mode);
+        const QString path = dir.filePath(QStringLiteral("كشف %1.rpt").arg(mode, 0, 8));
+        ReportFile file;
+        ASSERT_TRUE(file.save(class_list(), path).ok());
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        ASSERT_TRUE(file.open(path).ok());
+        ReportDefinition changed = class_list();
+        changed.title = QStringLiteral("عنوان جديد");
+        const bool read_only = !(mode & 0200);
+        EXPECT_EQ(marked_read_only(path), read_only);
+
+        const QByteArray before = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const Status kept = file.save(changed, path);
+        EXPECT_EQ(kept.ok(), !read_only);
+        if (read_only) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), before);
+            EXPECT_TRUE(file.save(changed, path, ReadOnlyFile::Replace).ok());
+        }
+        EXPECT_EQ(mode_of(path), mode);
+        auto saved = report::load_report_file(path);
+        ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+        EXPECT_EQ(saved->title, QStringLiteral("عنوان جديد"));
+    }
 }
 
 TEST(ReportModel, ANewReportIsAReportTheFileFormatAccepts) {

@@ -29,11 +29,13 @@ class RecordingLauncher : public report::DesignerLauncher {
 public:
     RecordingLauncher() { report::set_designer_launcher(this); }
     ~RecordingLauncher() override { report::set_designer_launcher(nullptr); }
-    bool open(const QString& path) override {
+    bool open(const QString& path, const QString& sort_field) override {
         opened << path;
+        sorts << sort_field;
         return succeed;
     }
     QStringList opened;
+    QStringList sorts;  // the sort field of each, in the same order
     bool succeed = true;
 };
 

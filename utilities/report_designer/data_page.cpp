@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "page_widgets.h"
+#include "platform/bidi_text.h"
 #include "platform/dialogs.h"
 #include "platform/report/report_writer.h"
 #include "preview_source.h"
@@ -26,13 +27,13 @@ namespace {
 
 QString join_title(const Join& j) {
     return QStringLiteral("%1  (%2 = %3، %4)")
-        .arg(j.table.name, j.left.text(), j.right.text(),
+        .arg(j.table.name, field_label(j.left.text()), field_label(j.right.text()),
              j.inner ? QStringLiteral("داخلي") : QStringLiteral("يسار"));
 }
 
 QString sort_title(const SortKey& k) {
     return (k.descending ? QStringLiteral("تنازلي: ") : QStringLiteral("تصاعدي: ")) +
-           k.field.text();
+           field_label(k.field.text());
 }
 
 }  // namespace
@@ -81,7 +82,13 @@ QWidget* DataPage::build_files() {
     });
     connect(m_files, &QListWidget::itemChanged, this, [this] {
         QStringList files;
-        for (int i = 0; i < m_files->count(); ++i) files << m_files->item(i)->text().trimmed();
+        // The names are shown isolated (a path keeps its order in the list); the
+        // marks are no part of the name.
+        for (int i = 0; i < m_files->count(); ++i) {
+            QString name = m_files->item(i)->text();
+            name.remove(QChar(0x2068)).remove(QChar(0x2069));
+            files << name.trimmed();
+        }
         check(m_model->set_data_files(files));
     });
     return files_box;
@@ -100,7 +107,8 @@ QWidget* DataPage::build_main_table() {
     table_form->addRow(QStringLiteral("الجدول"), m_table);
 
     auto apply_table = [this] {
-        check(m_model->set_main_table({m_table->currentText().trimmed(), m_table_file->value()}));
+        check(m_model->set_main_table({m_table->currentText().trimmed(), m_table_file->value()}),
+              true, m_table);
     };
     connect(m_table, &QComboBox::activated, this, apply_table);
     connect(m_table->lineEdit(), &QLineEdit::editingFinished, this, [this, apply_table] {
@@ -158,8 +166,8 @@ QWidget* DataPage::build_joins() {
         show_value(m_join_file, j.table.file);
         fill_tables(m_join_table, j.table.file);
         show_combo_text(m_join_table, j.table.name);
-        show_combo_text(m_join_left, j.left.text());
-        show_combo_text(m_join_right, j.right.text());
+        show_field(m_join_left, j.left.text());
+        show_field(m_join_right, j.right.text());
         show_data(m_join_type, j.inner ? 1 : 0);
     });
     connect(m_join_file, &QSpinBox::valueChanged, this,
@@ -170,7 +178,8 @@ QWidget* DataPage::build_joins() {
         const QString kept = m_join_right->currentText();
         QSignalBlocker b(m_join_right);
         m_join_right->clear();
-        m_join_right->addItems(fields_of_table(probe, {table.trimmed(), m_join_file->value()}));
+        for (const QString& f : fields_of_table(probe, {table.trimmed(), m_join_file->value()}))
+            m_join_right->addItem(field_label(f), f);
         m_join_right->setCurrentText(kept);
     });
     connect(add_join, &QPushButton::clicked, this, [this] {
@@ -230,7 +239,8 @@ QWidget* DataPage::build_rows() {
     rows_layout->addWidget(note(rows_box, QStringLiteral("شرط الاختيار الخاص بالتقرير؛ يستبدله "
                                                          "البرنامج عند طباعة صف أو فصل أو اسم.")));
     m_selection = named(new QLineEdit(rows_box), "SelectionEdit");
-    m_selection->setPlaceholderText(QStringLiteral("مثل {student.nzam} LIKE 'A*'"));
+    m_selection->setPlaceholderText(
+        QStringLiteral("مثل %1").arg(isolate(QStringLiteral("{student.nzam} LIKE 'A*'"))));
     rows_layout->addWidget(m_selection);
     m_order = named(new QListWidget(rows_box), "OrderList");
     m_order->setMaximumHeight(70);
@@ -257,10 +267,8 @@ QWidget* DataPage::build_rows() {
     order_buttons->addStretch();
     rows_layout->addLayout(order_buttons);
 
-    connect(m_selection, &QLineEdit::editingFinished, this, [this] {
-        if (m_selection->text() != m_model->definition().selection)
-            check(m_model->set_selection(m_selection->text()));
-    });
+    connect(m_selection, &QLineEdit::editingFinished, this,
+            [this] { check(m_model->set_selection(m_selection->text()), true, m_selection); });
     auto order_edit = [this](const std::function<bool(std::vector<SortKey>&, int)>& change) {
         std::vector<SortKey> order = m_model->definition().order;
         const int row = m_order->currentRow();
@@ -268,9 +276,10 @@ QWidget* DataPage::build_rows() {
         check(m_model->set_order(order));
     };
     connect(add_order, &QPushButton::clicked, this, [this, order_edit] {
-        const auto field = field_of(m_order_field->currentText());
+        const auto field = field_of(chosen_field(m_order_field));
         if (!field) {
-            emit refused(QStringLiteral("اختر حقلاً للترتيب مثل {student.nm}"));
+            emit refused(QStringLiteral("اختر حقلاً للترتيب مثل %1")
+                             .arg(isolate(QStringLiteral("{student.nm}"))));
             return;
         }
         order_edit([&](std::vector<SortKey>& o, int) {
@@ -310,8 +319,8 @@ void DataPage::fill_tables(QComboBox* combo, int file) {
 Join DataPage::join_from_editor() const {
     Join j;
     j.table = {m_join_table->currentText().trimmed(), m_join_file->value()};
-    j.left = field_of(m_join_left->currentText()).value_or(FieldRef{});
-    j.right = field_of(m_join_right->currentText()).value_or(FieldRef{});
+    j.left = field_of(chosen_field(m_join_left)).value_or(FieldRef{});
+    j.right = field_of(chosen_field(m_join_right)).value_or(FieldRef{});
     j.inner = m_join_type->currentData().toInt() == 1;
     return j;
 }
@@ -323,7 +332,7 @@ void DataPage::show_node(const Node& node) {
         QSignalBlocker b(m_files);
         m_files->clear();
         for (const QString& f : d.data_files) {
-            auto* item = new QListWidgetItem(f, m_files);
+            auto* item = new QListWidgetItem(isolate(f), m_files);
             item->setFlags(item->flags() | Qt::ItemIsEditable);
         }
     }

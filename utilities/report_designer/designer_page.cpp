@@ -2,9 +2,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 #include "page_widgets.h"
+#include "platform/bidi_text.h"
 #include "platform/report/report_writer.h"
 #include "preview_source.h"
 
@@ -14,10 +16,21 @@ using namespace widgets;
 
 namespace {
 
+// The start of a text on one line, its fields isolated: a field keeps its own
+// order inside the Arabic caption ("{student.الفصل}" would read backwards).
 QString shortened(const QString& text) {
     QString t = text;
     t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return t.size() > 40 ? t.left(40) + QStringLiteral("…") : t;
+    if (t.size() > 40) t = t.left(40) + QStringLiteral("…");
+    static const QRegularExpression field(QStringLiteral("\\{[^{}]*\\}?"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = field.globalMatch(t); it.hasNext();) {
+        const auto m = it.next();
+        out += t.mid(at, m.capturedStart() - at) + isolate(m.captured());
+        at = m.capturedEnd();
+    }
+    return out + t.mid(at);
 }
 
 }  // namespace
@@ -70,11 +83,18 @@ QString element_title(const Element& e, bool cell) {
 DesignerPage::DesignerPage(ReportModel* model, FieldCatalog* fields, QWidget* parent)
     : QWidget(parent), m_model(model), m_fields(fields) {}
 
-bool DesignerPage::check(const Status& status, bool restore) {
+bool DesignerPage::check(const Status& status, bool restore, QWidget* box) {
+    if (box) mark_refused(box, status.ok() ? QString() : status.error());
     if (status.ok()) return true;
     emit refused(status.error());
     if (restore) show_node(m_node);
     return false;
+}
+
+void DesignerPage::forget_refused() {
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (is_refused(w)) mark_refused(w, QString());
+    }
 }
 
 void DesignerPage::settle(QLineEdit* box, const QString& text) {
@@ -88,9 +108,10 @@ void DesignerPage::fill_fields(QComboBox* combo, const QString& first, bool spec
     if (!first.isEmpty()) combo->addItem(first, QString());
     if (specials) {
         for (const auto& s : special_fields())
-            combo->addItem(s.label + QStringLiteral("  ") + s.field, s.field);
+            combo->addItem(field_label(s.field), s.field);
     }
-    for (const QString& f : m_fields->fields(m_model->definition())) combo->addItem(f, f);
+    for (const QString& f : m_fields->fields(m_model->definition()))
+        combo->addItem(field_label(f), f);
     if (combo->isEditable()) combo->setCurrentText(kept);
 }
 

@@ -33,6 +33,9 @@ public:
     DesignerPage(ReportModel* model, FieldCatalog* fields, QWidget* parent);
     // Shows the model's values for the node.
     virtual void show_node(const Node& node) = 0;
+    // The user went to another part of the report: boxes marked as refused show
+    // the report's values again when next shown.
+    void forget_refused();
 
 signals:
     void refused(const QString& reason);
@@ -42,10 +45,12 @@ signals:
 protected:
     // Reports a refused edit; the page then shows the model's values again,
     // except in a box being typed in: its text stays until the user leaves it, so
-    // a field can be typed brace by brace.
-    bool check(const Status& status, bool restore = true);
-    // When the user leaves a text box whose text the report refused: the box
-    // shows the report's text again.
+    // a field can be typed brace by brace. With box (a text box or an editable
+    // combo) the box keeps what was typed, marked as refused with the reason, until
+    // an edit of it is taken or the user goes to another part of the report.
+    bool check(const Status& status, bool restore = true, QWidget* box = nullptr);
+    // When the user leaves a text box: it shows the report's text again, unless
+    // that text was refused.
     void settle(QLineEdit* box, const QString& text);
     // The field list of a combo: an optional first entry, then the special
     // fields (when wanted) and the columns of the report's tables.

@@ -1,14 +1,17 @@
 #include "designer_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -17,6 +20,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "platform/bidi_text.h"
@@ -85,7 +89,9 @@ std::vector<TreeLine> tree_lines(const ReportModel& model) {
         Node group{Node::Kind::Group, g};
         const int at =
             add(groups,
-                QStringLiteral("المجموعة %1: %2").arg(g + 1).arg(d.groups[size_t(g)].field.text()),
+                QStringLiteral("المجموعة %1: %2")
+                    .arg(g + 1)
+                    .arg(field_label(d.groups[size_t(g)].field.text())),
                 group);
         add_band(at, {BandKind::GroupHeader, g}, band_title({BandKind::GroupHeader, g}));
         add_band(at, {BandKind::GroupFooter, g}, band_title({BandKind::GroupFooter, g}));
@@ -170,11 +176,11 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: #b00000"));
     page_layout->addWidget(m_error);
-    auto* page_scroll = named(new QScrollArea(page_panel), "PropertyArea");
-    page_scroll->setWidgetResizable(true);
+    m_page_scroll = named(new QScrollArea(page_panel), "PropertyArea");
+    m_page_scroll->setWidgetResizable(true);
     m_pages = named(new QStackedWidget, "PropertyPages");
-    page_scroll->setWidget(m_pages);
-    page_layout->addWidget(page_scroll, 1);
+    m_page_scroll->setWidget(m_pages);
+    page_layout->addWidget(m_page_scroll, 1);
     structure->setStretchFactor(0, 1);
     structure->setStretchFactor(1, 1);
 
@@ -225,6 +231,17 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     view_bar->addWidget(m_band_edges);
     view_bar->addStretch();
     preview_layout->addLayout(view_bar);
+    // The print replaces a student report's own selection; the user may still
+    // look at what it selects.
+    auto* selection_bar = new QHBoxLayout;
+    m_own_selection =
+        named(new QCheckBox(QStringLiteral("بشرط التقرير الخاص"), preview), "PreviewOwnSelection");
+    selection_bar->addWidget(m_own_selection);
+    m_preview_selection = named(new QLabel(preview), "PreviewSelection");
+    m_preview_selection->setWordWrap(true);
+    m_preview_selection->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    selection_bar->addWidget(m_preview_selection, 1);
+    preview_layout->addLayout(selection_bar);
     m_preview_message = named(new QLabel(preview), "PreviewMessage");
     m_preview_message->setWordWrap(true);
     m_preview_message->setStyleSheet(QStringLiteral("color: #b00000"));
@@ -246,7 +263,12 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     undo_action->setShortcut(QKeySequence::Undo);
     addAction(undo_action);
     auto* redo_action = new QAction(this);
-    redo_action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
+    // Ctrl+Y and the platform's redo keys, each once: a key bound twice is an
+    // ambiguous shortcut that does nothing (Ctrl+Y is the redo key on some).
+    QList<QKeySequence> redo_keys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redo_keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redo_keys.prepend(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redo_action->setShortcuts(redo_keys);
     addAction(redo_action);
     QUndoStack* stack = m_model.undo_stack();
     connect(save_action, &QAction::triggered, this, [this] { save(); });
@@ -260,6 +282,10 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     connect(stack, &QUndoStack::cleanChanged, this, [this] { update_title(); });
     m_undo->setEnabled(false);
     m_redo->setEnabled(false);
+    // A text box has an undo of its own: it would step past the report's history
+    // (back beyond a save) and record its undoing as a new edit. Its keys and menu
+    // entries are taken over for the window's history.
+    qApp->installEventFilter(this);
 
     connect(&m_model, &ReportModel::changed, this, &DesignerWindow::model_changed);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
@@ -277,6 +303,10 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
         schedule_preview();
     });
     connect(m_class, &QComboBox::activated, this, [this] { schedule_preview(); });
+    connect(m_own_selection, &QCheckBox::toggled, this, [this] {
+        update_preview_choices();
+        schedule_preview();
+    });
     connect(m_previous, &QPushButton::clicked, this, [this] {
         --m_page;
         draw_preview_page();
@@ -334,7 +364,18 @@ bool DesignerWindow::save() {
                    Buttons::YesNo, Icon::Exclamation, kTitle);
         if (a != Answer::Yes) return false;
     }
-    if (Status s = m_file.save(m_model.definition(), target); !s.ok()) {
+    // Marked read-only by its owner: root could write it silently, so ask first.
+    ReadOnlyFile read_only = ReadOnlyFile::Keep;
+    if (marked_read_only(target)) {
+        const Answer a =
+            msgbox(QStringLiteral("ملف التقرير للقراءة فقط\n%1\nهل تريد الكتابة فوقه بما في المحرر؟ "
+                                  "يبقى الملف للقراءة فقط بعد الحفظ.")
+                       .arg(isolate(QDir::toNativeSeparators(target))),
+                   Buttons::YesNo, Icon::Exclamation, kTitle);
+        if (a != Answer::Yes) return false;
+        read_only = ReadOnlyFile::Replace;
+    }
+    if (Status s = m_file.save(m_model.definition(), target, read_only); !s.ok()) {
         msgbox(s.error(), Buttons::Ok, Icon::Exclamation, kTitle);
         return false;
     }
@@ -402,8 +443,19 @@ void DesignerWindow::show_page_of(const Node& node) {
         const auto policy = p == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
         p->setSizePolicy(policy, policy);
     }
+    const bool another = !m_shown || !(*m_shown == node);
+    m_shown = node;
+    if (another) {
+        for (DesignerPage* p : m_page_of_kind) p->forget_refused();
+    }
     m_pages->setCurrentWidget(page);
     page->show_node(node);
+    // Another part's page starts at its top, not where the last one was scrolled to.
+    if (another) {
+        m_page_scroll->verticalScrollBar()->setValue(0);
+        m_page_scroll->horizontalScrollBar()->setValue(
+            m_page_scroll->horizontalScrollBar()->minimum());
+    }
 }
 
 void DesignerWindow::refused(const QString& reason) { m_error->setText(reason); }
@@ -413,16 +465,27 @@ void DesignerWindow::model_changed() {
     build_tree();
     if (auto node = current_node()) show_page_of(*node);
     update_title();
+    update_preview_choices();
+    schedule_preview();
+}
+
+void DesignerWindow::set_print_sort(const QString& sort_field) {
+    m_print_sort = sort_field;
+    schedule_preview();
+}
+
+void DesignerWindow::update_preview_choices() {
     const bool students = reads_students(m_model.definition());
-    m_grade->setEnabled(students);
-    m_class->setEnabled(students);
+    const bool print = students && !m_own_selection->isChecked();
+    m_own_selection->setEnabled(students);
+    m_grade->setEnabled(print);
+    m_class->setEnabled(print && m_grade->currentIndex() > 0);
     const QString tip = students ? QString()
                                  : QStringLiteral(
                                        "التقرير لا يقرأ جدول الطلاب؛ المعاينة بشرط "
                                        "اختياره الخاص");
     m_grade->setToolTip(tip);
     m_class->setToolTip(tip);
-    schedule_preview();
 }
 
 void DesignerWindow::update_title() {
@@ -432,7 +495,7 @@ void DesignerWindow::update_title() {
     setWindowTitle(kTitle + QStringLiteral(" - ") + name +
                    (m_model.modified() ? QStringLiteral(" *") : QString()));
     m_path->setText(path.isEmpty() ? QStringLiteral("تقرير جديد لم يحفظ بعد")
-                                   : QDir::toNativeSeparators(path));
+                                   : isolate(QDir::toNativeSeparators(path)));
 }
 
 void DesignerWindow::show_display_name() {
@@ -462,10 +525,19 @@ void DesignerWindow::schedule_preview() { m_preview_timer.start(); }
 
 void DesignerWindow::update_preview_now() {
     m_preview_timer.stop();
+    const ReportDefinition& def = m_model.definition();
     const QString stage = settings::read(QStringLiteral("MHARAH"));
-    const QString formula = preview_formula(m_model.definition(), stage, m_grade->currentText(),
-                                            m_class->currentText());
-    auto rendered = m_source.render(m_model.definition(), formula, stage_grade_names(stage));
+    // A student report prints with the print's selection and sort; its own, when
+    // asked for, and every other report's, with the report's own order.
+    const bool own = !reads_students(def) || m_own_selection->isChecked();
+    const QString formula =
+        own ? def.selection
+            : preview_formula(def, stage, m_grade->currentText(), m_class->currentText());
+    const QString sort = own ? QString() : m_print_sort;
+    m_preview_selection->setText(
+        own ? own_selection_description(formula)
+            : print_selection_description(m_grade->currentText(), m_class->currentText(), sort));
+    auto rendered = m_source.render(def, formula, stage_grade_names(stage), sort);
     if (!rendered.ok()) {
         m_preview.reset();
         m_preview_message->setText(QStringLiteral("لا تمكن المعاينة: ") + rendered.error());
@@ -531,6 +603,44 @@ bool DesignerWindow::may_discard() {
                             Buttons::YesNoCancel, Icon::Question, kTitle);
     if (a == Answer::Yes) return save();
     return a == Answer::No;
+}
+
+bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Every event of the program passes here: the cheap test first.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::ContextMenu) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+    if (type == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::Key_Y)) {
+            // Not overridden: the window's undo and redo actions take the key.
+            event->ignore();
+            return true;
+        }
+    } else if (event->type() == QEvent::ContextMenu) {
+        if (auto* box = qobject_cast<QLineEdit*>(watched)) {
+            QMenu* menu = box->createStandardContextMenu();
+            QUndoStack* stack = m_model.undo_stack();
+            // A box that can be edited starts its menu with undo and redo.
+            const QList<QAction*> actions = menu->actions();
+            for (int i = 0; !box->isReadOnly() && i < 2 && i < actions.size(); ++i) {
+                const bool undo = i == 0;
+                QAction* action = actions[i];
+                action->setObjectName(undo ? QStringLiteral("edit-undo")
+                                           : QStringLiteral("edit-redo"));
+                action->disconnect();
+                action->setEnabled(undo ? stack->canUndo() : stack->canRedo());
+                connect(action, &QAction::triggered, stack,
+                        undo ? &QUndoStack::undo : &QUndoStack::redo);
+            }
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+    }
+    return false;
 }
 
 void DesignerWindow::closeEvent(QCloseEvent* event) {

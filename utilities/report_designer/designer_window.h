@@ -39,6 +39,10 @@ public:
     // before writing over a file that changed on disk. False when nothing was saved.
     bool save();
 
+    // The sort the print that started the designer runs with (empty: the report's
+    // own order): the preview of the print's selection orders its rows by it.
+    void set_print_sort(const QString& sort_field);
+
     ReportModel& model() { return m_model; }
     const ReportFile& file() const { return m_file; }
     PreviewSource& preview_source() { return m_source; }
@@ -53,6 +57,9 @@ public:
     int preview_page() const { return m_page; }
 
 protected:
+    // Undo and redo keys and the undo entries of a text box's menu go to the
+    // report's one history, whatever has focus (see the constructor).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -65,6 +72,9 @@ private:
     void show_display_name();
     void fill_grades();
     void fill_classes();
+    // The preview's choices that apply to the report: the grade and class of a
+    // print, or its own selection.
+    void update_preview_choices();
     void schedule_preview();
     void draw_preview_page();
     // The preview follows the tree: the chosen element outlined, on a page that shows it.
@@ -84,7 +94,9 @@ private:
     QLabel* m_path = nullptr;
     QLineEdit* m_display_name = nullptr;
     QTreeWidget* m_tree = nullptr;
+    QScrollArea* m_page_scroll = nullptr;
     QStackedWidget* m_pages = nullptr;
+    std::optional<Node> m_shown;  // the node whose page shows
     QLabel* m_error = nullptr;
     std::vector<DesignerPage*> m_page_of_kind;  // by Node::Kind
     std::vector<Node> m_nodes;                  // by tree item
@@ -94,6 +106,9 @@ private:
     QPushButton* m_previous = nullptr;
     QPushButton* m_next = nullptr;
     QLabel* m_page_label = nullptr;
+    QCheckBox* m_own_selection = nullptr;
+    QLabel* m_preview_selection = nullptr;
+    QString m_print_sort;
     QLabel* m_preview_message = nullptr;
     QComboBox* m_zoom = nullptr;
     QCheckBox* m_band_edges = nullptr;

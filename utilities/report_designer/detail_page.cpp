@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "page_widgets.h"
+#include "platform/bidi_text.h"
 #include "platform/report/report_writer.h"
 
 namespace tawlex::designer {
@@ -97,11 +98,14 @@ DetailPage::DetailPage(ReportModel* model, FieldCatalog* fields, QWidget* parent
         const QString text = m_heading_fill->text().trimmed();
         const QColor fill = text.isEmpty() ? QColor() : QColor(text);
         if (!text.isEmpty() && !fill.isValid()) {
-            check(Status::fail(QStringLiteral("اكتب اللون هكذا #d9d9d9 أو اتركه فارغاً")));
+            check(Status::fail(
+                      QStringLiteral("لم يقبل التقرير لون التظليل: اكتب اللون هكذا %1 أو اتركه "
+                                     "فارغاً. التقرير لم يتغير.")
+                          .arg(isolate(QStringLiteral("#d9d9d9")))),
+                  true, m_heading_fill);
             return;
         }
-        if (fill != m_model->definition().detail.heading_fill)
-            check(m_model->set_heading_fill(fill));
+        check(m_model->set_heading_fill(fill), true, m_heading_fill);
     });
 
     connect(m_columns, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -137,9 +141,11 @@ DetailPage::DetailPage(ReportModel* model, FieldCatalog* fields, QWidget* parent
     connect(m_value, &QLineEdit::textEdited, this,
             [this](const QString& t) { check(m_model->set_column_value(m_column, t), false); });
     connect(m_value, &QLineEdit::editingFinished, this, [this] {
-        const auto& cols = m_model->definition().detail.columns;
-        if (m_column >= 0 && m_column < int(cols.size()))
-            settle(m_value, report::template_text(cols[size_t(m_column)].value));
+        if (m_column < 0 || m_column >= int(m_model->definition().detail.columns.size())) return;
+        // Left with a value the report refuses: it stays, marked, with the reason.
+        if (!check(m_model->set_column_value(m_column, m_value->text()), false, m_value)) return;
+        const Column& c = m_model->definition().detail.columns[size_t(m_column)];
+        settle(m_value, report::template_text(c.value));
     });
     connect(m_insert, &QComboBox::activated, this, [this](int index) {
         const QString field = m_insert->itemData(index).toString();
@@ -197,6 +203,9 @@ void DetailPage::show_column() {
     const auto& cols = m_model->definition().detail.columns;
     if (m_column < 0 || m_column >= int(cols.size())) return;
     const Column& c = cols[size_t(m_column)];
+    // A value refused in another column is not this column's.
+    if (m_column != m_shown_column) mark_refused(m_value, QString());
+    m_shown_column = m_column;
     show_text(m_heading, c.heading);
     show_text(m_value, report::template_text(c.value));
     show_value(m_width, c.width);

@@ -34,6 +34,7 @@ private:
     QDoubleSpinBox* m_width;
     QComboBox* m_align;
     int m_column = 0;
+    int m_shown_column = -1;
     bool m_filling = false;
 };
 

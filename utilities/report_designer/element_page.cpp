@@ -95,6 +95,8 @@ ElementPage::ElementPage(ReportModel* model, FieldCatalog* fields, QWidget* pare
     connect(m_text, &QLineEdit::textEdited, this,
             [this](const QString& t) { check(m_model->set_text(m_node.element, t), false); });
     connect(m_text, &QLineEdit::editingFinished, this, [this] {
+        // Left with a text the report refuses: it stays, marked, with the reason.
+        if (!check(m_model->set_text(m_node.element, m_text->text()), false, m_text)) return;
         if (const Element* e = m_model->element(m_node.element))
             settle(m_text, report::template_text(e->text));
     });

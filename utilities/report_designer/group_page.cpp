@@ -48,19 +48,20 @@ GroupPage::GroupPage(ReportModel* model, FieldCatalog* fields, QWidget* parent)
     layout->addStretch();
 
     auto apply_field = [this] {
-        const auto field = field_of(m_field->currentText());
+        const auto field = field_of(chosen_field(m_field));
         if (!field) {
-            emit refused(QStringLiteral("يكتب الحقل هكذا {جدول.عمود}"));
-            show_node(m_node);
+            check(Status::fail(QStringLiteral("لم يقبل التقرير حقل المجموعة: يكتب الحقل هكذا "
+                                              "{جدول.عمود}. التقرير لم يتغير.")),
+                  true, m_field);
             return;
         }
-        check(m_model->set_group_field(m_node.group, *field));
+        check(m_model->set_group_field(m_node.group, *field), true, m_field);
     };
     connect(m_field, &QComboBox::activated, this, apply_field);
     connect(m_field->lineEdit(), &QLineEdit::editingFinished, this, [this, apply_field] {
         const auto& groups = m_model->definition().groups;
         if (m_node.group >= 0 && m_node.group < int(groups.size()) &&
-            m_field->currentText().trimmed() != groups[size_t(m_node.group)].field.text())
+            chosen_field(m_field).trimmed() != groups[size_t(m_node.group)].field.text())
             apply_field();
     });
     connect(m_new_page, &QCheckBox::toggled, this,
@@ -94,7 +95,7 @@ void GroupPage::show_node(const Node& node) {
     const Group& g = groups[size_t(node.group)];
     m_caption->setText(QStringLiteral("المجموعة %1 من %2").arg(node.group + 1).arg(groups.size()));
     fill_fields(m_field, QString(), false);
-    show_combo_text(m_field, g.field.text());
+    show_field(m_field, g.field.text());
     show_check(m_new_page, g.new_page);
     show_check(m_grade_order, g.order == report::GroupOrder::Grades);
     m_outer->setEnabled(node.group > 0);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "page_widgets.h"
+#include "platform/bidi_text.h"
 #include "preview_source.h"
 
 namespace tawlex::designer {
@@ -34,9 +35,10 @@ GroupsPage::GroupsPage(ReportModel* model, FieldCatalog* fields, QWidget* parent
     layout->addWidget(add, 0, Qt::AlignLeading);
     layout->addStretch();
     connect(add, &QPushButton::clicked, this, [this] {
-        const auto field = field_of(m_field->currentText());
+        const auto field = field_of(chosen_field(m_field));
         if (!field) {
-            emit refused(QStringLiteral("اختر حقل المجموعة مثل {student.fasel}"));
+            emit refused(QStringLiteral("اختر حقل المجموعة مثل %1")
+                             .arg(isolate(QStringLiteral("{student.fasel}"))));
             return;
         }
         if (check(m_model->add_group(*field, m_new_page->isChecked()))) {

@@ -1,5 +1,5 @@
 // The report designer: started by Tawlex with one report file's full path, or with
-// none for a new report.
+// none for a new report, and the sort its print runs with.
 #include <QApplication>
 
 #include "designer_window.h"
@@ -19,9 +19,16 @@ int main(int argc, char** argv) {
         const auto h = tawlex::hijri::table_hijri_of_day(tawlex::hijri::today());
         return h ? tawlex::hijri::dmy_text(h->day, h->month, h->year) : QString();
     };
-    const QStringList arguments = app.arguments().mid(1);
-    if (!arguments.isEmpty()) {
-        if (auto opened = window.open_file(arguments.first()); !opened.ok()) {
+    // "--sort=<field>": the sort of the print that started it, for the preview.
+    QString path;
+    for (const QString& argument : app.arguments().mid(1)) {
+        if (argument.startsWith(QLatin1String("--sort=")))
+            window.set_print_sort(argument.mid(7));
+        else if (path.isEmpty())
+            path = argument;
+    }
+    if (!path.isEmpty()) {
+        if (auto opened = window.open_file(path); !opened.ok()) {
             tawlex::msgbox(
                 QStringLiteral("تعذر فتح التقرير في محرر التقارير\n%1").arg(opened.error()),
                 tawlex::Buttons::Ok, tawlex::Icon::Exclamation, QStringLiteral("محرر التقارير"));

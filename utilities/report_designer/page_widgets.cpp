@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -41,6 +42,25 @@ QComboBox* align_box(QWidget* parent, const char* name) {
 
 Align align_of(const QComboBox* box) { return Align(box->currentData().toInt()); }
 
+namespace {
+const char* const kRefused = "refused";
+}
+
+void mark_refused(QWidget* box, const QString& reason) {
+    const bool refused = !reason.isEmpty();
+    if (refused == is_refused(box) && box->toolTip() == reason) return;
+    box->setProperty(kRefused, refused);
+    box->setToolTip(reason);
+    QPalette palette;  // the inherited one when cleared
+    if (refused) {
+        palette = box->palette();
+        palette.setColor(QPalette::Base, QColor(0xff, 0xe0, 0xe0));
+    }
+    box->setPalette(palette);
+}
+
+bool is_refused(const QWidget* box) { return box->property(kRefused).toBool(); }
+
 void show_value(QDoubleSpinBox* box, double v) {
     QSignalBlocker b(box);
     box->setValue(v);
@@ -51,7 +71,7 @@ void show_value(QSpinBox* box, int v) {
 }
 void show_text(QLineEdit* box, const QString& text) {
     // The box the user types in keeps its cursor: it already shows the text.
-    if (box->text() == text) return;
+    if (box->text() == text || is_refused(box)) return;
     QSignalBlocker b(box);
     box->setText(text);
 }
@@ -64,8 +84,26 @@ void show_data(QComboBox* box, int data) {
     box->setCurrentIndex(std::max(0, box->findData(data)));
 }
 void show_combo_text(QComboBox* box, const QString& text) {
+    if (is_refused(box)) return;
     QSignalBlocker b(box);
     box->setCurrentText(text);
+}
+
+void show_field(QComboBox* box, const QString& field) {
+    if (is_refused(box)) return;
+    QSignalBlocker b(box);
+    const int index = field.isEmpty() ? -1 : box->findData(field);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+    else
+        box->setCurrentText(field);
+}
+
+QString chosen_field(const QComboBox* box) {
+    const QString text = box->currentText();
+    const int index = box->findText(text);
+    const QString field = index >= 0 ? box->itemData(index).toString() : QString();
+    return field.isEmpty() ? text : field;
 }
 
 std::optional<FieldRef> field_of(const QString& text) {

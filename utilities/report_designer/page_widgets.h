@@ -28,6 +28,11 @@ QDoubleSpinBox* number_box(QWidget* parent, const char* name, double min, double
 QComboBox* align_box(QWidget* parent, const char* name);
 Align align_of(const QComboBox* box);
 
+// A box whose text the report refused: marked (reason as its tip) it keeps what
+// was typed, and the show_ functions leave it alone. An empty reason clears it.
+void mark_refused(QWidget* box, const QString& reason);
+bool is_refused(const QWidget* box);
+
 // A value shown without the change signal an edit would send.
 void show_value(QDoubleSpinBox* box, double v);
 void show_value(QSpinBox* box, int v);
@@ -35,6 +40,11 @@ void show_text(QLineEdit* box, const QString& text);
 void show_check(QCheckBox* box, bool on);
 void show_data(QComboBox* box, int data);
 void show_combo_text(QComboBox* box, const QString& text);
+
+// A field list's choice shown, and the field chosen in it: the entry's field when
+// its label is chosen, else the text as typed.
+void show_field(QComboBox* box, const QString& field);
+QString chosen_field(const QComboBox* box);
 
 // "{table.column}" as a field; nullopt for anything else.
 std::optional<FieldRef> field_of(const QString& text);

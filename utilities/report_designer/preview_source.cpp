@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "platform/bidi_text.h"
+#include "platform/column_captions.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/report/formula.h"
@@ -34,6 +36,20 @@ const std::vector<SpecialField>& special_fields() {
         {QStringLiteral("{group_count}"), QStringLiteral("عدد صفوف المجموعة")},
         {QStringLiteral("{today}"), QStringLiteral("تاريخ اليوم")}};
     return fields;
+}
+
+QString field_label(const QString& field) {
+    QString caption;
+    const QString t = field.trimmed();
+    const bool braced = t.startsWith(QLatin1Char('{')) && t.endsWith(QLatin1Char('}'));
+    if (const auto ref = braced ? report::split_field(t.mid(1, t.size() - 2)) : std::nullopt) {
+        caption = schema::column_caption(ref->table, ref->column);
+    } else {
+        for (const auto& s : special_fields()) {
+            if (s.field == field) caption = s.label;
+        }
+    }
+    return caption.isEmpty() ? isolate(field) : caption + QStringLiteral("  ") + isolate(field);
 }
 
 QStringList tables_of_file(const ReportDefinition& def, int file) {
@@ -102,11 +118,44 @@ QString preview_formula(const ReportDefinition& def, const QString& stage, const
     return printing::one_class_formula(grade, fasel, pattern);
 }
 
+QString own_selection_description(const QString& formula) {
+    return formula.trimmed().isEmpty()
+               ? QStringLiteral("المعاينة بشرط التقرير الخاص: بلا شرط، كل الصفوف")
+               : QStringLiteral("المعاينة بشرط التقرير الخاص: %1").arg(isolate(formula));
+}
+
+QString print_selection_description(const QString& grade, const QString& fasel,
+                                    const QString& sort_field) {
+    QString rows;
+    if (grade.isEmpty() || grade == all_entry())
+        rows = QStringLiteral("كل صفوف المرحلة");
+    else if (fasel.isEmpty() || fasel == all_entry())
+        rows = QStringLiteral("كل فصول %1").arg(grade);
+    else
+        rows = QStringLiteral("%1، الفصل %2").arg(grade, isolate(fasel));
+    QString order = QStringLiteral("بترتيب التقرير");
+    if (auto key = report::parse_sort_field(sort_field); key.ok() && !sort_field.isEmpty()) {
+        const QString field = key->field.text();
+        const QString caption = schema::column_caption(key->field.table, key->field.column);
+        order = QStringLiteral("مرتبة %1 حسب %2")
+                    .arg(key->descending ? QStringLiteral("تنازلياً") : QStringLiteral("تصاعدياً"),
+                         caption.isEmpty() ? isolate(field) : caption);
+    }
+    return QStringLiteral("المعاينة كما يطبع البرنامج: %1، %2").arg(rows, order);
+}
+
 Result<report::RenderedReport> PreviewSource::render(const ReportDefinition& def,
                                                      const QString& formula_text,
-                                                     const QStringList& grade_names) {
+                                                     const QStringList& grade_names,
+                                                     const QString& sort_field) {
     auto formula = report::Formula::parse(formula_text);
     if (!formula.ok()) return formula.status();
+    std::vector<report::SortKey> sort;
+    if (!sort_field.trimmed().isEmpty()) {
+        auto key = report::parse_sort_field(sort_field);
+        if (!key.ok()) return key.status();
+        sort.push_back(*key);
+    }
     auto files = report::resolve_data_files(def, {});
     if (!files.ok()) return files.status();
 
@@ -123,12 +172,12 @@ Result<report::RenderedReport> PreviewSource::render(const ReportDefinition& def
     for (const auto& k : def.order) key << report::sort_field_text(k);
     key << QStringLiteral("groups");
     for (const auto& g : def.groups) key << g.field.text() << QString::number(int(g.order));
-    key << QStringLiteral("grades") << grade_names;
+    key << QStringLiteral("grades") << grade_names << QStringLiteral("sort") << sort_field;
     const QString joined = key.join(QChar(0x1f));
 
     if (joined != m_key || !m_data) {
         m_key.clear();
-        auto data = report::load_report_data(def, *files, *formula, {}, grade_names);
+        auto data = report::load_report_data(def, *files, *formula, sort, grade_names);
         if (!data.ok()) return data.status();
         m_data = std::move(*data);
         m_key = joined;

@@ -26,6 +26,11 @@ private:
     QStringList m_fields;
 };
 
+// A field as the lists show it: the column's Arabic caption when it has one, then
+// the field itself, isolated so that it keeps its own order in the Arabic line.
+// A special field shows its label the same way.
+QString field_label(const QString& field);
+
 // The fields that are not table columns, as the field list offers them.
 struct SpecialField {
     QString field;  // "{page_number}"
@@ -55,6 +60,12 @@ bool reads_students(const report::ReportDefinition& def);
 // report does not read students.
 QString preview_formula(const report::ReportDefinition& def, const QString& stage,
                         const QString& grade, const QString& fasel);
+// What the preview says it shows: the report's own selection (its formula), or
+// the print's for the grade and class chosen (all_entry() for every one), in
+// the order of the print's sort field (empty: the report's own order).
+QString own_selection_description(const QString& formula);
+QString print_selection_description(const QString& grade, const QString& fasel,
+                                    const QString& sort_field);
 
 // Lays the report out on its data. The rows read for one data section and
 // selection are kept, so edits of bands and columns do not read the data again.
@@ -62,9 +73,12 @@ class PreviewSource {
 public:
     report::LayoutOptions& options() { return m_options; }
     // grade_names: the stage's grades in their order, for groups in grade order.
+    // sort_field, as a print passes it, orders the rows in place of the report's
+    // own order ("+{student.arbic_name}"); empty keeps the report's order.
     Result<report::RenderedReport> render(const report::ReportDefinition& def,
                                           const QString& formula,
-                                          const QStringList& grade_names = {});
+                                          const QStringList& grade_names = {},
+                                          const QString& sort_field = QString());
     // Forget the rows read, so the next render reads the databases again.
     void forget() { m_key.clear(); }
 

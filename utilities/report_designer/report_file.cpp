@@ -33,7 +33,8 @@ Result<report::ReportDefinition> ReportFile::open(const QString& path) {
             QStringLiteral("تعذر فتح ملف التقرير %1").arg(isolate_path(full)));
     auto def = report::parse_report(*bytes);
     if (!def.ok())
-        return Result<report::ReportDefinition>::fail(def.error() + QStringLiteral("\n") + full);
+        return Result<report::ReportDefinition>::fail(def.error() + QStringLiteral("\n") +
+                                                      isolate(full));
     m_path = full;
     m_bytes = *bytes;
     return def;
@@ -45,10 +46,11 @@ bool ReportFile::changed_on_disk() const {
     return !now || *now != m_bytes;
 }
 
-Status ReportFile::save(const report::ReportDefinition& def, const QString& path) {
+Status ReportFile::save(const report::ReportDefinition& def, const QString& path,
+                        ReadOnlyFile read_only) {
     const QByteArray bytes = report::write_report(def);
     if (auto again = report::parse_report(bytes); !again.ok()) return again.status();
-    if (!write_file_atomically(path, bytes)) {
+    if (!write_file_atomically(path, bytes, read_only)) {
         return Status::fail(
             QStringLiteral("تعذر حفظ التقرير في الملف\n%1\nتأكد أن المجلد موجود وأن الكتابة فيه "
                            "مسموحة وأن الملف ليس للقراءة فقط")

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/atomic_file.h"
 #include "platform/report/report_definition.h"
 #include "platform/result.h"
 
@@ -23,9 +24,11 @@ public:
     // removed). Always false for a new report.
     bool changed_on_disk() const;
 
-    // Writes the report to path (atomically) and from then on edits that file.
-    // A definition that would not load again is not written.
-    Status save(const report::ReportDefinition& def, const QString& path);
+    // Writes the report to path (atomically) and from then on edits that file,
+    // whose permission bits stay as they were. A definition that would not load
+    // again is not written, nor a file marked read-only unless read_only says so.
+    Status save(const report::ReportDefinition& def, const QString& path,
+                ReadOnlyFile read_only = ReadOnlyFile::Keep);
 
     // The report.ini display name of the file: the name the print list shows.
     QString display_name() const;

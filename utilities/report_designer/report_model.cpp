@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/data_folder.h"
+#include "platform/bidi_text.h"
 #include "platform/report/report_writer.h"
 
 namespace tawlex::designer {
@@ -60,10 +61,42 @@ QString ref_key(const ElementRef& r) {
 
 Status missing() { return Status::fail(QStringLiteral("الجزء المختار من التقرير لم يعد موجوداً")); }
 
-Result<TextTemplate> parse_text(const QString& text) {
-    auto t = TextTemplate::parse(text, QStringLiteral("النص"));
-    if (!t.ok()) return t.status();
+// What a refused edit of a box says: the box, what is wrong and where, and that
+// the report stayed as it was (the box keeps the text typed).
+QString refused_text(const QString& box, const QString& what) {
+    return QStringLiteral("لم يقبل التقرير %1: %2. ما كتب باق في مربعه، والتقرير لم يتغير.")
+        .arg(box, what);
+}
+
+// box names the text box in the message, e.g. "النص".
+Result<TextTemplate> parse_text(const QString& text, const QString& box) {
+    TextTemplate::Problem problem;
+    auto t = TextTemplate::parse(text, box, &problem);
+    if (!t.ok())
+        return Result<TextTemplate>::fail(
+            refused_text(box, QStringLiteral("عند الحرف %1 %2")
+                                  .arg(isolate(QString::number(problem.position)), problem.what)));
     return t;
+}
+
+const QString kTextBox = QStringLiteral("النص");
+const QString kValueBox = QStringLiteral("قيمة العمود");
+
+// A field of a table the report does not read, said in the designer's terms.
+Status check_field_tables(const ReportDefinition& d) {
+    const auto tables = d.tables();
+    for (const auto& f : d.fields()) {
+        const bool read = std::any_of(tables.begin(), tables.end(), [&](const TableRef& t) {
+            return t.name.compare(f.table, Qt::CaseInsensitive) == 0;
+        });
+        if (!read)
+            return Status::fail(
+                QStringLiteral("لم يقبل التقرير الحقل %1: فهو لا يقرأ الجدول «%2». أضف الجدول "
+                               "في صفحة البيانات (جداول مربوطة أو جداول يقرأ صفها الأول). "
+                               "التقرير لم يتغير.")
+                    .arg(isolate(f.text()), f.table));
+    }
+    return {};
 }
 
 template <class T>
@@ -221,10 +254,12 @@ Status ReportModel::edit(const QString& what,
     if (Status s = change(next); !s.ok()) return s;
     const QByteArray text = report::write_report(next);
     if (text == report::write_report(m_def)) return {};  // nothing changed: no undo step
+    if (Status s = check_field_tables(next); !s.ok()) return s;
     auto again = report::parse_report(text);
     if (!again.ok())
         return Status::fail(
-            QStringLiteral("لم يقبل هذا التغيير لأن Tawlex لن يقرأ التقرير بعده:\n") +
+            QStringLiteral("لم يقبل هذا التغيير لأن %1 لن يقرأ التقرير بعده، والتقرير لم يتغير:\n")
+                .arg(isolate(QStringLiteral("Tawlex"))) +
             again.error());
     m_undo.push(new EditCommand(this, what, m_def, std::move(next), merge_key));
     return {};
@@ -336,6 +371,9 @@ Status ReportModel::remove_single_row(int index) {
 }
 
 Status ReportModel::set_selection(const QString& formula) {
+    // The formula's own message says where it stops reading.
+    if (auto parsed = report::Formula::parse(formula); !parsed.ok())
+        return Status::fail(refused_text(QStringLiteral("شرط الاختيار"), parsed.error()));
     return edit(QStringLiteral("شرط الاختيار"), [&](ReportDefinition& d) {
         d.selection = formula;
         return Status();
@@ -454,7 +492,7 @@ Status ReportModel::set_text(const ElementRef& ref, const QString& text) {
         [&](ReportDefinition& d) {
             Element* e = element_of(d, ref);
             if (!e || e->kind != Element::Kind::Text) return missing();
-            auto t = parse_text(text);
+            auto t = parse_text(text, kTextBox);
             if (!t.ok()) return t.status();
             e->text = *t;
             return Status();
@@ -468,7 +506,7 @@ Status ReportModel::insert_field(const ElementRef& ref, int position, const QStr
     QString text = report::template_text(e->text);
     text.insert(std::clamp(position, 0, int(text.size())), field);
     return edit(QStringLiteral("إدراج حقل"), [&](ReportDefinition& d) {
-        auto t = parse_text(text);
+        auto t = parse_text(text, kTextBox);
         if (!t.ok()) return t.status();
         element_of(d, ref)->text = *t;
         return Status();
@@ -631,7 +669,7 @@ Status ReportModel::set_column_value(int index, const QString& text) {
         QStringLiteral("قيمة العمود"),
         [&](ReportDefinition& d) {
             if (!valid_index(d.detail.columns, index)) return missing();
-            auto t = parse_text(text);
+            auto t = parse_text(text, kValueBox);
             if (!t.ok()) return t.status();
             d.detail.columns[index].value = *t;
             return Status();
@@ -644,7 +682,7 @@ Status ReportModel::insert_column_field(int index, int position, const QString& 
     QString text = report::template_text(m_def.detail.columns[index].value);
     text.insert(std::clamp(position, 0, int(text.size())), field);
     return edit(QStringLiteral("إدراج حقل"), [&](ReportDefinition& d) {
-        auto t = parse_text(text);
+        auto t = parse_text(text, kValueBox);
         if (!t.ok()) return t.status();
         d.detail.columns[index].value = *t;
         return Status();
