@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,9 +12,12 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
+#include <functional>
 
 #include "installation.h"
 #include "picture_widgets.h"
+#include "platform/bidi_text.h"
+#include "platform/busy_retry.h"
 #include "platform/calendar_setting.h"
 #include "platform/controls.h"
 #include "platform/data_folder.h"
@@ -311,7 +315,15 @@ Status Form1::MOLMINA() {
 }
 
 bool Form1::Form_Load() {
-    if (!report(TOLAB()) || !report(MOLMINA())) return false;
+    // A database another program holds is healthy: the user may close that program and
+    // try again; a refusal the user already saw is not shown twice.
+    const auto start_step = [this](const std::function<Status()>& step) {
+        const Status done = retry_while_busy(step, QString::fromUtf8(kWarningTitle));
+        if (!done.ok() && !done.busy()) report(done);
+        return done.ok();
+    };
+    if (!start_step([this] { return TOLAB(); }) || !start_step([this] { return MOLMINA(); }))
+        return false;
     m_text6->setText(settings::read(QStringLiteral("name")));
     const std::optional<QString> password = settings::read_protected(QStringLiteral("password"));
     m_text7->setText(password.value_or(QString()));
@@ -333,12 +345,17 @@ bool Form1::Form_Load() {
         held = read_stage_school(stage->number);
         select_stage_option(*stage);
     }
-    if (Status opened = m_data1->refresh(); !opened.ok()) {
-        report(Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج: تعذر فتح الجدول تنسيق في قاعدة "
-                                           "البيانات ") +
-                            data_folder::tevos_mdb() + QLatin1Char('\n') + opened.error()));
+    if (!start_step([this] {
+            const Status opened = m_data1->refresh();
+            if (opened.ok()) return opened;
+            return Status::fail(
+                QStringLiteral("لا يمكن تشغيل البرنامج: تعذر فتح الجدول تنسيق في "
+                               "قاعدة البيانات %1\n")
+                        .arg(isolate(QDir::toNativeSeparators(data_folder::tevos_mdb()))) +
+                    opened.error(),
+                opened.kind());
+        }))
         return false;
-    }
     report(update_header_at_startup(m_data1->recordset(), held));
 
     if (m_text6->text().isEmpty() || m_text7->text().isEmpty()) {

@@ -2,12 +2,19 @@
 // operation ends with a message, and no row is half written.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <functional>
 #include <QPushButton>
 
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
+#include "platform/mixer/fake_mixer.h"
+#include "platform/mixer/mixer.h"
+#include "shell/form1.h"
+#include "tests/faults/file_limit.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 #include "utilities/purgel/purge.h"
@@ -52,6 +59,22 @@ public:
 private:
     std::shared_ptr<Database> m_db;
 };
+
+// A message a person reads: its first line says in Arabic what happened, with the file
+// and any Latin word kept inside isolates; the engine's words only on a later line.
+void expect_arabic_sentence(const QString& message, const QString& file) {
+    const QString first = message.section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(first.contains(isolate(QDir::toNativeSeparators(file)))) << message.toStdString();
+    int depth = 0;
+    for (const QChar c : first) {
+        if (c == QChar(0x2068)) ++depth;
+        if (c == QChar(0x2069)) --depth;
+        if (depth == 0 && c.unicode() < 0x80 && c.isLetter()) {
+            ADD_FAILURE() << "Latin text outside an isolate: " << message.toStdString();
+            break;
+        }
+    }
+}
 
 QVector<QVariantList> all_students() {
     auto db = Database::open(data_folder::tevos_mdb());
@@ -203,3 +226,174 @@ TEST_F(DatabaseFaults, TruncatedDatabaseFileIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Overwrites the middle of a file with bytes no page can hold.
+void damage_middle(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    ASSERT_GT(size, 3 * 4096);
+    file.seek(size / 2 - 2048);
+    file.write(QByteArray(4096, '\xA5'));
+}
+
+}  // namespace
+
+// Each way the engine refuses is told apart, in Arabic, naming the file, with the kind
+// callers answer by (try again on busy) and the engine's words on a detail line only.
+TEST_F(DatabaseFaults, EngineRefusalsAreArabicSentencesOfTheirKind) {
+    for (int i = 0; i < 300; ++i) {
+        test::add_student(kOther, QString("طالب إضافي %1 ").arg(i).repeated(4),
+                          QString::number(5000 + i), "الثاني المتوسط", "2", 5000 + i);
+    }
+    const QString path = data_folder::tevos_mdb();
+    struct Case {
+        const char* what;
+        std::function<Status()> run;
+        FailureKind kind;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"another program writes the file",
+         [&] {
+             OtherConnection other(path, OtherConnection::Lock::Exclusive);
+             return Database::open(path).status();
+         },
+         FailureKind::Busy, "مستخدمة الآن من برنامج آخر"},
+        {"another program is about to write",
+         [&] {
+             OtherConnection other(path, OtherConnection::Lock::Reserved);
+             auto db = Database::open(path);
+             if (!db.ok()) return db.status();
+             return (*db)->exec("DELETE FROM student WHERE school = ?", {kSchool});
+         },
+         FailureKind::Busy, "مستخدمة الآن من برنامج آخر"},
+        {"read-only",
+         [&] {
+             auto db = Database::open(path);
+             if (!db.ok()) return db.status();
+             (*db)->exec("PRAGMA query_only = 1");
+             return (*db)->exec("UPDATE student SET fasel = ? WHERE school = ?", {"3", kSchool});
+         },
+         FailureKind::ReadOnly, "للقراءة فقط"},
+        {"disk full",
+         [&] {
+             auto db = Database::open(path);
+             if (!db.ok()) return db.status();
+             test::FileSizeLimit full(QFileInfo(path).size());
+             Status last;
+             for (int i = 0; i < 200 && last.ok(); ++i) {
+                 last = (*db)->exec("INSERT INTO student (arbic_name, school) VALUES (?, ?)",
+                                    {QString(500, QChar(0x0645)), kSchool});
+             }
+             return last;
+         },
+         FailureKind::Full, "القرص"},
+        {"missing table",
+         [&] {
+             auto db = Database::open(path);
+             if (!db.ok()) return db.status();
+             return (*db)->query("SELECT * FROM \"tech\"").status();
+         },
+         FailureKind::NotFound, "غير موجود"},
+        {"missing file", [&] { return Database::open(data_folder::path("tevos3.mdb")).status(); },
+         FailureKind::NotFound, "غير موجودة"},
+        {"damaged pages",
+         [&] {
+             damage_middle(path);
+             auto db = Database::open(path);
+             if (!db.ok()) return db.status();
+             return (*db)->query("SELECT count(*), max(arbic_name) FROM student").status();
+         },
+         FailureKind::Damaged, "تالف"},
+        {"not a database",
+         [&] {
+             QFile file(path);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(QByteArray("not a database at all ").repeated(400));
+             file.close();
+             return Database::open(path).status();
+         },
+         FailureKind::Damaged, "تالف"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Status failed = c.run();
+        ASSERT_FALSE(failed.ok());
+        EXPECT_EQ(failed.kind(), c.kind) << failed.error().toStdString();
+        EXPECT_EQ(failed.busy(), c.kind == FailureKind::Busy);
+        EXPECT_TRUE(failed.error().section('\n', 0, 0).contains(QString::fromUtf8(c.sentence)))
+            << failed.error().toStdString();
+        expect_arabic_sentence(failed.error(), QString(c.what) == QString("missing file")
+                                                   ? data_folder::path("tevos3.mdb")
+                                                   : path);
+    }
+}
+
+namespace {
+
+// Answers every message box; the first that says a database is in use lets the other
+// program go and asks to try again.
+class ReleasingDialogs : public DialogSeam {
+public:
+    explicit ReleasingDialogs(std::function<void()> release) : m_release(std::move(release)) {
+        set_dialogs(this);
+    }
+    ~ReleasingDialogs() override { set_dialogs(nullptr); }
+    Answer message(const MessageRequest& r) override {
+        messages.push_back(r);
+        if (r.text.contains("مستخدمة الآن من برنامج آخر") && m_release) {
+            EXPECT_EQ(r.buttons, Buttons::RetryCancel);
+            std::exchange(m_release, nullptr)();
+            return Answer::Retry;
+        }
+        return r.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+    std::optional<QString> input(const InputRequest&) override { return std::nullopt; }
+    QString file(const FileRequest&) override { return {}; }
+    void beep() override {}
+    std::vector<MessageRequest> messages;
+
+private:
+    std::function<void()> m_release;
+};
+
+}  // namespace
+
+// A file another program holds is healthy: start-up and Purgel say it is in use, offer
+// to try again, and go on once it is let go.
+TEST_F(DatabaseFaults, ALockedDatabaseIsOfferedAgainAndTheRetryWorks) {
+    auto mixer_state = mixer::full_fake_state();
+    mixer::set_backend(mixer::make_fake_backend(mixer_state));
+    struct Case {
+        const char* what;
+        QString file;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"start-up, students", data_folder::tevos_mdb(), [] { return Form1().Form_Load(); }},
+        {"start-up, teachers", data_folder::tevos2_mdb(), [] { return Form1().Form_Load(); }},
+        {"Purgel removing a school", data_folder::tevos_mdb(),
+         [] {
+             purgel::PurgelForm form;
+             const auto items = form.List1()->findItems(kSchool, Qt::MatchExactly);
+             if (items.size() != 1) return false;
+             form.List1()->setCurrentItem(items[0]);
+             form.Command1()->click();
+             return form.List1()->findItems(kSchool, Qt::MatchExactly).isEmpty();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto other = std::make_unique<OtherConnection>(c.file, OtherConnection::Lock::Exclusive);
+        ReleasingDialogs dialogs([&other] { other.reset(); });
+        EXPECT_TRUE(c.run());
+        EXPECT_EQ(other, nullptr) << "the lock was never reported";
+        for (const MessageRequest& m : dialogs.messages) {
+            EXPECT_FALSE(m.text.contains("ليس قاعدة بيانات")) << m.text.toStdString();
+        }
+    }
+    mixer::set_backend(nullptr);
+}
