@@ -3,6 +3,7 @@
 #include "hijri/conversion.h"
 #include "hijri/date_functions.h"
 #include "hijri/date_text.h"
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/mixer/mixer.h"
@@ -13,6 +14,7 @@
 #include "shell/stages.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace {
 
@@ -36,9 +38,12 @@ int main(int argc, char** argv) {
                        tawlex::Buttons::Ok, tawlex::Icon::Exclamation, QStringLiteral("تنبيه"));
     }
     if (auto s = tawlex::schema::ensure_databases(); !s.ok()) {
-        return end_with(QStringLiteral("لا يمكن تشغيل البرنامج: تعذر انشاء قاعدتي البيانات %1 و %2\n%3")
-                            .arg(tawlex::data_folder::tevos_mdb(),
-                                 tawlex::data_folder::tevos2_mdb(), s.error()));
+        // Nothing half made is left: the next start creates them again.
+        return end_with(
+            QStringLiteral("لا يمكن تشغيل البرنامج: تعذر انشاء قاعدتي البيانات %1 و %2\n%3")
+                .arg(tawlex::isolate(QDir::toNativeSeparators(tawlex::data_folder::tevos_mdb())),
+                     tawlex::isolate(QDir::toNativeSeparators(tawlex::data_folder::tevos2_mdb())),
+                     s.error()));
     }
 
     // Reports print today's date in the Hijri calendar.

@@ -1,8 +1,12 @@
 #include "database.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QUuid>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "bidi_text.h"
 
@@ -199,6 +203,54 @@ Result<std::shared_ptr<Database>> Database::open(const QString& path, bool creat
         return R(check.status());
     }
     return db;
+}
+
+namespace {
+
+// A rename is only as lasting as the folder entry that records it.
+void sync_folder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+Status Database::create_file(const QString& path, const std::function<Status(Database&)>& build) {
+    const QFileInfo target(path);
+    if (target.exists() && !(target.isFile() && target.size() == 0)) return {};
+    const QString temp = target.absolutePath() +
+                         QStringLiteral("/%1-%2.tmp")
+                             .arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128));
+    const auto remove_temp = [&temp] {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+    };
+    Status built;
+    {
+        auto db = open(temp, /*create=*/true);
+        built = db.ok() ? build(**db) : db.status();
+    }  // closed here: the file is complete on disk before it takes the real name
+    if (built.ok()) {
+        // An empty file is replaced; anything else that appeared meanwhile is kept.
+        const bool placed = target.exists() ? ::rename(QFile::encodeName(temp).constData(),
+                                                       QFile::encodeName(path).constData()) == 0
+                                            : QFile::rename(temp, path);
+        if (placed) {
+            sync_folder(target.absolutePath());
+        } else if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
+            built = Status::fail(
+                QStringLiteral("تعذر انشاء قاعدة البيانات %1، ولم يتغير شيء").arg(file_text(path)));
+        }
+    } else {
+        // Said of the file the user knows, not of the temporary one.
+        built = Status::fail(
+            built.error().replace(QDir::toNativeSeparators(temp), QDir::toNativeSeparators(path)),
+            built.kind());
+    }
+    remove_temp();
+    return built;
 }
 
 Status Database::exec(const QString& sql, const QVariantList& params) {

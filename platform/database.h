@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -30,6 +31,11 @@ public:
 
     // Opens an existing file; with create, makes an empty one when missing.
     static Result<std::shared_ptr<Database>> open(const QString& path, bool create = false);
+    // Makes a database file whole or not at all: build fills a new file beside it, which
+    // is renamed into place only once complete, so a full disk or a crash never leaves a
+    // file without its tables. A file already there is kept, unless it is empty (a
+    // creation cut short by an older version: it holds no data) and is then replaced.
+    static Status create_file(const QString& path, const std::function<Status(Database&)>& build);
 
     bool is_open() const { return m_db != nullptr; }
     QString path() const { return m_path; }

@@ -37,10 +37,7 @@ Status create_all(Database& db, const QVector<QPair<QString, QStringList>>& tabl
 }
 
 Status ensure_file(const QString& path, Status (*create)(Database&)) {
-    if (QFileInfo::exists(path)) return {};
-    auto db = Database::open(path, /*create=*/true);
-    if (!db.ok()) return db.status();
-    return create(**db);
+    return Database::create_file(path, create);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "platform/database.h"
 #include "platform/mixer/fake_mixer.h"
 #include "platform/mixer/mixer.h"
+#include "platform/schema.h"
+#include "printing/evaluation/skills_database.h"
+#include "printing/groups/group_store.h"
 #include "shell/form1.h"
 #include "tests/faults/file_limit.h"
 #include "tests/support/scripted_dialogs.h"
@@ -396,4 +399,48 @@ TEST_F(DatabaseFaults, ALockedDatabaseIsOfferedAgainAndTheRetryWorks) {
         }
     }
     mixer::set_backend(nullptr);
+}
+
+// Every database the program makes comes into place whole or not at all: on a full disk
+// none is left behind (empty, it would stop every later start), the next try makes it,
+// and an empty file an older version left is made again.
+TEST(DatabaseCreation, ADatabaseIsMadeWholeOrNotAtAll) {
+    struct Case {
+        const char* file;
+        std::function<Status()> make;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"tevos.mdb", [] { return schema::ensure_databases(); }, "student"},
+        {"tevos2.mdb", [] { return schema::ensure_databases(); }, "tech"},
+        {"gma.mdb", [] { return groups::ensure_group_database("gma.mdb"); }, "PRINTREPORT"},
+        {"gma2.mdb", [] { return groups::ensure_group_database("gma2.mdb"); }, "bean"},
+        {"dox/mharah.mdb", [] { return evaluation::ensure_mharah_database(); }, "max"},
+    };
+    for (const Case& c : cases) {
+        for (const bool left_empty : {false, true}) {
+            SCOPED_TRACE(std::string(c.file) + (left_empty ? ", empty file left" : ", full disk"));
+            test::TempDataFolder folder(false);
+            const QString path = data_folder::path(QString::fromLatin1(c.file));
+            const QString in_folder = QFileInfo(path).absolutePath();
+            if (left_empty) {
+                ASSERT_TRUE(QDir().mkpath(in_folder));
+                QFile empty(path);
+                ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+            } else {
+                test::FileSizeLimit full(1000);
+                ASSERT_TRUE(full.ok());
+                const Status made = c.make();
+                ASSERT_FALSE(made.ok());
+                EXPECT_FALSE(QFileInfo::exists(path));
+                EXPECT_EQ(QDir(in_folder).entryList(QDir::Files), QStringList())
+                    << "nothing half made is left";
+            }
+            const Status made = c.make();
+            ASSERT_TRUE(made.ok()) << made.error().toStdString();
+            auto db = Database::open(path);
+            ASSERT_TRUE(db.ok()) << db.error().toStdString();
+            EXPECT_FALSE((*db)->table_columns(QString::fromLatin1(c.table)).isEmpty());
+        }
+    }
 }
