@@ -50,6 +50,16 @@ QLabel* add_caption(QWidget* parent, const QString& name, const QString& text, i
     return label;
 }
 
+// Why a stored value cannot be read when the key file itself is the cause (cut short by
+// a full disk, say): the next save or the reset makes a new key in its place.
+QString damaged_key_note() {
+    if (protected_value::key_state() != protected_value::KeyState::NotAKey) return {};
+    return QStringLiteral(
+               "\nملف مفتاح الحماية %1 تالف، وسينشأ مفتاح جديد عند الحفظ التالي او "
+               "العودة للرقم الافتراضي")
+        .arg(isolate(QDir::toNativeSeparators(protected_value::key_file_path())));
+}
+
 }  // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
@@ -331,7 +341,8 @@ bool Form1::Form_Load() {
         // Stored under a protection key this user no longer has: the box stays empty, and
         // the settings icon calls for it like a missing password.
         msgbox(QStringLiteral("تعذر قراءة كلمة المرور المحفوظة لنظام نور على هذا الجهاز، اكتبها "
-                              "مرة اخرى في قائمة الاعدادات"),
+                              "مرة اخرى في قائمة الاعدادات") +
+                   damaged_key_note(),
                Buttons::Ok, Icon::Exclamation, QStringLiteral("رسالة تحذير"));
     }
     for (const char* name : {"Label66", "Label99"}) {
@@ -502,7 +513,7 @@ Form1::PasscodeOutcome Form1::Image5_Click() {
         // and only the reset opens the panel again.
         answer = msgbox(QStringLiteral("تعذر قراءة الرقم السري المحفوظ لقائمة الاعدادات على هذا "
                                        "الجهاز، ولا تفتح القائمة الا بالعودة للرقم الافتراضي") +
-                            QLatin1Char('\n') + reset_offer,
+                            damaged_key_note() + QLatin1Char('\n') + reset_offer,
                         Buttons::OkCancel, Icon::Critical, QStringLiteral("رسالة تحذير"));
     } else {
         const std::optional<QString> typed =

@@ -3,17 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStringEncoder>
 #include <functional>
 
+#include "platform/bidi_text.h"
 #include "platform/codepage.h"
 #include "platform/data_folder.h"
+#include "platform/database.h"
 #include "platform/ini_file.h"
+#include "platform/mixer/fake_mixer.h"
+#include "platform/mixer/mixer.h"
 #include "platform/settings.h"
+#include "shell/form1.h"
 #include "shell/installation.h"
 #include "shell/settings_store.h"
 #include "shell/stages.h"
 #include "tests/faults/file_limit.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
 using namespace tawlex;
@@ -181,5 +191,95 @@ TEST(SettingsFaults, ResetAndStageSwitchAreAllOrNothing) {
         } else {
             EXPECT_EQ(file_bytes(data_folder::settings_file()), old_file);
         }
+    }
+}
+
+namespace {
+
+QByteArray key_bytes() { return file_bytes(protected_value::key_file_path()); }
+
+// The main window on its own fake mixer, for the passcode and the settings panel.
+class Window {
+public:
+    Window() {
+        test::ensure_app();
+        m_mixer = mixer::full_fake_state();
+        mixer::set_backend(mixer::make_fake_backend(m_mixer));
+    }
+    ~Window() { mixer::set_backend(nullptr); }
+    std::unique_ptr<Form1> start() {
+        auto form = std::make_unique<Form1>();
+        EXPECT_TRUE(form->Form_Load());
+        return form;
+    }
+
+private:
+    std::shared_ptr<mixer::FakeMixerState> m_mixer;
+};
+
+}  // namespace
+
+// The first protection on a full disk: the key is never left cut (a cut key would be
+// used for the value and then block every later save); the save says the disk is full,
+// and once there is room the same save works and its password reads back.
+TEST(SettingsFaults, AKeyIsMadeWholeOrNotAtAll) {
+    test::TempDataFolder folder(false);
+    ASSERT_TRUE(settings::write("name", "user1"));
+    const QByteArray old_file = file_bytes(data_folder::settings_file());
+    ASSERT_FALSE(QFileInfo::exists(protected_value::key_file_path()));
+    {
+        test::FileSizeLimit full(16);  // less than a key
+        ASSERT_TRUE(full.ok());
+        const Status saved = settings::write_all({{"name", "user2"}, {"password", "secret"}});
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.kind(), FailureKind::Full) << saved.error().toStdString();
+        EXPECT_TRUE(saved.error().contains(
+            isolate(QDir::toNativeSeparators(protected_value::key_file_path()))))
+            << saved.error().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(protected_value::key_file_path()));
+    EXPECT_EQ(file_bytes(data_folder::settings_file()), old_file);
+    EXPECT_EQ(QDir(QFileInfo(protected_value::key_file_path()).absolutePath())
+                  .entryList(QDir::Files | QDir::Hidden),
+              QStringList());
+
+    const Status saved = settings::write_all({{"name", "user2"}, {"password", "secret"}});
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+    EXPECT_EQ(settings::read_protected("password"), "secret");
+    EXPECT_EQ(key_bytes().size(), 32);
+}
+
+// A key file that cannot be a key (cut short by an older version on a full disk, or by
+// hand) never blocks the user: the passcode prompt says the key is damaged, the reset
+// makes a new key and the installation's passcode opens the panel; a save works again.
+TEST(SettingsFaults, AKeyFileThatIsNoKeyGivesWayToTheReset) {
+    for (const QByteArray& left : {QByteArray(), QByteArray(16, 'k'), QByteArray(64, 'k')}) {
+        SCOPED_TRACE(left.size());
+        test::TempDataFolder folder;
+        ASSERT_TRUE(settings::write_all({{"name", "user1"},
+                                         {"password", "secret"},
+                                         {"pass", "1234"},
+                                         {"MHARAH", "A"},
+                                         {"master1md", "مدرسة النور"}})
+                        .ok());
+        {
+            QFile key(protected_value::key_file_path());
+            ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            key.write(left);
+        }
+        Window window;
+        test::ScriptedDialogs dialogs;
+        dialogs.expect_message(Answer::Ok, "ملف مفتاح الحماية");  // the password at start-up
+        auto form = window.start();
+        dialogs.expect_message(Answer::Ok, "ملف مفتاح الحماية");  // the passcode: reset
+        EXPECT_EQ(form->Image5_Click(), Form1::PasscodeOutcome::Reset);
+        ASSERT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(settings::read_protected("pass"), installation::default_passcode());
+        EXPECT_EQ(key_bytes().size(), 32);
+
+        dialogs.expect_input(installation::default_passcode());
+        EXPECT_EQ(form->Image5_Click(), Form1::PasscodeOutcome::PanelShown);
+        ASSERT_TRUE(settings::write_all({{"password", "new secret"}}).ok());
+        EXPECT_EQ(settings::read_protected("password"), "new secret");
     }
 }
