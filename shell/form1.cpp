@@ -566,11 +566,11 @@ void Form1::Command10_Click() {
     const StageSchool school{m_parts.Text1->text(), m_parts.Text2->text(), m_parts.Text4->text()};
     const HeaderRow row{m_parts.Text1->text(), m_parts.Text5->text(), m_parts.Text2->text(),
                         m_parts.Text4->text()};
-    // A save that did not reach the file is no save: the panel stays open with the
-    // typed values.
-    if (!report(save_panel_settings(values, *stage, school), QStringLiteral("رسالة تحذير"))) return;
+    // The settings file and the header row change together or not at all: a save that
+    // failed leaves the panel open with the typed values.
     Status header = m_data1->refresh();
-    if (header.ok()) header = write_header_row(m_data1->recordset(), row);
+    if (header.ok())
+        header = save_settings_and_header(values, *stage, school, m_data1->recordset(), row);
     if (!header.ok()) {
         // The refresh showed the stored row; give the user back what was typed.
         m_parts.Text1->setText(row.school);

@@ -283,3 +283,92 @@ TEST(SettingsFaults, AKeyFileThatIsNoKeyGivesWayToTheReset) {
         EXPECT_EQ(settings::read_protected("password"), "new secret");
     }
 }
+
+namespace {
+
+QLineEdit* box(const Form1& form, const char* name) {
+    auto* b = form.findChild<QLineEdit*>(QString::fromLatin1(name));
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+}
+
+// Opens the settings panel (no passcode) and types a complete school and account.
+void type_complete_panel(Form1& form, test::ScriptedDialogs& dialogs, const QString& school) {
+    dialogs.expect_input(QString());
+    ASSERT_EQ(form.Image5_Click(), Form1::PasscodeOutcome::PanelShown);
+    box(form, "Text1")->setText(school);
+    box(form, "Text2")->setText("المدير");
+    box(form, "Text4")->setText("المرشد");
+    box(form, "Text5")->setText("1447");
+    box(form, "Text6")->setText("user2");
+    box(form, "Text7")->setText("pw2");
+}
+
+QStringList header_row() {
+    auto db = Database::open(data_folder::tevos_mdb());
+    if (!db.ok()) return {};
+    auto rows = (*db)->query("SELECT * FROM \"تنسيق\"");
+    if (!rows.ok() || rows->isEmpty()) return {};
+    QStringList row;
+    for (const QVariant& v : rows->first()) row << v.toString();
+    return row;
+}
+
+}  // namespace
+
+// The panel's save writes the settings file and the header row: when either is refused,
+// neither changes, and the next start shows the school of before.
+TEST(SettingsFaults, PanelSaveChangesTheFileAndTheHeaderTogetherOrNeither) {
+    struct Case {
+        const char* what;
+        const char* user_name;
+        bool hold_database;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"header row refused: database held", "user2", true, "مستخدمة الآن من برنامج آخر"},
+        {"settings file refused: a character it cannot hold", "user\xF0\x9F\x98\x80", false,
+         "لا يمكن كتابة الحروف التالية"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDataFolder folder;
+        ASSERT_TRUE(settings::write_all({{"name", "user1"},
+                                         {"password", "pw1"},
+                                         {"MHARAH", "A"},
+                                         {"master1md", "مدرسة النور"}})
+                        .ok());
+        {
+            auto db = Database::open(data_folder::tevos_mdb());
+            ASSERT_TRUE((*db)
+                            ->exec("INSERT INTO \"تنسيق\" (\"اسم المدرسة\", \"العام الدراسي\") "
+                                   "VALUES (?, ?)",
+                                   {"مدرسة النور", "1446"})
+                            .ok());
+        }
+        const QByteArray old_file = file_bytes(data_folder::settings_file());
+        const QStringList old_header = header_row();
+
+        Window window;
+        test::ScriptedDialogs dialogs;
+        auto form = window.start();
+        type_complete_panel(*form, dialogs, "مدرسة الفجر");
+        box(*form, "Text6")->setText(QString::fromUtf8(c.user_name));
+        std::shared_ptr<Database> other;
+        if (c.hold_database) {
+            other = *Database::open(data_folder::tevos_mdb());
+            ASSERT_TRUE(other->exec("BEGIN EXCLUSIVE").ok());
+        }
+        dialogs.expect_message(Answer::Ok, QString::fromUtf8(c.message));
+        form->Command10_Click();
+        ASSERT_EQ(dialogs.pending(), 0);
+        if (other) other->exec("ROLLBACK");
+        other.reset();
+
+        EXPECT_EQ(file_bytes(data_folder::settings_file()), old_file);
+        EXPECT_EQ(header_row(), old_header);
+        EXPECT_EQ(box(*form, "Text1")->text(), "مدرسة الفجر") << "the typed school stays";
+        form.reset();
+        EXPECT_EQ(window.start()->parts().Text1->text(), "مدرسة النور");
+    }
+}
