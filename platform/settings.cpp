@@ -21,7 +21,7 @@ std::optional<QString> read_protected(const QString& key) {
     const auto value = protected_value::unprotect(
         read_ini_key_whole(data_folder::settings_file(), QString::fromLatin1(kSection), key));
     if (!value) return std::nullopt;
-    return value->left(254);
+    return value->left(kLongestValue);
 }
 
 bool write(const QString& key, const QString& value) { return write_all({{key, value}}).ok(); }

@@ -555,6 +555,21 @@ void Form1::Command10_Click() {
         return;
     }
 
+    // The settings file gives a value back cut to its longest length: a longer school
+    // name would come back cut at the next start and find none of the school's rows.
+    for (QLineEdit* box : {m_parts.Text1, m_parts.Text2, m_parts.Text4, m_text6, m_text7, m_text8,
+                           m_text9, m_text12, m_text25, m_text26, m_text27, m_text10}) {
+        if (box->text().size() <= settings::kLongestValue) continue;
+        const auto* caption = findChild<QLabel*>(box->objectName() + QStringLiteral("Label"));
+        msgbox(QStringLiteral("لم يتم الحفظ: %1 اطول من %2 حرفا، ولا يحفظ ملف الاعدادات اطول من "
+                              "ذلك. اختصره ثم اضغط حفظ مرة اخرى، ولم يتغير شيء من الاعدادات")
+                   .arg(caption ? caption->text() : QStringLiteral("رقم المستخدم للمرحلة"),
+                        isolate(QString::number(settings::kLongestValue))),
+               Buttons::Ok, Icon::Exclamation, QStringLiteral("رسالة تحذير"));
+        box->setFocus();
+        return;
+    }
+
     PanelSettings values;
     values.useweb1 = m_text8->text();
     values.useweb2 = m_text9->text();

@@ -372,3 +372,32 @@ TEST(SettingsFaults, PanelSaveChangesTheFileAndTheHeaderTogetherOrNeither) {
         EXPECT_EQ(window.start()->parts().Text1->text(), "مدرسة النور");
     }
 }
+
+// The settings file gives back at most 254 characters of a value: a longer school name
+// (or any other value of the panel) is refused at its box with a message, and nothing is
+// saved; one of 254 characters is kept whole.
+TEST(SettingsFaults, AValueTheSettingsFileCannotKeepWholeIsRefused) {
+    test::TempDataFolder folder;
+    Window window;
+    test::ScriptedDialogs dialogs;
+    auto form = window.start();
+    for (const char* name : {"Text1", "Text2", "Text4", "Text6", "Text7", "Text8", "Text27"}) {
+        SCOPED_TRACE(name);
+        form->findChild<QWidget*>("Frame1")->hide();
+        type_complete_panel(*form, dialogs, "مدرسة النور");
+        const QByteArray before = file_bytes(data_folder::settings_file());
+        box(*form, name)->setText(QString(255, QChar(0x0645)));
+        dialogs.expect_message(Answer::Ok, "254");
+        form->Command10_Click();
+        ASSERT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(file_bytes(data_folder::settings_file()), before);
+        EXPECT_TRUE(header_row().isEmpty());
+        EXPECT_FALSE(form->findChild<QWidget*>("Frame1")->isHidden());
+    }
+    const QString longest(254, QChar(0x0645));
+    form->findChild<QWidget*>("Frame1")->hide();
+    type_complete_panel(*form, dialogs, longest);
+    form->Command10_Click();
+    EXPECT_EQ(settings::read("master1md"), longest);
+    EXPECT_EQ(header_row().value(0), longest);
+}
