@@ -157,11 +157,11 @@ QString read_text_file(const QString& path, bool* ok) {
     return decode(f.readAll());
 }
 
-bool write_text_file(const QString& path, const QStringList& lines) {
+bool write_text_file(const QString& path, const QStringList& lines, Status* why) {
     bool lossless = true;
     const QByteArray bytes = encode_lines(lines, &lossless);
     if (!lossless) return false;  // a '?' in place of a character is lost data
-    return write_file_atomically(path, bytes);
+    return write_file_atomically(path, bytes, why);
 }
 
 }  // namespace tawlex::codepage

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/result.h"
+
 namespace tawlex::codepage {
 
 // Decodes a file's bytes: valid UTF-8 (a hand-edited file) is taken as UTF-8,
@@ -28,6 +30,7 @@ QStringList split_lines(const QString& text);
 // refuses lines holding a character the code page cannot hold, so that no character is
 // ever replaced silently: the file then stays as it was.
 QString read_text_file(const QString& path, bool* ok = nullptr);
-bool write_text_file(const QString& path, const QStringList& lines);
+// *why (when given) says what stopped a write the disk refused.
+bool write_text_file(const QString& path, const QStringList& lines, Status* why = nullptr);
 
 }  // namespace tawlex::codepage

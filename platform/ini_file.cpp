@@ -1,5 +1,6 @@
 #include "ini_file.h"
 
+#include "bidi_text.h"
 #include "codepage.h"
 
 #include <QDir>
@@ -107,8 +108,11 @@ void set_key(QStringList& lines, const QString& section, const QString& key, con
 Status write_lines(const QString& file, const QStringList& lines) {
     const QString outside = codepage::outside_1256(lines.join(QLatin1Char('\n')));
     if (!outside.isEmpty()) return Status::fail(codepage::cannot_hold_message(file, outside));
-    if (!codepage::write_text_file(file, lines)) {
-        return Status::fail(QStringLiteral("تعذر حفظ الملف ") + QDir::toNativeSeparators(file));
+    Status why;
+    if (!codepage::write_text_file(file, lines, &why)) {
+        return why.ok() ? Status::fail(QStringLiteral("تعذر حفظ الملف %1، وبقي كما كان")
+                                           .arg(isolate(QDir::toNativeSeparators(file))))
+                        : why;
     }
     return {};
 }

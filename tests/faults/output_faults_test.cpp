@@ -5,16 +5,21 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
+#include "platform/atomic_file.h"
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/docx/docx_document.h"
 #include "platform/docx/docx_output.h"
 #include "platform/report/report_control.h"
+#include "platform/settings.h"
 #include "tests/faults/file_limit.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
+#include "utilities/report_designer/report_file.h"
 
 using namespace tawlex;
 
@@ -117,4 +122,67 @@ TEST_F(OutputFaults, PdfToAFolderThatCannotBeMade) {
     EXPECT_FALSE(st.ok());
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(files_in(m_out.path()), QStringList{"a-file"});
+}
+
+namespace {
+
+QByteArray bytes_of(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString roster_report() {
+    return QDir(qEnvironmentVariable("TAWLEX_SEED_DIR")).filePath("REPORT/كشف اسماء الطلاب.rpt");
+}
+
+}  // namespace
+
+// The writers of documents, settings and report files tell a full disk as a full disk,
+// in Arabic and naming the file, never as "Unknown error" or a read-only file.
+TEST_F(OutputFaults, AFullDiskIsToldAsAFullDisk) {
+    test::TempDataFolder folder(false);
+    const QString documents = m_out.filePath("Tawlex");
+    ASSERT_TRUE(QDir().mkpath(documents));
+    auto definition = designer::ReportFile().open(roster_report());
+    ASSERT_TRUE(definition.ok()) << definition.error().toStdString();
+    struct Case {
+        const char* what;
+        QString file;
+        std::function<Status()> write;
+    };
+    const Case cases[] = {
+        {"a Word document", QDir(documents).filePath("خطاب.docx"),
+         [&] { return docx::save_new(letter(), documents, "خطاب").status(); }},
+        {"the settings file", data_folder::settings_file(),
+         [] {
+             return settings::write_all({{"master1md", QString(9000, QChar(0x0645))}});
+         }},
+        {"a report file", m_out.filePath("تقرير.rpt"),
+         [&] { return designer::ReportFile().save(*definition, m_out.filePath("تقرير.rpt")); }},
+        {"a whole file", m_out.filePath("whole.bin"),
+         [&] {
+             Status why;
+             write_file_atomically(m_out.filePath("whole.bin"), QByteArray(9000, 'x'), &why);
+             return why;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Status written;
+        {
+            test::FileSizeLimit full(1000);
+            ASSERT_TRUE(full.ok());
+            written = c.write();
+        }
+        ASSERT_FALSE(written.ok());
+        EXPECT_EQ(written.kind(), FailureKind::Full) << written.error().toStdString();
+        const QString sentence = written.error().section('\n', 0, -2);
+        EXPECT_TRUE(sentence.contains("لا توجد مساحة كافية على القرص"))
+            << written.error().toStdString();
+        EXPECT_TRUE(sentence.contains(isolate(QDir::toNativeSeparators(c.file))))
+            << written.error().toStdString();
+        EXPECT_FALSE(written.error().contains("Unknown error"));
+        EXPECT_FALSE(sentence.contains("للقراءة فقط"));
+        EXPECT_FALSE(QFile::exists(c.file));
+    }
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "platform/atomic_file.h"
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/report/report_writer.h"
 #include "printing/report_folders.h"
@@ -47,11 +48,12 @@ bool ReportFile::changed_on_disk() const {
 Status ReportFile::save(const report::ReportDefinition& def, const QString& path) {
     const QByteArray bytes = report::write_report(def);
     if (auto again = report::parse_report(bytes); !again.ok()) return again.status();
-    if (!write_file_atomically(path, bytes)) {
-        return Status::fail(
-            QStringLiteral("تعذر حفظ التقرير في الملف\n%1\nتأكد أن المجلد موجود وأن الكتابة فيه "
-                           "مسموحة وأن الملف ليس للقراءة فقط")
-                .arg(QDir::toNativeSeparators(path)));
+    if (Status why; !write_file_atomically(path, bytes, &why)) {
+        // Said as it is: a full disk is not blamed on a read-only file.
+        return why.ok()
+                   ? Status::fail(QStringLiteral("تعذر حفظ التقرير في الملف %1")
+                                      .arg(isolate(QDir::toNativeSeparators(path))))
+                   : Status::fail(QStringLiteral("تعذر حفظ التقرير\n") + why.error(), why.kind());
     }
     m_path = QFileInfo(path).absoluteFilePath();
     m_bytes = bytes;
