@@ -8,8 +8,9 @@
 
 namespace tawlex::codepage {
 
-// Decodes a file's bytes: valid UTF-8 (a hand-edited file) is taken as UTF-8,
-// anything else as Windows-1256.
+// Decodes a file's bytes: a byte-order mark names UTF-8 or UTF-16 (a file saved as
+// "Unicode" by a Windows editor); otherwise valid UTF-8 (a hand-edited file) is taken
+// as UTF-8, anything else as Windows-1256.
 QString decode(const QByteArray& bytes);
 // Encodes as Windows-1256; characters the code page lacks become '?', and *lossless
 // then says false.

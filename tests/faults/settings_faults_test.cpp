@@ -401,3 +401,80 @@ TEST(SettingsFaults, AValueTheSettingsFileCannotKeepWholeIsRefused) {
     EXPECT_EQ(settings::read("master1md"), longest);
     EXPECT_EQ(header_row().value(0), longest);
 }
+
+// A settings file saved as UTF-16 by a Windows editor is read by its byte-order mark,
+// and the next save replaces its keys in the section it has; one without the mark cannot
+// be read, and a save is refused with a message instead of adding a second section
+// after text it could not read.
+TEST(SettingsFaults, ASettingsFileSavedAsUtf16IsReadOrLeftAlone) {
+    const QString text = "[zuzodur]\r\nname=user1\r\nmaster1md=مدرسة النور\r\nMHARAH=A\r\n";
+    struct Case {
+        const char* what;
+        QStringConverter::Encoding encoding;
+        bool mark;
+    };
+    const Case cases[] = {
+        {"UTF-16 little-endian with its mark", QStringConverter::Utf16LE, true},
+        {"UTF-16 big-endian with its mark", QStringConverter::Utf16BE, true},
+        {"UTF-16 little-endian without a mark", QStringConverter::Utf16LE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDataFolder folder(false);
+        {
+            QStringEncoder encoder(c.encoding, c.mark ? QStringConverter::Flag::WriteBom
+                                                      : QStringConverter::Flag::Default);
+            QFile f(data_folder::settings_file());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(encoder.encode(text));
+        }
+        const QByteArray before = file_bytes(data_folder::settings_file());
+        if (!c.mark) {
+            const Status saved = settings::write_all({{"name", "user2"}});
+            ASSERT_FALSE(saved.ok());
+            EXPECT_TRUE(saved.error().contains(
+                isolate(QDir::toNativeSeparators(data_folder::settings_file()))))
+                << saved.error().toStdString();
+            EXPECT_EQ(file_bytes(data_folder::settings_file()), before);
+            continue;
+        }
+        EXPECT_EQ(settings::read("name"), "user1");
+        EXPECT_EQ(settings::read("master1md"), "مدرسة النور");
+        EXPECT_EQ(read_stage_school(1).school, "مدرسة النور");
+
+        ASSERT_TRUE(settings::write("name", "user2"));
+        const QString saved = codepage::decode(file_bytes(data_folder::settings_file()));
+        EXPECT_EQ(saved.count("[zuzodur]"), 1) << saved.toStdString();
+        EXPECT_EQ(settings::read("name"), "user2");
+        EXPECT_EQ(settings::read("master1md"), "مدرسة النور");
+        EXPECT_EQ(settings::read("MHARAH"), "A");
+    }
+}
+
+// A settings file with a line of many megabytes (a paste gone wrong): the many keys a
+// start or the passcode prompt reads come in the time of one read of the file, and a
+// save keeps that line.
+TEST(SettingsFaults, AHugeLineInTheSettingsFileIsReadOncePerVersion) {
+    test::TempDataFolder folder(false);
+    const QByteArray junk = "junk=" + QByteArray(20 * 1024 * 1024, 'x');
+    {
+        QFile f(data_folder::settings_file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[zuzodur]\r\n" + junk + "\r\nname=user1\r\nMHARAH=B\r\n");
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 3; ++i) {
+        const PanelSettings panel = read_panel_settings();
+        ASSERT_EQ(panel.name, "user1");
+        for (int n = 1; n <= 4; ++n) read_stage_school(n);
+        ASSERT_EQ(settings::read("MHARAH"), "B");
+    }
+    // Three passcode prompts' worth of reads: decoding 20 MB afresh for each of their 78
+    // reads takes most of a minute.
+    EXPECT_LT(timer.elapsed(), 5000);
+
+    ASSERT_TRUE(settings::write("name", "user2"));
+    EXPECT_EQ(settings::read("name"), "user2");
+    EXPECT_TRUE(file_bytes(data_folder::settings_file()).contains(junk));
+}
