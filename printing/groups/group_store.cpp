@@ -149,7 +149,8 @@ QString class_text(const QString& grade, const QString& fasel) {
 QString whole_school_entry() { return QStringLiteral("كل المدرسة"); }
 QString every_class_entry() { return QStringLiteral("كل الفصول"); }
 
-QStringList students_for(const QString& school, const QString& grade, const QString& fasel) {
+Result<QStringList> students_for(const QString& school, const QString& grade,
+                                 const QString& fasel) {
     rosters::StudentScope scope{school};
     if (grade.trimmed() != whole_school_entry()) {
         scope.grade = grade;

@@ -2,11 +2,12 @@
 // operation ends with a message, and no row is half written.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <functional>
 #include <QPushButton>
+#include <functional>
 
 #include "platform/bidi_text.h"
 #include "platform/data_folder.h"
@@ -16,6 +17,7 @@
 #include "platform/schema.h"
 #include "printing/evaluation/skills_database.h"
 #include "printing/groups/group_store.h"
+#include "printing/rosters.h"
 #include "shell/form1.h"
 #include "tests/faults/file_limit.h"
 #include "tests/support/scripted_dialogs.h"
@@ -443,4 +445,58 @@ TEST(DatabaseCreation, ADatabaseIsMadeWholeOrNotAtAll) {
             EXPECT_FALSE((*db)->table_columns(QString::fromLatin1(c.table)).isEmpty());
         }
     }
+}
+
+// A student table with damaged pages: every list read from it is a failure naming the
+// database, never an empty list; the main window says so once when it starts and again
+// when the print button is pressed, instead of showing empty lists that print nothing.
+TEST_F(DatabaseFaults, AReadThatFailsNamesTheDatabaseAndIsNeverAnEmptyList) {
+    for (int i = 0; i < 300; ++i) {
+        test::add_student(kSchool, QString("طالب إضافي %1 ").arg(i).repeated(4),
+                          QString::number(5000 + i), "الأول المتوسط", "1", 5000 + i);
+    }
+    const QString tevos = isolate(QDir::toNativeSeparators(data_folder::tevos_mdb()));
+    const QString tevos2 = isolate(QDir::toNativeSeparators(data_folder::tevos2_mdb()));
+    damage_middle(data_folder::tevos_mdb());
+    {
+        auto db = Database::open(data_folder::tevos2_mdb());
+        // A teachers' table of another program's making: no name column to list.
+        ASSERT_TRUE((*db)->exec("DROP TABLE tech").ok());
+        ASSERT_TRUE((*db)->exec("CREATE TABLE tech (sn TEXT, school TEXT)").ok());
+    }
+    struct Case {
+        const char* what;
+        Status read;
+        QString file;
+    };
+    const Case cases[] = {
+        {"grades", rosters::grades_of_school(kSchool).status(), tevos},
+        {"classes", rosters::classes_of_grade(kSchool, "الأول المتوسط").status(), tevos},
+        {"students", rosters::student_names({kSchool}).status(), tevos},
+        {"group members", groups::students_for(kSchool, "الأول المتوسط", "1").status(), tevos},
+        {"teachers", rosters::teacher_names(kSchool).status(), tevos2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.read.ok());
+        EXPECT_TRUE(c.read.error().section('\n', 0, 0).contains(c.file))
+            << c.read.error().toStdString();
+    }
+
+    auto mixer_state = mixer::full_fake_state();
+    mixer::set_backend(mixer::make_fake_backend(mixer_state));
+    {
+        test::ScriptedDialogs dialogs;
+        dialogs.expect_message(Answer::Ok, tevos);
+        Form1 form;
+        ASSERT_TRUE(form.Form_Load());
+        ASSERT_EQ(dialogs.pending(), 0);
+        EXPECT_TRUE(dialogs.messages().back().text.contains("تالف"));
+        QCoreApplication::processEvents();  // the start is over
+
+        dialogs.expect_message(Answer::Ok, tevos);
+        form.parts().Command2->click();
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    mixer::set_backend(nullptr);
 }

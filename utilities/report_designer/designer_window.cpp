@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs.h"
+#include "platform/failure_notice.h"
 #include "platform/settings.h"
 #include "shell/stages.h"
 
@@ -421,7 +422,7 @@ void DesignerWindow::show_display_name() {
 void DesignerWindow::fill_grades() {
     m_grade->clear();
     m_grade->addItem(all_entry());
-    m_grade->addItems(preview_grades());
+    m_grade->addItems(listed_or_shown(preview_grades()));
     // A class rather than the whole school: quick, and what is printed most.
     m_grade->setCurrentIndex(m_grade->count() > 1 ? 1 : 0);
     fill_classes();
@@ -430,7 +431,8 @@ void DesignerWindow::fill_grades() {
 void DesignerWindow::fill_classes() {
     m_class->clear();
     m_class->addItem(all_entry());
-    if (m_grade->currentIndex() > 0) m_class->addItems(preview_classes(m_grade->currentText()));
+    if (m_grade->currentIndex() > 0)
+        m_class->addItems(listed_or_shown(preview_classes(m_grade->currentText())));
     m_class->setCurrentIndex(m_class->count() > 1 ? 1 : 0);
     m_class->setEnabled(m_grade->isEnabled() && m_grade->currentIndex() > 0);
 }
