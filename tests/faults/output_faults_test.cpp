@@ -137,6 +137,58 @@ QString roster_report() {
 
 }  // namespace
 
+// A print whose file the disk cannot hold: the user is told the disk is full, and what
+// is left is never a cut PDF (no cross-reference table, so no pages) taken for a print:
+// no file where there was none, the old file where there was one.
+TEST_F(OutputFaults, APrintFileOnAFullDiskIsAMessageAndNeverACutFile) {
+    test::TempDataFolder folder;
+    for (int i = 0; i < 30; ++i) {
+        test::add_student("مدرسة النور", QString("طالب رقم %1").arg(i), QString::number(1000 + i),
+                          "الأول المتوسط", "1", i);
+    }
+    ASSERT_TRUE(QFile::exists(roster_report()));
+    const QString out = m_out.filePath("prints");
+    ASSERT_TRUE(QDir().mkpath(out));
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "replacing a print" : "a new print");
+        const QString target = QDir(out).filePath("list.pdf");
+        QFile::remove(target);
+        if (existed) {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("%PDF-1.4 the print of before");
+        }
+        const QByteArray before = bytes_of(target);
+        report::PdfPrinter pdf(target);
+        report::set_printer(&pdf);
+        report::ReportControl cr;
+        cr.set_destination(report::Destination::Printer);
+        cr.set_report_file_name(roster_report());
+        test::ScriptedDialogs dialogs;
+        dialogs.expect_message(Answer::Ok, "لا توجد مساحة كافية على القرص");
+        Status printed;
+        {
+            test::FileSizeLimit full(8192);
+            ASSERT_TRUE(full.ok());
+            printed = cr.run();
+        }
+        report::set_printer(nullptr);
+        EXPECT_FALSE(printed.ok());
+        EXPECT_EQ(printed.kind(), FailureKind::Full);
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(bytes_of(target), before);
+        EXPECT_EQ(files_in(out), existed ? QStringList{"list.pdf"} : QStringList());
+
+        // With room, the same print is a whole PDF.
+        report::set_printer(&pdf);
+        ASSERT_TRUE(cr.run().ok());
+        report::set_printer(nullptr);
+        const QByteArray whole = bytes_of(target);
+        EXPECT_TRUE(whole.startsWith("%PDF"));
+        EXPECT_TRUE(whole.contains("startxref"));
+    }
+}
+
 // The writers of documents, settings and report files tell a full disk as a full disk,
 // in Arabic and naming the file, never as "Unknown error" or a read-only file.
 TEST_F(OutputFaults, AFullDiskIsToldAsAFullDisk) {
