@@ -9,13 +9,14 @@ import argparse
 import json
 import os
 import signal
+import sqlite3
 import subprocess
 import sys
 import time
 import unicodedata
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import SKIP, StepFailed, run_scenario, wait_for  # noqa: E402
+from harness import SKIP, StepFailed, px, run_scenario, wait_for  # noqa: E402
 
 # Places of the main window's controls (twips; see the program's layout).
 FRAME2 = (0, 0, 9570, 9195)
@@ -371,7 +372,28 @@ def settings_passcode(scene):
              "the second save")
 
 
+def locked_database(scene):
+    program = scene.program()
+    program.seed()
+    # Another program writes the students' database while Tawlex starts: the start
+    # says the file is in use and offers to try again, which works once it is let go.
+    other = sqlite3.connect(os.path.join(program.data, "tevos.mdb"), isolation_level=None)
+    other.execute("BEGIN EXCLUSIVE")
+    program.launch()
+    box = program.window_named("تحذير", timeout=30)
+    if any(w != box and program.geometry(w) == (px(9570), px(9195))
+           for w, _ in program.windows()):
+        raise StepFailed("the main window opened on a database it could not read")
+    other.execute("ROLLBACK")
+    other.close()
+    program.answer("تحذير", key="Return")  # "اعادة المحاولة", the default button
+    program.main_window()
+    if not program.rows("tevos.mdb", "SELECT count(*) FROM student")[0][0]:
+        raise StepFailed("the demo students are gone")
+
+
 SCENARIOS = {
+    "locked_database": locked_database,
     "portal_login_button": portal_login_button,
     "portal_login_enter": portal_login_enter,
     "root_without_sandbox_switch": root_without_sandbox_switch,

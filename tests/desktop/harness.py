@@ -236,10 +236,14 @@ class Program:
         if r.returncode != 0:
             raise StepFailed("seeding the data folder: " + r.stderr)
 
-    def start(self):
+    def launch(self):
+        """Starts the program without waiting for its main window."""
         self.log = open(os.path.join(self.workdir, "tawlex.log"), "ab")
         self.process = subprocess.Popen([os.path.join(self.build_dir, "app", "tawlex")],
                                         env=self.env, stdout=self.log, stderr=self.log)
+
+    def start(self):
+        self.launch()
         return self.main_window()
 
     def alive(self):
