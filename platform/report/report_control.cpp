@@ -107,7 +107,9 @@ public:
         // The print system takes the pages as a PDF file in the temporary folder and
         // sends whatever was written, whole or not. The same file is written first where
         // every write is checked: without room for it nothing goes to the printer.
-        const QString check = QDir(QDir::tempPath()).filePath(QStringLiteral("tawlex-print.pdf"));
+        const QString check = QDir(QDir::tempPath())
+                                  .filePath(QStringLiteral("tawlex-print-%1.pdf")
+                                                .arg(QCoreApplication::applicationPid()));
         const Status written =
             write_pdf_file(report, check, QStringLiteral("ولم يرسل شيء الى الطابعة"));
         QFile::remove(check);

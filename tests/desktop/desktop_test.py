@@ -392,7 +392,24 @@ def locked_database(scene):
         raise StepFailed("the demo students are gone")
 
 
+def print_full_disk(scene):
+    printer = scene.printer()
+    program = scene.program(printer=printer)
+    program.seed()
+    # 8 KB of room: a class list's PDF does not fit. The user is told, and nothing
+    # (no cut PDF without its cross-reference table) goes to the printer.
+    program.launch(file_size_limit=8192)
+    main = program.main_window()
+    choose_class_list(program, main)
+    program.click(FRAME2, FRAME5, PP, window=main)
+    program.click(FRAME2, COMMAND2, window=main)
+    program.answer("تنبيه")
+    if printer.jobs():
+        raise StepFailed("the printer got a job: %s" % printer.jobs())
+
+
 SCENARIOS = {
+    "print_full_disk": print_full_disk,
     "locked_database": locked_database,
     "portal_login_button": portal_login_button,
     "portal_login_enter": portal_login_enter,
