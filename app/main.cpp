@@ -15,6 +15,7 @@
 #include "shell/stages.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace {
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
                        tawlex::Buttons::Ok, tawlex::Icon::Exclamation, QStringLiteral("تنبيه"));
     }
     if (auto s = tawlex::schema::ensure_databases(); !s.ok()) {
+        // Nothing half made is left: the next start creates them again.
         return end_with(QStringLiteral("لا يمكن تشغيل البرنامج: تعذر انشاء قاعدتي البيانات %1 و %2\n%3")
                             .arg(tawlex::isolate_path(tawlex::data_folder::tevos_mdb()),
                                  tawlex::isolate_path(tawlex::data_folder::tevos2_mdb()),

@@ -23,6 +23,7 @@
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/docx/docx_output.h"
+#include "platform/failure_notice.h"
 #include "platform/settings.h"
 #include "platform/twips.h"
 
@@ -252,9 +253,9 @@ void ListWindow::fill_grades() {
 }
 
 void ListWindow::refill_classes() {
-    const QStringList classes =
+    const QStringList classes = listed_or_shown(
         rosters::classes_of_grade(current_school(), m_Combo1->currentText(),
-                                  {rosters::Order::Stored, rosters::Nulls::AsEmpty});
+                                  {rosters::Order::Stored, rosters::Nulls::AsEmpty}));
     {
         const QSignalBlocker blocker(m_Combo2);
         m_Combo2->clear();
@@ -277,8 +278,8 @@ ClassQuery ListWindow::class_query() const {
 void ListWindow::class_changed(bool order_by_nm) {
     m_class_by_nm = order_by_nm;
     m_List3->clear();
-    m_List3->addItems(rosters::student_names(class_query().scope(),
-                                             {rosters::Order::Arabic, rosters::Nulls::AsEmpty}));
+    m_List3->addItems(listed_or_shown(rosters::student_names(
+        class_query().scope(), {rosters::Order::Arabic, rosters::Nulls::AsEmpty})));
 }
 
 void ListWindow::List2_Click(int row) {

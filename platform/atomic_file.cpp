@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/file_error.h"
 
 namespace tawlex {
 
@@ -11,7 +16,15 @@ bool marked_read_only(const QString& path) {
     return info.exists() && !info.permissions().testFlag(QFileDevice::WriteOwner);
 }
 
-bool write_file_atomically(const QString& path, const QByteArray& bytes, ReadOnlyFile read_only) {
+bool write_file_atomically(const QString& path, const QByteArray& bytes, ReadOnlyFile read_only,
+                           Status* why) {
+    const auto refused = [&](int error) {
+        if (why) {
+            *why = file_write_failure(QStringLiteral("تعذر حفظ الملف"), path, error,
+                                      QStringLiteral("وبقي الملف كما كان"));
+        }
+        return false;
+    };
     // QSaveFile writes a temporary file beside the target and renames it over the
     // target, so a second writer or a crash never leaves half a file.
     const QFileInfo info(path);
@@ -26,31 +39,34 @@ bool write_file_atomically(const QString& path, const QByteArray& bytes, ReadOnl
                 : QFileDevice::Permissions();
     // The bits, not only the process's rights: root may write any file.
     const bool locked = existed && (!info.isWritable() || marked_read_only(path));
-    if (locked && read_only == ReadOnlyFile::Keep) return false;
+    if (locked && read_only == ReadOnlyFile::Keep) return refused(EACCES);  // a read-only file stays
     // QSaveFile opens only a file it may write: lift the owner's mark for the
     // write (the owner or root may), and put it back whatever happens.
     const bool lifted = locked && !info.isWritable();
-    if (lifted && !QFile::setPermissions(path, mode | QFileDevice::WriteOwner)) return false;
-    auto give_back = [&] {
+    if (lifted && !QFile::setPermissions(path, mode | QFileDevice::WriteOwner))
+        return refused(EACCES);
+    const auto failed = [&](int error) {
         if (lifted) QFile::setPermissions(path, mode);
+        return refused(error);
     };
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        give_back();
-        return false;
-    }
-    // The bytes sit in QSaveFile's buffer until flushed, and commit() does not look at
-    // a failed final flush: a full disk would put a cut file in place of the old one.
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return failed(errno);
+    // Written past QSaveFile's buffer, whose failed final flush commit() would not look
+    // at: the system's own reason for a refused write (a full disk, say) is kept.
+    const int error = write_fully(f.handle(), bytes);
+    if (error != 0) {
         f.cancelWriting();
-        give_back();
-        return false;
+        return failed(error);
     }
     // The new file takes the old one's bits (QSaveFile would add the owner's write).
     if (existed) f.setPermissions(mode);
-    if (!f.commit()) {
-        give_back();
-        return false;
+    if (!f.commit()) return failed(errno != 0 ? errno : EIO);
+    // The rename lasts only once the folder's entry for it is on the disk.
+    const int folder =
+        ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     return true;
 }

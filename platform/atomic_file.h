@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/result.h"
+
 namespace tawlex {
 
 // Whether a file's permission bits mark it read-only (no write bit for its owner).
@@ -17,8 +19,13 @@ enum class ReadOnlyFile {
 
 // Returns false when the file could not be written; the old file then stays as it
 // was. A read-only file is not replaced unless the caller says so. A replaced file
-// keeps its permission bits, read-only included.
+// keeps its permission bits, read-only included. *why (when given) says in Arabic
+// what stopped it (a full disk, a read-only file or folder) and that the file is as
+// it was.
 bool write_file_atomically(const QString& path, const QByteArray& bytes,
-                           ReadOnlyFile read_only = ReadOnlyFile::Keep);
+                           ReadOnlyFile read_only = ReadOnlyFile::Keep, Status* why = nullptr);
+inline bool write_file_atomically(const QString& path, const QByteArray& bytes, Status* why) {
+    return write_file_atomically(path, bytes, ReadOnlyFile::Keep, why);
+}
 
 }  // namespace tawlex

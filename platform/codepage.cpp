@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <iconv.h>
+#include <optional>
 
 namespace tawlex::codepage {
 namespace {
@@ -69,11 +70,22 @@ bool is_valid_utf8(const QByteArray& bytes) {
     return !decoder.hasError();
 }
 
+// Text saved as UTF-16 ("Unicode" in Windows editors), by its byte-order mark.
+std::optional<QStringDecoder::Encoding> utf16_encoding(const QByteArray& b) {
+    if (b.startsWith("\xFF\xFE")) return QStringDecoder::Utf16LE;
+    if (b.startsWith("\xFE\xFF")) return QStringDecoder::Utf16BE;
+    return std::nullopt;
+}
+
 }  // namespace
 
 QString decode(const QByteArray& bytes) {
-    QByteArray b = bytes;
+    const QByteArray& b = bytes;
     if (b.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(b.mid(3));
+    if (const auto utf16 = utf16_encoding(b)) {
+        QStringDecoder decoder(*utf16);  // drops the byte-order mark
+        return decoder.decode(b);
+    }
     bool ascii = true;
     for (char c : b) {
         if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
@@ -159,11 +171,11 @@ QString read_text_file(const QString& path, bool* ok) {
     return decode(f.readAll());
 }
 
-bool write_text_file(const QString& path, const QStringList& lines) {
+bool write_text_file(const QString& path, const QStringList& lines, Status* why) {
     bool lossless = true;
     const QByteArray bytes = encode_lines(lines, &lossless);
     if (!lossless) return false;  // a '?' in place of a character is lost data
-    return write_file_atomically(path, bytes);
+    return write_file_atomically(path, bytes, why);
 }
 
 }  // namespace tawlex::codepage

@@ -4,10 +4,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/result.h"
+
 namespace tawlex::codepage {
 
-// Decodes a file's bytes: valid UTF-8 (a hand-edited file) is taken as UTF-8,
-// anything else as Windows-1256.
+// Decodes a file's bytes: a byte-order mark names UTF-8 or UTF-16 (a file saved as
+// "Unicode" by a Windows editor); otherwise valid UTF-8 (a hand-edited file) is taken
+// as UTF-8, anything else as Windows-1256.
 QString decode(const QByteArray& bytes);
 // Encodes as Windows-1256; characters the code page lacks become '?', and *lossless
 // then says false.
@@ -28,6 +31,7 @@ QStringList split_lines(const QString& text);
 // refuses lines holding a character the code page cannot hold, so that no character is
 // ever replaced silently: the file then stays as it was.
 QString read_text_file(const QString& path, bool* ok = nullptr);
-bool write_text_file(const QString& path, const QStringList& lines);
+// *why (when given) says what stopped a write the disk refused.
+bool write_text_file(const QString& path, const QStringList& lines, Status* why = nullptr);
 
 }  // namespace tawlex::codepage

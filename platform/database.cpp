@@ -2,14 +2,106 @@
 
 #include "platform/bidi_text.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QUuid>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include "bidi_text.h"
 
 namespace tawlex {
 namespace {
 
-QString engine_error(sqlite3* db, const QString& what) {
-    return what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db));
+QString file_text(const QString& path) { return isolate_path(path); }
+
+// The engine's words and the statement, for the detail line under the sentence.
+QString detail_line(const QString& engine_text, const QString& sql) {
+    QString detail = QStringLiteral("\nالتفاصيل: ") + engine_text;
+    if (!sql.isEmpty()) detail += QStringLiteral(" (") + sql + QLatin1Char(')');
+    return detail;
+}
+
+}  // namespace
+
+Status database_failure(int code, const QString& path, const QString& engine_text, bool writing,
+                        const QString& sql) {
+    const QString file = file_text(path);
+    const QString detail = detail_line(engine_text, sql);
+    const auto failed = [&](const QString& sentence, FailureKind kind) {
+        return Status::fail(sentence + detail, kind);
+    };
+    switch (code & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return failed(QStringLiteral("قاعدة البيانات %1 مستخدمة الآن من برنامج آخر، فلم تتم "
+                                         "العملية ولم يتغير فيها شيء. أغلق البرنامج الآخر ثم أعد "
+                                         "المحاولة")
+                              .arg(file),
+                          FailureKind::Busy);
+        case SQLITE_READONLY:
+            return failed(QStringLiteral("قاعدة البيانات %1 للقراءة فقط، فلم يحفظ التغيير ولم "
+                                         "يتغير فيها شيء. اسمح بالكتابة في الملف وفي مجلده ثم أعد "
+                                         "المحاولة")
+                              .arg(file),
+                          FailureKind::ReadOnly);
+        case SQLITE_FULL:
+            return failed(QStringLiteral("لا توجد مساحة كافية على القرص لحفظ التغيير في قاعدة "
+                                         "البيانات %1، فلم يحفظ ولم يتغير فيها شيء. وفر مساحة على "
+                                         "القرص ثم أعد المحاولة")
+                              .arg(file),
+                          FailureKind::Full);
+        case SQLITE_IOERR:
+            if (code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ) {
+                return failed(QStringLiteral("تعذرت قراءة قاعدة البيانات %1 من القرص، وقد يكون "
+                                             "الملف تالفا. لم يتغير فيها شيء")
+                                  .arg(file),
+                              FailureKind::Damaged);
+            }
+            // A write the disk refused: most often no room is left, or the drive is gone.
+            return failed(QStringLiteral("تعذرت الكتابة على القرص في قاعدة البيانات %1، فقد يكون "
+                                         "القرص ممتلئا او غير متصل. لم يحفظ التغيير ولم يتغير فيها "
+                                         "شيء. وفر مساحة على القرص ثم أعد المحاولة")
+                              .arg(file),
+                          FailureKind::Full);
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return failed(QStringLiteral("ملف قاعدة البيانات %1 تالف او ليس قاعدة بيانات، ولم "
+                                         "يتغير فيه شيء. استرجع نسخة سليمة منه")
+                              .arg(file),
+                          FailureKind::Damaged);
+        case SQLITE_CANTOPEN:
+            return failed(QStringLiteral("تعذر فتح قاعدة البيانات %1: الملف غير موجود او لا يمكن "
+                                         "الوصول اليه، ولم يتغير فيه شيء")
+                              .arg(file),
+                          FailureKind::NotFound);
+        default:
+            break;
+    }
+    static const QString no_table = QStringLiteral("no such table: ");
+    if (engine_text.startsWith(no_table)) {
+        const QString table = engine_text.mid(no_table.size()).section(QLatin1Char('.'), -1);
+        return failed(QStringLiteral("الجدول %1 غير موجود في قاعدة البيانات %2، ولم يتغير فيها شيء")
+                          .arg(isolate(table), file),
+                      FailureKind::NotFound);
+    }
+    if (writing) {
+        return failed(
+            QStringLiteral("تعذر حفظ التغيير في قاعدة البيانات %1، ولم يتغير فيها شيء").arg(file),
+            FailureKind::Other);
+    }
+    return failed(
+        QStringLiteral("تعذرت قراءة البيانات من قاعدة البيانات %1، ولم يتغير فيها شيء").arg(file),
+        FailureKind::Other);
+}
+
+namespace {
+
+Status engine_failure(sqlite3* db, const QString& path, bool writing, const QString& sql) {
+    return database_failure(sqlite3_extended_errcode(db), path,
+                            QString::fromUtf8(sqlite3_errmsg(db)), writing, sql);
 }
 
 void bind_value(sqlite3_stmt* stmt, int index, const QVariant& v) {
@@ -90,49 +182,95 @@ Database::~Database() {
 }
 
 Result<std::shared_ptr<Database>> Database::open(const QString& path, bool create) {
+    using R = Result<std::shared_ptr<Database>>;
     if (!create && !QFileInfo::exists(path)) {
-        return Result<std::shared_ptr<Database>>::fail(QStringLiteral("الملف غير موجود: ") +
-                                                       isolate_path(path));
+        return R::fail(QStringLiteral("قاعدة البيانات %1 غير موجودة").arg(file_text(path)),
+                       FailureKind::NotFound);
     }
     auto db = std::make_shared<Database>();
     int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     const QByteArray p = path.toUtf8();
     const int rc = sqlite3_open_v2(p.constData(), &db->m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message =
-            db->m_db ? engine_error(db->m_db, QStringLiteral("تعذر فتح ") + isolate_path(path))
-                     : QStringLiteral("تعذر فتح ") + isolate_path(path);
-        return Result<std::shared_ptr<Database>>::fail(message);
+        const QString engine_text =
+            QString::fromUtf8(db->m_db ? sqlite3_errmsg(db->m_db) : sqlite3_errstr(rc));
+        return R(database_failure(rc, path, engine_text, false, QString()));
     }
     db->m_path = path;
     sqlite3_busy_timeout(db->m_db, 3000);
     sqlite3_extended_result_codes(db->m_db, 1);
-    // The engine reads a file lazily; make sure now that this one is a database.
+    // The engine reads a file lazily; make sure now that this one is a database. A file
+    // another program holds is a healthy file that is busy, and says so.
     if (auto check = db->query(QStringLiteral("PRAGMA schema_version")); !check.ok()) {
-        return Result<std::shared_ptr<Database>>::fail(
-            QStringLiteral("الملف ليس قاعدة بيانات صالحة: ") + isolate_path(path) +
-            QStringLiteral(" (") + check.error() + QStringLiteral(")"));
+        return R(check.status());
     }
     return db;
+}
+
+namespace {
+
+// A rename is only as lasting as the folder entry that records it.
+void sync_folder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+Status Database::create_file(const QString& path, const std::function<Status(Database&)>& build) {
+    const QFileInfo target(path);
+    if (target.exists() && !(target.isFile() && target.size() == 0)) return {};
+    const QString temp = target.absolutePath() +
+                         QStringLiteral("/%1-%2.tmp")
+                             .arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128));
+    const auto remove_temp = [&temp] {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+    };
+    Status built;
+    {
+        auto db = open(temp, /*create=*/true);
+        built = db.ok() ? build(**db) : db.status();
+    }  // closed here: the file is complete on disk before it takes the real name
+    if (built.ok()) {
+        // An empty file is replaced; anything else that appeared meanwhile is kept.
+        const bool placed = target.exists() ? ::rename(QFile::encodeName(temp).constData(),
+                                                       QFile::encodeName(path).constData()) == 0
+                                            : QFile::rename(temp, path);
+        if (placed) {
+            sync_folder(target.absolutePath());
+        } else if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
+            built = Status::fail(
+                QStringLiteral("تعذر انشاء قاعدة البيانات %1، ولم يتغير شيء").arg(file_text(path)));
+        }
+    } else {
+        // Said of the file the user knows, not of the temporary one.
+        built = Status::fail(
+            built.error().replace(QDir::toNativeSeparators(temp), QDir::toNativeSeparators(path)),
+            built.kind());
+    }
+    remove_temp();
+    return built;
 }
 
 Status Database::exec(const QString& sql, const QVariantList& params) {
     if (!m_db) return Status::fail(QStringLiteral("قاعدة البيانات غير مفتوحة"));
     if (params.isEmpty()) {
-        char* err = nullptr;
         const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(err ? err : "error");
-            sqlite3_free(err);
-            return Status::fail(message);
+        if (sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            return engine_failure(m_db, m_path, true, sql);
         }
         return {};
     }
     Statement st(m_db, sql);
-    if (!st.ok()) return Status::fail(engine_error(m_db, sql));
+    if (!st.ok()) return engine_failure(m_db, m_path, true, sql);
     st.bind(params);
     const int rc = sqlite3_step(st.get());
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return Status::fail(engine_error(m_db, sql));
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        return engine_failure(m_db, m_path, !sqlite3_stmt_readonly(st.get()), sql);
+    }
     return {};
 }
 
@@ -141,7 +279,7 @@ Result<QVector<QVariantList>> Database::query(const QString& sql, const QVariant
     using R = Result<QVector<QVariantList>>;
     if (!m_db) return R::fail(QStringLiteral("قاعدة البيانات غير مفتوحة"));
     Statement st(m_db, sql);
-    if (!st.ok()) return R::fail(engine_error(m_db, sql));
+    if (!st.ok()) return R(engine_failure(m_db, m_path, false, sql));
     st.bind(params);
     const int n = sqlite3_column_count(st.get());
     if (column_names) {
@@ -154,7 +292,9 @@ Result<QVector<QVariantList>> Database::query(const QString& sql, const QVariant
     for (;;) {
         const int rc = sqlite3_step(st.get());
         if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) return R::fail(engine_error(m_db, sql));
+        if (rc != SQLITE_ROW) {
+            return R(engine_failure(m_db, m_path, !sqlite3_stmt_readonly(st.get()), sql));
+        }
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) row << column_value(st.get(), i);

@@ -8,11 +8,19 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
 
 namespace tawlex {
+
+// The user's message for a refusal of the engine (its result code and words): in
+// Arabic, what happened to which database file (busy, read-only, disk full, damaged,
+// missing) and that the refused step changed nothing in it; the engine's words and
+// the statement follow on a detail line. The kind lets callers offer to try again.
+Status database_failure(int code, const QString& path, const QString& engine_text, bool writing,
+                        const QString& sql);
 
 class Database {
 public:
@@ -23,6 +31,11 @@ public:
 
     // Opens an existing file; with create, makes an empty one when missing.
     static Result<std::shared_ptr<Database>> open(const QString& path, bool create = false);
+    // Makes a database file whole or not at all: build fills a new file beside it, which
+    // is renamed into place only once complete, so a full disk or a crash never leaves a
+    // file without its tables. A file already there is kept, unless it is empty (a
+    // creation cut short by an older version: it holds no data) and is then replaced.
+    static Status create_file(const QString& path, const std::function<Status(Database&)>& build);
 
     bool is_open() const { return m_db != nullptr; }
     QString path() const { return m_path; }

@@ -4,35 +4,105 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
 #include <sodium.h>
+#include <unistd.h>
+
+#include "bidi_text.h"
+#include "file_error.h"
 
 namespace tawlex::protected_value {
 namespace {
 
 const QByteArray kPrefix = "enc1:";
 
-// The per-user key: 32 random bytes in a file only the user may read. Made on first
-// use by a protection; a read never makes one (no value could be opened with it).
-bool load_key(QByteArray* key, bool create) {
-    if (sodium_init() < 0) return false;
-    const QString path = key_file_path();
+const QString kNotSaved = QStringLiteral("فلم تحفظ الاعدادات ولم يتغير شيء فيها");
+
+QByteArray read_whole(const QString& path, bool* opened) {
     QFile f(path);
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly)) return false;
-        *key = f.readAll();
-        return key->size() == crypto_secretbox_KEYBYTES;
-    }
-    if (!create) return false;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    *opened = f.open(QIODevice::ReadOnly);
+    return *opened ? f.readAll() : QByteArray();
+}
+
+// A new key comes into place whole and only once it is on the disk: it is written to a
+// file of its own beside the key file, synced, and then linked to the key file's name,
+// so a full disk or a crash never leaves a cut key that later values would be protected
+// with. A file at that name that cannot be a key (wrong size) holds no usable secret and
+// is replaced; a key another process made meanwhile is kept and used.
+Result<QByteArray> make_key(const QString& path, bool replace) {
+    using R = Result<QByteArray>;
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString what = QStringLiteral("تعذر حفظ مفتاح الحماية");
+    if (!QDir().mkpath(folder)) return R(file_write_failure(what, path, EACCES, kNotSaved));
+    QByteArray temp_name = QFile::encodeName(folder + QStringLiteral("/secret.key-XXXXXX"));
+    // mkstemp makes the file readable by its owner only before any byte is written.
+    const int fd = ::mkstemp(temp_name.data());
+    if (fd < 0) return R(file_write_failure(what, path, errno, kNotSaved));
     QByteArray fresh(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     randombytes_buf(fresh.data(), size_t(fresh.size()));
-    // Create with owner-only permissions before any byte of the key is written.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(fresh) != fresh.size()) return false;
-    f.close();
-    *key = fresh;
-    return true;
+    int error = write_fully(fd, fresh);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    const QByteArray target = QFile::encodeName(path);
+    if (error == 0) {
+        const int placed = replace ? ::rename(temp_name.constData(), target.constData())
+                                   : ::link(temp_name.constData(), target.constData());
+        if (placed != 0 && !(errno == EEXIST && !replace)) error = errno;
+    }
+    ::unlink(temp_name.constData());
+    if (error != 0) {
+        sodium_memzero(fresh.data(), size_t(fresh.size()));
+        return R(file_write_failure(what, path, error, kNotSaved));
+    }
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    // The key that is on the disk now is the one values are protected with: a key that
+    // another process placed first, or ours as written.
+    bool opened = false;
+    QByteArray stored = read_whole(path, &opened);
+    sodium_memzero(fresh.data(), size_t(fresh.size()));
+    if (!opened || stored.size() != crypto_secretbox_KEYBYTES) {
+        return R::fail(QStringLiteral("تعذر حفظ مفتاح الحماية %1: لم يكتب كاملا على القرص، %2")
+                           .arg(isolate_path(path), kNotSaved),
+                       FailureKind::Other);
+    }
+    return stored;
+}
+
+// The per-user key: 32 random bytes in a file only the user may read. Made on first
+// use by a protection; a read never makes one (no value could be opened with it).
+Result<QByteArray> load_key(bool create) {
+    using R = Result<QByteArray>;
+    if (sodium_init() < 0) return R::fail(QStringLiteral("تعذر تشغيل مكتبة الحماية"));
+    const QString path = key_file_path();
+    const QFileInfo info(path);
+    if (info.exists()) {
+        bool opened = false;
+        QByteArray key = read_whole(path, &opened);
+        if (!opened) {
+            return R::fail(QStringLiteral("تعذرت قراءة مفتاح الحماية %1")
+                               .arg(isolate_path(path)),
+                           FailureKind::ReadOnly);
+        }
+        if (key.size() == crypto_secretbox_KEYBYTES) return key;
+        sodium_memzero(key.data(), size_t(key.size()));
+        if (!create || !info.isFile()) {
+            return R::fail(QStringLiteral("ملف مفتاح الحماية %1 تالف")
+                               .arg(isolate_path(path)),
+                           FailureKind::Damaged);
+        }
+        return make_key(path, /*replace=*/true);
+    }
+    if (!create) {
+        return R::fail(QStringLiteral("مفتاح الحماية %1 غير موجود")
+                           .arg(isolate_path(path)),
+                       FailureKind::NotFound);
+    }
+    return make_key(path, /*replace=*/false);
 }
 
 }  // namespace
@@ -47,14 +117,10 @@ bool is_protected_form(const QString& stored) {
     return stored.startsWith(QString::fromLatin1(kPrefix));
 }
 
-QString protect(const QString& clear, bool* ok) {
-    if (ok) *ok = true;
-    if (clear.isEmpty()) return {};
-    QByteArray key;
-    if (!load_key(&key, true)) {
-        if (ok) *ok = false;
-        return {};
-    }
+Result<QString> protect_value(const QString& clear) {
+    if (clear.isEmpty()) return QString();
+    auto key = load_key(true);
+    if (!key.ok()) return key.status();
     const QByteArray msg = clear.toUtf8();
     QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + msg.size(),
                    Qt::Uninitialized);
@@ -63,9 +129,27 @@ QString protect(const QString& clear, bool* ok) {
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
                           reinterpret_cast<const unsigned char*>(msg.constData()),
                           size_t(msg.size()), nonce,
-                          reinterpret_cast<const unsigned char*>(key.constData()));
-    sodium_memzero(key.data(), size_t(key.size()));
+                          reinterpret_cast<const unsigned char*>(key->constData()));
+    sodium_memzero(key->data(), size_t(key->size()));
     return QString::fromLatin1(kPrefix + box.toBase64());
+}
+
+QString protect(const QString& clear, bool* ok) {
+    auto value = protect_value(clear);
+    if (ok) *ok = value.ok();
+    return value.ok() ? *value : QString();
+}
+
+KeyState key_state() {
+    const QFileInfo info(key_file_path());
+    if (!info.exists()) return KeyState::Missing;
+    if (sodium_init() < 0) return KeyState::Unreadable;
+    auto key = load_key(false);
+    if (key.ok()) {
+        sodium_memzero(key->data(), size_t(key->size()));
+        return KeyState::Ready;
+    }
+    return key.kind() == FailureKind::Damaged ? KeyState::NotAKey : KeyState::Unreadable;
 }
 
 std::optional<QString> unprotect(const QString& stored) {
@@ -73,10 +157,11 @@ std::optional<QString> unprotect(const QString& stored) {
     const QByteArray box = QByteArray::fromBase64(stored.mid(kPrefix.size()).toLatin1());
     if (box.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
         return std::nullopt;
-    QByteArray key;
-    // Without the key that protected it (gone, or another user's) the value cannot be
-    // read; that is not an empty value.
-    if (!load_key(&key, false)) return std::nullopt;
+    // Without the key that protected it (gone, cut, or another user's) the value cannot
+    // be read; that is not an empty value.
+    auto loaded = load_key(false);
+    if (!loaded.ok()) return std::nullopt;
+    QByteArray key = std::move(*loaded);
     const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());
     const qsizetype clen = box.size() - qsizetype(crypto_secretbox_NONCEBYTES);
     QByteArray msg(clen - qsizetype(crypto_secretbox_MACBYTES), Qt::Uninitialized);

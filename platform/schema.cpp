@@ -1,9 +1,11 @@
 #include "schema.h"
 
 #include "column_captions.h"
+#include "bidi_text.h"
 #include "data_folder.h"
 #include "platform/bidi_text.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace tawlex::schema {
@@ -37,10 +39,7 @@ Status create_all(Database& db, const QVector<QPair<QString, QStringList>>& tabl
 }
 
 Status ensure_file(const QString& path, Status (*create)(Database&)) {
-    if (QFileInfo::exists(path)) return {};
-    auto db = Database::open(path, /*create=*/true);
-    if (!db.ok()) return db.status();
-    return create(**db);
+    return Database::create_file(path, create);
 }
 
 }  // namespace
@@ -138,24 +137,32 @@ Status ensure_databases() {
 }
 
 Status add_school_column(const QString& path, const QString& table) {
+    const QString file = isolate_path(path);
+    const QString cannot_start = QStringLiteral("لا يمكن تشغيل البرنامج: ");
     auto db = Database::open(path);
-    if (!db.ok()) {
-        return Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج بدون قاعدة البيانات ") +
-                            isolate_path(path) + QLatin1Char('\n') + db.error());
+    if (!db.ok()) return Status::fail(cannot_start + db.error(), db.kind());
+    // A read that fails (a busy or damaged file) is that failure, not a missing table.
+    auto columns =
+        (*db)->query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
+    if (!columns.ok()) return Status::fail(cannot_start + columns.error(), columns.kind());
+    if (columns->isEmpty()) {
+        return Status::fail(
+            cannot_start + QStringLiteral("الجدول %1 غير موجود في قاعدة البيانات %2")
+                               .arg(isolate(table), file),
+            FailureKind::NotFound);
     }
-    if (!(*db)->has_table(table)) {
-        return Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج: الجدول %1 غير موجود في قاعدة "
-                                           "البيانات %2")
-                                .arg(table, isolate_path(path)));
-    }
-    for (const QString& column : (*db)->table_columns(table)) {
+    for (const QVariantList& column : *columns) {
         // Column names are compared without regard to case, as the engine does.
-        if (column.compare(QLatin1String("School"), Qt::CaseInsensitive) == 0) return {};
+        if (column.value(0).toString().compare(QLatin1String("School"), Qt::CaseInsensitive) == 0)
+            return {};
     }
     Status added = (*db)->add_text_column(table, QStringLiteral("School"), 255, true);
     if (!added.ok()) {
-        return Status::fail(QStringLiteral("تعذر تحديث الجدول %1 في قاعدة البيانات %2\n%3")
-                                .arg(table, isolate_path(path), added.error()));
+        return Status::fail(cannot_start +
+                                QStringLiteral("تعذر تحديث الجدول %1 في قاعدة البيانات %2\n")
+                                    .arg(isolate(table), file) +
+                                added.error(),
+                            added.kind());
     }
     return {};
 }

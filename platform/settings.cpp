@@ -21,7 +21,7 @@ std::optional<QString> read_protected(const QString& key) {
     const auto value = protected_value::unprotect(
         read_ini_key_whole(data_folder::settings_file(), QString::fromLatin1(kSection), key));
     if (!value) return std::nullopt;
-    return value->left(254);
+    return value->left(kLongestValue);
 }
 
 bool write(const QString& key, const QString& value) { return write_all({{key, value}}).ok(); }
@@ -31,10 +31,10 @@ Status write_all(const QVector<QPair<QString, QString>>& entries) {
     for (const auto& [key, value] : entries) {
         QString v = value;
         if (is_protected_key(key)) {
-            bool ok = true;
-            v = protected_value::protect(value, &ok);
             // Never fall back to clear text.
-            if (!ok) return Status::fail(QStringLiteral("تعذر حماية القيمة المحفوظة ") + key);
+            auto protected_form = protected_value::protect_value(value);
+            if (!protected_form.ok()) return protected_form.status();
+            v = *protected_form;
         }
         stored.push_back({key, v});
     }

@@ -12,6 +12,8 @@
 namespace tawlex::settings {
 
 inline constexpr const char* kSection = "zuzodur";
+// The longest value the settings file gives back whole; a longer one comes back cut.
+inline constexpr int kLongestValue = 254;
 
 // A key's value; a protected value that cannot be read gives an empty text here, so a
 // caller that must tell the two apart reads it with read_protected.
@@ -32,8 +34,11 @@ bool is_protected_key(const QString& key);
 
 namespace tawlex::protected_value {
 
-// Protects a clear value for storage; an empty value stays empty. On failure (no
-// key store) returns an empty optional-like empty string and sets *ok to false.
+// Protects a clear value for storage; an empty value stays empty. The first protection
+// makes the user's key, and a key file that cannot be a key is replaced by a new one
+// (no value could be read with it). The failure says why (e.g. no room for the key).
+Result<QString> protect_value(const QString& clear);
+// The same, with an empty text and *ok false on failure.
 QString protect(const QString& clear, bool* ok = nullptr);
 // Reads a stored value: the protected form is decrypted; anything else is taken as
 // clear text written by an older installation. nullopt when the protected form cannot
@@ -42,5 +47,9 @@ std::optional<QString> unprotect(const QString& stored);
 bool is_protected_form(const QString& stored);
 // The per-user key file (created 0600 on first use).
 QString key_file_path();
+// Whether stored values can be read: the key is there, missing, a file that cannot be a
+// key (cut short, e.g. by a full disk), or a file that cannot be read.
+enum class KeyState { Ready, Missing, NotAKey, Unreadable };
+KeyState key_state();
 
 }  // namespace tawlex::protected_value

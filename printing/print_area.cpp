@@ -21,6 +21,7 @@
 #include "platform/controls.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
+#include "platform/failure_notice.h"
 #include "platform/report/report_control.h"
 #include "platform/settings.h"
 #include "platform/twips.h"
@@ -385,7 +386,8 @@ void PrintArea::refill_file_names() {
 }
 
 void PrintArea::comboz() {
-    const QStringList classes = rosters::classes_of_grade(d->school(), d->Combo1->currentText());
+    const QStringList classes =
+        listed_or_shown(rosters::classes_of_grade(d->school(), d->Combo1->currentText()), kNotice);
     {
         QSignalBlocker b(d->Combo2);
         d->Combo2->clear();
@@ -400,7 +402,7 @@ void PrintArea::comboz() {
 }
 
 void PrintArea::combozz() {
-    const QStringList grades = rosters::grades_of_school(d->school());
+    const QStringList grades = listed_or_shown(rosters::grades_of_school(d->school()), kNotice);
     QSignalBlocker b(d->Combo1);
     d->Combo1->clear();
     d->Combo1->addItems(grades);
@@ -423,8 +425,9 @@ void PrintArea::Combo2_Change() {
 
 void PrintArea::students_into_names() {
     d->list3->clear();
-    const QStringList names =
-        rosters::student_names({d->school(), d->Combo1->currentText(), d->Combo2->currentText()});
+    const QStringList names = listed_or_shown(
+        rosters::student_names({d->school(), d->Combo1->currentText(), d->Combo2->currentText()}),
+        kNotice);
     if (names.isEmpty()) return;
     d->list3->addItems(names);
     d->list3->setCurrentIndex(0);
@@ -432,13 +435,22 @@ void PrintArea::students_into_names() {
 
 void PrintArea::teachers_into_names() {
     d->list3->clear();
-    const QStringList names = rosters::teacher_names(d->school());
+    const QStringList names = listed_or_shown(rosters::teacher_names(d->school()), kNotice);
     if (names.isEmpty()) return;
     d->list3->addItems(names);
     d->list3->setCurrentIndex(0);
 }
 
 void PrintArea::Command2_Click() {
+    // The class and name lists a print walks are read from the school's table: when it
+    // cannot be read, the print says so instead of printing nothing.
+    const auto readable = d->print_mode == kTeacherFormsMode
+                              ? rosters::teacher_names(d->school()).status()
+                              : rosters::grades_of_school(d->school()).status();
+    if (!readable) {
+        show_failure_once(readable, kNotice);
+        return;
+    }
     PrintRequest request;
     request.mode = d->print_mode;
     request.settings.to_printer = d->pp->isChecked();

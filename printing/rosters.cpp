@@ -18,19 +18,20 @@ void add_value(QStringList& out, const QVariant& value, Listing how) {
     out << value.toString();
 }
 
-std::shared_ptr<Database> open_file(const QString& file) {
-    if (!QFileInfo(file).isFile()) return nullptr;
-    auto db = Database::open(file);
-    return db.ok() ? *db : nullptr;
+// The open database; null (and no failure) when the file is not there.
+Result<std::shared_ptr<Database>> open_file(const QString& file) {
+    if (!QFileInfo(file).isFile()) return std::shared_ptr<Database>();
+    return Database::open(file);
 }
 
 // The first column of every row of a select.
-QStringList column_values(const QString& file, const QString& sql, const QVariantList& params,
-                          Listing how) {
+Result<QStringList> column_values(const QString& file, const QString& sql,
+                                  const QVariantList& params, Listing how) {
     auto db = open_file(file);
-    if (!db) return {};
-    auto rows = db->query(sql, params);
-    if (!rows.ok()) return {};
+    if (!db.ok()) return db.status();
+    if (!*db) return QStringList();
+    auto rows = (*db)->query(sql, params);
+    if (!rows.ok()) return rows.status();
     QStringList out;
     for (const QVariantList& row : *rows) add_value(out, row.value(0), how);
     return listed(std::move(out), how);
@@ -47,42 +48,44 @@ TableQuery StudentScope::table_query() const {
     return q;
 }
 
-QStringList grades_of_school(const QString& school, Listing how) {
+Result<QStringList> grades_of_school(const QString& school, Listing how) {
     return column_values(data_folder::tevos_mdb(),
                          QStringLiteral("SELECT DISTINCT safe FROM student WHERE trim(school) = ?"),
                          {school.trimmed()}, how);
 }
 
-QStringList classes_of_grade(const QString& school, const QString& grade, Listing how) {
+Result<QStringList> classes_of_grade(const QString& school, const QString& grade, Listing how) {
     return column_values(
         data_folder::tevos_mdb(),
         QStringLiteral("SELECT DISTINCT fasel FROM student WHERE safe = ? AND trim(school) = ?"),
         {grade.trimmed(), school.trimmed()}, how);
 }
 
-QStringList student_names(const StudentScope& scope, Listing how) {
+Result<QStringList> student_names(const StudentScope& scope, Listing how) {
     auto db = open_file(data_folder::tevos_mdb());
-    if (!db) return {};
-    auto set = RecordSet::open(db, scope.table_query());
-    if (!set) return {};
+    if (!db.ok()) return db.status();
+    if (!*db) return QStringList();
+    auto set = RecordSet::open(*db, scope.table_query());
+    if (!set.ok()) return set.status();
     QStringList out;
     for (set->move_first(); !set->eof(); set->move_next())
         add_value(out, set->value(QStringLiteral("arbic_name")), how);
     return listed(std::move(out), how);
 }
 
-QStringList teacher_names(const QString& school, Listing how) {
+Result<QStringList> teacher_names(const QString& school, Listing how) {
     return column_values(data_folder::tevos2_mdb(),
                          QStringLiteral("SELECT name FROM tech WHERE trim(school) = ?"),
                          {school.trimmed()}, how);
 }
 
-QString header_school_name() {
-    const QStringList names = column_values(
+Result<QString> header_school_name() {
+    const auto names = column_values(
         data_folder::tevos_mdb(),
         QStringLiteral("SELECT \"اسم المدرسة\" FROM \"تنسيق\" ORDER BY rowid LIMIT 1"), {},
         {Order::Stored, Nulls::AsEmpty});
-    return names.value(0);
+    if (!names.ok()) return names.status();
+    return names->value(0);
 }
 
 }  // namespace tawlex::rosters

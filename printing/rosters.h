@@ -3,7 +3,9 @@
 // them: grades, classes and students from the student table of tevos.mdb, the
 // teachers from tech in tevos2.mdb. The school is compared trimmed on both
 // sides, so rows an older version stored with blanks around it are found;
-// values are trimmed and bound. A missing database or table reads as no rows.
+// values are trimmed and bound. A database file that is not there (yet) reads as no
+// rows; a read that fails (a missing table, a damaged or busy file) is a failure whose
+// message names the database, never an empty list.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -35,16 +37,16 @@ struct Listing {
 };
 
 // Distinct grades (safe) of the school, spelled as stored.
-QStringList grades_of_school(const QString& school, Listing how = {});
+Result<QStringList> grades_of_school(const QString& school, Listing how = {});
 // Distinct classes (fasel) of a grade of the school.
-QStringList classes_of_grade(const QString& school, const QString& grade, Listing how = {});
+Result<QStringList> classes_of_grade(const QString& school, const QString& grade, Listing how = {});
 // Student names (arbic_name) of the scope.
-QStringList student_names(const StudentScope& scope, Listing how = {});
+Result<QStringList> student_names(const StudentScope& scope, Listing how = {});
 // Teacher names (name of tech) of the school.
-QStringList teacher_names(const QString& school, Listing how = {});
+Result<QStringList> teacher_names(const QString& school, Listing how = {});
 // The school name of the header row (the first row of تنسيق) as stored; empty when
 // there is none.
-QString header_school_name();
+Result<QString> header_school_name();
 
 }  // namespace rosters
 

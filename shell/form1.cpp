@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,10 +12,12 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
+#include <functional>
 
 #include "installation.h"
 #include "picture_widgets.h"
 #include "platform/bidi_text.h"
+#include "platform/busy_retry.h"
 #include "platform/calendar_setting.h"
 #include "platform/controls.h"
 #include "platform/data_folder.h"
@@ -46,6 +49,16 @@ QLabel* add_caption(QWidget* parent, const QString& name, const QString& text, i
     QLabel* label = controls::add_label(parent, name, text, x, y, w, h);
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     return label;
+}
+
+// Why a stored value cannot be read when the key file itself is the cause (cut short by
+// a full disk, say): the next save or the reset makes a new key in its place.
+QString damaged_key_note() {
+    if (protected_value::key_state() != protected_value::KeyState::NotAKey) return {};
+    return QStringLiteral(
+               "\nملف مفتاح الحماية %1 تالف، وسينشأ مفتاح جديد عند الحفظ التالي او "
+               "العودة للرقم الافتراضي")
+        .arg(isolate_path(protected_value::key_file_path()));
 }
 
 }  // namespace
@@ -313,7 +326,15 @@ Status Form1::MOLMINA() {
 }
 
 bool Form1::Form_Load() {
-    if (!report(TOLAB()) || !report(MOLMINA())) return false;
+    // A database another program holds is healthy: the user may close that program and
+    // try again; a refusal the user already saw is not shown twice.
+    const auto start_step = [this](const std::function<Status()>& step) {
+        const Status done = retry_while_busy(step, QString::fromUtf8(kWarningTitle));
+        if (!done.ok() && !done.busy()) report(done);
+        return done.ok();
+    };
+    if (!start_step([this] { return TOLAB(); }) || !start_step([this] { return MOLMINA(); }))
+        return false;
     m_text6->setText(settings::read(QStringLiteral("name")));
     const std::optional<QString> password = settings::read_protected(QStringLiteral("password"));
     m_text7->setText(password.value_or(QString()));
@@ -321,7 +342,8 @@ bool Form1::Form_Load() {
         // Stored under a protection key this user no longer has: the box stays empty, and
         // the settings icon calls for it like a missing password.
         msgbox(QStringLiteral("تعذر قراءة كلمة المرور المحفوظة لنظام نور على هذا الجهاز، اكتبها "
-                              "مرة اخرى في قائمة الاعدادات"),
+                              "مرة اخرى في قائمة الاعدادات") +
+                   damaged_key_note(),
                Buttons::Ok, Icon::Exclamation, QStringLiteral("رسالة تحذير"));
     }
     for (const char* name : {"Label66", "Label99"}) {
@@ -335,13 +357,17 @@ bool Form1::Form_Load() {
         held = read_stage_school(stage->number);
         select_stage_option(*stage);
     }
-    if (Status opened = m_data1->refresh(); !opened.ok()) {
-        report(Status::fail(QStringLiteral("لا يمكن تشغيل البرنامج: تعذر فتح الجدول تنسيق في قاعدة "
-                                           "البيانات ") +
-                            isolate_path(data_folder::tevos_mdb()) + QLatin1Char('\n') +
-                            opened.error()));
+    if (!start_step([this] {
+            const Status opened = m_data1->refresh();
+            if (opened.ok()) return opened;
+            return Status::fail(
+                QStringLiteral("لا يمكن تشغيل البرنامج: تعذر فتح الجدول تنسيق في "
+                               "قاعدة البيانات %1\n")
+                        .arg(isolate_path(data_folder::tevos_mdb())) +
+                    opened.error(),
+                opened.kind());
+        }))
         return false;
-    }
     report(update_header_at_startup(m_data1->recordset(), held));
 
     if (m_text6->text().isEmpty() || m_text7->text().isEmpty()) {
@@ -488,7 +514,7 @@ Form1::PasscodeOutcome Form1::Image5_Click() {
         // and only the reset opens the panel again.
         answer = msgbox(QStringLiteral("تعذر قراءة الرقم السري المحفوظ لقائمة الاعدادات على هذا "
                                        "الجهاز، ولا تفتح القائمة الا بالعودة للرقم الافتراضي") +
-                            QLatin1Char('\n') + reset_offer,
+                            damaged_key_note() + QLatin1Char('\n') + reset_offer,
                         Buttons::OkCancel, Icon::Critical, QStringLiteral("رسالة تحذير"));
     } else {
         const std::optional<QString> typed =
@@ -530,6 +556,21 @@ void Form1::Command10_Click() {
         return;
     }
 
+    // The settings file gives a value back cut to its longest length: a longer school
+    // name would come back cut at the next start and find none of the school's rows.
+    for (QLineEdit* box : {m_parts.Text1, m_parts.Text2, m_parts.Text4, m_text6, m_text7, m_text8,
+                           m_text9, m_text12, m_text25, m_text26, m_text27, m_text10}) {
+        if (box->text().size() <= settings::kLongestValue) continue;
+        const auto* caption = findChild<QLabel*>(box->objectName() + QStringLiteral("Label"));
+        msgbox(QStringLiteral("لم يتم الحفظ: %1 اطول من %2 حرفا، ولا يحفظ ملف الاعدادات اطول من "
+                              "ذلك. اختصره ثم اضغط حفظ مرة اخرى، ولم يتغير شيء من الاعدادات")
+                   .arg(caption ? caption->text() : QStringLiteral("رقم المستخدم للمرحلة"),
+                        isolate(QString::number(settings::kLongestValue))),
+               Buttons::Ok, Icon::Exclamation, QStringLiteral("رسالة تحذير"));
+        box->setFocus();
+        return;
+    }
+
     PanelSettings values;
     values.useweb1 = m_text8->text();
     values.useweb2 = m_text9->text();
@@ -541,11 +582,11 @@ void Form1::Command10_Click() {
     const StageSchool school{m_parts.Text1->text(), m_parts.Text2->text(), m_parts.Text4->text()};
     const HeaderRow row{m_parts.Text1->text(), m_parts.Text5->text(), m_parts.Text2->text(),
                         m_parts.Text4->text()};
-    // A save that did not reach the file is no save: the panel stays open with the
-    // typed values.
-    if (!report(save_panel_settings(values, *stage, school), QStringLiteral("رسالة تحذير"))) return;
+    // The settings file and the header row change together or not at all: a save that
+    // failed leaves the panel open with the typed values.
     Status header = m_data1->refresh();
-    if (header.ok()) header = write_header_row(m_data1->recordset(), row);
+    if (header.ok())
+        header = save_settings_and_header(values, *stage, school, m_data1->recordset(), row);
     if (!header.ok()) {
         // The refresh showed the stored row; give the user back what was typed.
         m_parts.Text1->setText(row.school);

@@ -1,8 +1,13 @@
 #include "settings_store.h"
 
 #include "installation.h"
+#include "platform/atomic_file.h"
+#include "platform/bidi_text.h"
+#include "platform/data_folder.h"
 #include "platform/settings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPair>
 #include <QVector>
 
@@ -87,6 +92,40 @@ Status write_header_row(RecordSet& header, const HeaderRow& row) {
     header.set(2, row.principal);
     header.set(4, row.counsellor);
     return header.update();
+}
+
+Status save_settings_and_header(const PanelSettings& values, const Stage& stage,
+                                const StageSchool& school, RecordSet& header,
+                                const HeaderRow& row) {
+    if (!header.database()) return Status::fail(QStringLiteral("قاعدة البيانات غير مفتوحة"));
+    const QString file = data_folder::settings_file();
+    QFile old_file(file);
+    const bool existed = old_file.exists();
+    QByteArray old_bytes;
+    if (existed) {
+        if (!old_file.open(QIODevice::ReadOnly)) {
+            return Status::fail(QStringLiteral("تعذرت قراءة ملف الاعدادات %1، ولم يتغير شيء")
+                                    .arg(isolate_path(file)));
+        }
+        old_bytes = old_file.readAll();
+        old_file.close();
+    }
+    Transaction transaction(*header.database());
+    if (!transaction.begin_status().ok()) return transaction.begin_status();
+    if (Status s = write_header_row(header, row); !s.ok()) return s;  // rolled back
+    if (Status s = save_panel_settings(values, stage, school); !s.ok()) return s;
+    Status committed = transaction.commit();
+    if (!committed.ok()) {
+        const bool put_back =
+            existed ? write_file_atomically(file, old_bytes) : QFile::remove(file);
+        if (!put_back) {
+            return Status::fail(
+                committed.error() + QStringLiteral("\nوتعذرت اعادة ملف الاعدادات %1 كما كان")
+                                        .arg(isolate_path(file)),
+                committed.kind());
+        }
+    }
+    return committed;
 }
 
 }  // namespace tawlex

@@ -50,5 +50,10 @@ struct HeaderRow {
 Status update_header_at_startup(RecordSet& header, const StageSchool& held);
 // The settings save: edits the row, or adds it to an empty table.
 Status write_header_row(RecordSet& header, const HeaderRow& row);
+// The settings panel's save: the settings file's keys and the header row, both or neither.
+// The row is written in a transaction that is committed only once the file is replaced;
+// should the commit fail then, the file is put back as it was.
+Status save_settings_and_header(const PanelSettings& values, const Stage& stage,
+                                const StageSchool& school, RecordSet& header, const HeaderRow& row);
 
 }  // namespace tawlex

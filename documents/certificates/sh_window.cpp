@@ -22,6 +22,7 @@
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/docx/docx_output.h"
+#include "platform/failure_notice.h"
 #include "platform/twips.h"
 #include "printing/rosters.h"
 #include "shell/stages.h"
@@ -390,7 +391,7 @@ void ShWindow::File6_DblClick() {
     if (!path) return;
     if (!docx::document_opener().open(*path))
         msgbox(QStringLiteral("تعذر فتح ملف التقرير %1 للتحرير، ولم يتغير فيه شيء")
-                   .arg(isolate(QDir::toNativeSeparators(*path))),
+                   .arg(isolate_path(*path)),
                Buttons::Ok, Icon::Exclamation, QStringLiteral("تنبيه"));
 }
 
@@ -417,7 +418,8 @@ void ShWindow::comboz() {
     {
         const QSignalBlocker block(m_Combo2);
         m_Combo2->clear();
-        m_Combo2->addItems(rosters::classes_of_grade(current_school(), m_Combo1->currentText()));
+        m_Combo2->addItems(
+            listed_or_shown(rosters::classes_of_grade(current_school(), m_Combo1->currentText())));
     }
     // No class: the list is emptied rather than left with another grade's names.
     Combo2_Click();
@@ -428,8 +430,8 @@ void ShWindow::Combo2_Click() { fill_students(); }
 void ShWindow::fill_students() {
     m_List1->clear();
     if (m_Combo2->currentText().isEmpty()) return;
-    const QStringList names = rosters::student_names(
-        {current_school(), m_Combo1->currentText(), m_Combo2->currentText()});
+    const QStringList names = listed_or_shown(rosters::student_names(
+        {current_school(), m_Combo1->currentText(), m_Combo2->currentText()}));
     for (const QString& name : names) {
         auto* item = new QListWidgetItem(name, m_List1);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -440,7 +442,7 @@ void ShWindow::fill_students() {
 void ShWindow::mol() {
     QStringList names;
     for (int i = 0; i < m_List1->count(); ++i) names << m_List1->item(i)->text();
-    names << rosters::teacher_names(current_school());
+    names << listed_or_shown(rosters::teacher_names(current_school()));
     sort_arabic(names);
     m_List1->clear();
     for (const QString& name : names) {

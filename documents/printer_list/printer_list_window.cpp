@@ -21,6 +21,7 @@
 #include "platform/controls.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
+#include "platform/failure_notice.h"
 #include "platform/settings.h"
 #include "platform/twips.h"
 
@@ -302,7 +303,7 @@ QString PrinterListWindow::current_school() const {
 }
 
 void PrinterListWindow::fill_teacher_roster() {
-    fill_roster(m_List3, rosters::teacher_names(current_school(), kRosterListing));
+    fill_roster(m_List3, listed_or_shown(rosters::teacher_names(current_school(), kRosterListing)));
 }
 
 void PrinterListWindow::fill_grades() {
@@ -320,9 +321,9 @@ void PrinterListWindow::fill_grades() {
 
 void PrinterListWindow::comboz() {
     if (!m_Combo1) return;
-    const QStringList classes =
+    const QStringList classes = listed_or_shown(
         rosters::classes_of_grade(current_school(), m_Combo1->currentText(),
-                                  {rosters::Order::Stored, rosters::Nulls::AsEmpty});
+                                  {rosters::Order::Stored, rosters::Nulls::AsEmpty}));
     {
         const QSignalBlocker blocker(m_Combo2);
         m_Combo2->clear();
@@ -339,7 +340,8 @@ void PrinterListWindow::class_step() {
     if (!m_Combo2) return;
     m_class_query = ClassQuery{current_school().trimmed(), m_Combo1->currentText().trimmed(),
                                m_Combo2->currentText().trimmed(), true};
-    fill_roster(m_List3, rosters::student_names(m_class_query.scope(), kRosterListing));
+    fill_roster(m_List3,
+                listed_or_shown(rosters::student_names(m_class_query.scope(), kRosterListing)));
 }
 
 QStringList PrinterListWindow::roster() const { return items(m_List3); }
@@ -409,7 +411,9 @@ void PrinterListWindow::co_Click(int index) {
 ListContent PrinterListWindow::content() const {
     ListContent c;
     c.title = m_Text1->text();
-    c.school = rosters::header_school_name();
+    const auto school = rosters::header_school_name();
+    if (!school.ok()) show_failure_once(school.status());
+    c.school = school.ok() ? *school : QString();
     c.students = m_kind == DesignerKind::Students;
     if (c.students) {
         c.grade = m_Combo1->currentText();

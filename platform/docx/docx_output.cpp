@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QUrl>
+#include <cerrno>
+#include <unistd.h>
 
 #include "platform/bidi_text.h"
 #include "platform/dialogs.h"
+#include "platform/file_error.h"
 
 namespace tawlex::docx {
 
@@ -22,6 +25,7 @@ public:
 
 DocumentOpener* g_opener = nullptr;
 
+const QString kNotSaved = QStringLiteral("تعذر حفظ المستند");
 constexpr int kNameLimit = 120;  // characters, well inside every file system's limit
 constexpr int kTries = 10000;
 
@@ -66,9 +70,11 @@ Result<QString> save_new(const Document& document, const QString& folder, const 
     auto bytes = document.to_docx();
     if (!bytes) return bytes.status();
 
-    if (!QDir().mkpath(folder))
-        return Result<QString>::fail(
-            QStringLiteral("تعذر إنشاء المجلد %1").arg(isolate_path(folder)));
+    if (!QDir().mkpath(folder)) {
+        return Result<QString>::fail(QStringLiteral("تعذر إنشاء المجلد %1، فلم يحفظ المستند")
+                                         .arg(isolate_path(folder)),
+                                     FailureKind::ReadOnly);
+    }
     const QDir dir(folder);
     const QString base = safe_file_name(name);
     for (int n = 1; n <= kTries; ++n) {
@@ -77,22 +83,23 @@ Result<QString> save_new(const Document& document, const QString& folder, const 
         const QString path = dir.filePath(file_name);
         QFile out(path);
         // NewOnly refuses a file that exists, even one made a moment ago.
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            const int why = errno;
             if (out.exists()) continue;
-            return Result<QString>::fail(QStringLiteral("تعذر حفظ المستند %1: %2")
-                                             .arg(isolate_path(path), out.errorString()));
+            return Result<QString>(file_write_failure(kNotSaved, path, why));
         }
-        if (out.write(*bytes) != bytes->size() || !out.flush()) {
-            const QString error = out.errorString();
-            out.close();
-            out.remove();
-            return Result<QString>::fail(
-                QStringLiteral("تعذر حفظ المستند %1: %2").arg(isolate_path(path), error));
-        }
+        // Written past Qt's buffer, so that the system's reason for a refused write (a
+        // full disk, say) reaches the user instead of "Unknown error".
+        int error = write_fully(out.handle(), *bytes);
+        if (error == 0 && ::fsync(out.handle()) != 0) error = errno;
         out.close();
+        if (error != 0) {
+            out.remove();  // a cut document would not open
+            return Result<QString>(file_write_failure(kNotSaved, path, error));
+        }
         return path;
     }
-    return Result<QString>::fail(QStringLiteral("تعذر إيجاد اسم جديد للمستند %1 في %2")
+    return Result<QString>::fail(QStringLiteral("تعذر إيجاد اسم جديد للمستند %1 في %2، فلم يحفظ")
                                      .arg(isolate(base), isolate_path(folder)));
 }
 
@@ -103,7 +110,8 @@ Result<QString> hand_over(const Document& document, const QString& name) {
         return saved;
     }
     if (!document_opener().open(*saved))
-        msgbox(QStringLiteral("تم حفظ المستند في %1 ولكن تعذر فتحه").arg(isolate_path(*saved)),
+        msgbox(QStringLiteral("تم حفظ المستند في %1 ولكن تعذر فتحه")
+                   .arg(isolate_path(*saved)),
                Buttons::Ok, Icon::Exclamation, QStringLiteral("تنبيه"));
     return saved;
 }

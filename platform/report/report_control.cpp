@@ -2,6 +2,7 @@
 
 #include "platform/bidi_text.h"
 #include "platform/dialogs.h"
+#include "platform/file_error.h"
 #include "platform/report/report_data.h"
 #include "platform/report/report_definition.h"
 #include "platform/report/report_layout.h"
@@ -9,16 +10,90 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace tawlex::report {
 
 namespace {
 
 const QString kTitle = QStringLiteral("تنبيه");
+
+// A file whose every write is checked: the PDF writer does not look at what its device
+// returns, so the device keeps the first refusal (a full disk, say) for the caller.
+class CheckedFile : public QIODevice {
+public:
+    explicit CheckedFile(int fd) : m_fd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    int error() const { return m_error; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (m_error == 0) m_error = write_fully(m_fd, QByteArray::fromRawData(data, size));
+        return m_error == 0 ? size : -1;
+    }
+
+private:
+    int m_fd;
+    int m_error = 0;
+};
+
+// Draws the pages into a PDF on the device, as the printer gets them.
+bool draw_pdf(const RenderedReport& report, QIODevice& device) {
+    QPdfWriter writer(&device);
+    writer.setResolution(1200);
+    writer.setTitle(report.title);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(report.page_size), report.orientation, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&writer)) return false;
+    const double scale = writer.logicalDpiX() / kTwipsPerInch;
+    for (int page = 0; page < int(report.pages.size()); ++page) {
+        if (page > 0 && !writer.newPage()) break;
+        painter.save();
+        painter.scale(scale, scale);
+        paint_page(painter, report, page);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+// Writes the report as a PDF file through a temporary file beside it that is synced and
+// renamed in only once every byte is on the disk: a full disk leaves no cut file in its
+// place (the PDF writer itself never says that a write failed).
+Status write_pdf_file(const RenderedReport& report, const QString& path, const QString& safe) {
+    const QString what = QStringLiteral("تعذرت كتابة ملف الطباعة");
+    const QFileInfo target(path);
+    if (!QDir().mkpath(target.absolutePath())) return file_write_failure(what, path, ENOTDIR, safe);
+    QByteArray temp = QFile::encodeName(target.absoluteFilePath() + QStringLiteral("-XXXXXX"));
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return file_write_failure(what, path, errno, safe);
+    int error = 0;
+    {
+        CheckedFile file(fd);
+        const bool drawn = draw_pdf(report, file);
+        error = file.error();
+        if (error == 0 && !drawn) error = EIO;
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temp.constData());
+        return file_write_failure(what, path, error, safe);
+    }
+    return {};
+}
 
 class SystemPrinter : public PrinterSeam {
 public:
@@ -30,6 +105,16 @@ public:
                 return Status::fail(QStringLiteral("لا توجد طابعة معرفة على هذا الجهاز"));
             info = all.first();
         }
+        // The print system takes the pages as a PDF file in the temporary folder and
+        // sends whatever was written, whole or not. The same file is written first where
+        // every write is checked: without room for it nothing goes to the printer.
+        const QString check = QDir(QDir::tempPath())
+                                  .filePath(QStringLiteral("tawlex-print-%1.pdf")
+                                                .arg(QCoreApplication::applicationPid()));
+        const Status written =
+            write_pdf_file(report, check, QStringLiteral("ولم يرسل شيء الى الطابعة"));
+        QFile::remove(check);
+        if (!written.ok()) return written;
         QPrinter printer(info, QPrinter::HighResolution);
         return print_report(report, printer);
     }
@@ -79,11 +164,8 @@ EngineOptions& engine_options() {
 }
 
 Status PdfPrinter::print(const RenderedReport& report) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(m_path);
     ++m_prints;
-    return print_report(report, printer);
+    return write_pdf_file(report, m_path, QStringLiteral("وبقي الملف السابق كما كان"));
 }
 
 Result<RenderedReport> render_report(const ReportRun& run) {

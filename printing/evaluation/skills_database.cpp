@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QUuid>
 
 #include "platform/bidi_text.h"
 #include "platform/data_folder.h"
@@ -81,13 +80,11 @@ Status add_samples(Database& db) {
     return {};
 }
 
-Status build_file(const QString& path) {
-    auto db = Database::open(path, /*create=*/true);
-    if (!db.ok()) return db.status();
-    Transaction t(**db);
+Status build_file(Database& db) {
+    Transaction t(db);
     if (!t.begin_status().ok()) return t.begin_status();
-    if (Status s = create_tables(**db); !s.ok()) return s;
-    if (Status s = add_samples(**db); !s.ok()) return s;
+    if (Status s = create_tables(db); !s.ok()) return s;
+    if (Status s = add_samples(db); !s.ok()) return s;
     return t.commit();
 }
 
@@ -98,19 +95,9 @@ QString report_path() { return data_folder::path(QStringLiteral("dox/123.rpt"));
 
 Status ensure_mharah_database() {
     const QString path = mharah_path();
-    if (QFileInfo::exists(path)) return {};
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return Status::fail(QStringLiteral("تعذر إنشاء المجلد ") + isolate_path(folder));
-    // Built under a temporary name and then renamed, so that a failed build leaves
-    // no half-made file behind and a file that appeared meanwhile is kept.
-    const QString temp =
-        folder + QStringLiteral("/mharah-%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128));
-    Status built = build_file(temp);
-    if (built.ok() && !QFile::rename(temp, path) && !QFileInfo::exists(path))
-        built = Status::fail(QStringLiteral("تعذر إنشاء ") + isolate_path(path));
-    QFile::remove(temp);
-    return built;
+    if (!QDir().mkpath(folder)) return Status::fail(QStringLiteral("تعذر إنشاء المجلد ") + isolate_path(folder));
+    return Database::create_file(path, &build_file);
 }
 
 Result<std::shared_ptr<Database>> open_mharah() {

@@ -124,13 +124,13 @@ QStringList printreport_columns() {
 
 Status ensure_group_database(const QString& file_name) {
     const QString path = data_folder::path(file_name);
-    const bool existed = QFileInfo::exists(path);
-    auto db = Database::open(path, /*create=*/!existed);
+    const bool buffer = file_name.compare(QStringLiteral("gma.mdb"), Qt::CaseInsensitive) == 0;
+    if (Status s = Database::create_file(
+            path, [buffer](Database& db) { return create_tables(db, buffer); });
+        !s.ok())
+        return failed(file_name, s.error());
+    auto db = Database::open(path);
     if (!db.ok()) return failed(file_name, db.error());
-    if (!existed) {
-        const bool buffer = file_name.compare(QStringLiteral("gma.mdb"), Qt::CaseInsensitive) == 0;
-        if (Status s = create_tables(**db, buffer); !s.ok()) return failed(file_name, s.error());
-    }
     for (const QString& table : {QStringLiteral("gma"), QStringLiteral("bean")}) {
         if (Status s = add_school_column(**db, table); !s.ok()) return failed(file_name, s.error());
     }
@@ -151,7 +151,8 @@ QString class_text(const QString& grade, const QString& fasel) {
 QString whole_school_entry() { return QStringLiteral("كل المدرسة"); }
 QString every_class_entry() { return QStringLiteral("كل الفصول"); }
 
-QStringList students_for(const QString& school, const QString& grade, const QString& fasel) {
+Result<QStringList> students_for(const QString& school, const QString& grade,
+                                 const QString& fasel) {
     rosters::StudentScope scope{school};
     if (grade.trimmed() != whole_school_entry()) {
         scope.grade = grade;

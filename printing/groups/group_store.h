@@ -73,7 +73,7 @@ QString every_class_entry();   // كل الفصول
 
 // Student names (arbic_name) of the school: the whole school, a whole grade, or
 // one class, as the typed grade and class texts say. Database order.
-QStringList students_for(const QString& school, const QString& grade, const QString& fasel);
+Result<QStringList> students_for(const QString& school, const QString& grade, const QString& fasel);
 
 // One kind's database.
 class GroupStore {

@@ -19,6 +19,7 @@
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/docx/docx_output.h"
+#include "platform/failure_notice.h"
 #include "platform/settings.h"
 #include "platform/twips.h"
 #include "printing/rosters.h"
@@ -316,7 +317,8 @@ void Form6::Form_Load() {
 }
 
 void Form6::fill_classes(QComboBox* grade, QComboBox* classes) {
-    const QStringList list = rosters::classes_of_grade(school(), grade->currentText());
+    const QStringList list =
+        listed_or_shown(rosters::classes_of_grade(school(), grade->currentText()));
     const QSignalBlocker block(classes);
     classes->clear();
     classes->addItems(list);
@@ -379,8 +381,8 @@ void Form6::fox() {
 }
 
 void Form6::st() {
-    QStringList names =
-        groups::students_for(school(), m_Combo1->currentText(), m_Combo2->currentText());
+    QStringList names = listed_or_shown(
+        groups::students_for(school(), m_Combo1->currentText(), m_Combo2->currentText()));
     m_List1->clear();
     if (!m_Check1->isChecked()) {
         auto s = store();

@@ -9,6 +9,7 @@ import argparse
 import json
 import os
 import signal
+import sqlite3
 import subprocess
 import sys
 import time
@@ -835,7 +836,45 @@ def settings_passcode(scene):
              "the second save")
 
 
+def locked_database(scene):
+    program = scene.program()
+    program.seed()
+    # Another program writes the students' database while Tawlex starts: the start
+    # says the file is in use and offers to try again, which works once it is let go.
+    other = sqlite3.connect(os.path.join(program.data, "tevos.mdb"), isolation_level=None)
+    other.execute("BEGIN EXCLUSIVE")
+    program.launch()
+    box = program.window_named("تحذير", timeout=30)
+    if any(w != box and program.geometry(w) == (px(9570), px(9195))
+           for w, _ in program.windows()):
+        raise StepFailed("the main window opened on a database it could not read")
+    other.execute("ROLLBACK")
+    other.close()
+    program.answer("تحذير", key="Return")  # "اعادة المحاولة", the default button
+    program.main_window()
+    if not program.rows("tevos.mdb", "SELECT count(*) FROM student")[0][0]:
+        raise StepFailed("the demo students are gone")
+
+
+def print_full_disk(scene):
+    printer = scene.printer()
+    program = scene.program(printer=printer)
+    program.seed()
+    # 8 KB of room: a class list's PDF does not fit. The user is told, and nothing
+    # (no cut PDF without its cross-reference table) goes to the printer.
+    program.launch(file_size_limit=8192)
+    main = program.main_window()
+    choose_class_list(program, main)
+    program.click(FRAME2, FRAME5, PP, window=main)
+    program.click(FRAME2, COMMAND2, window=main)
+    program.answer("تنبيه")
+    if printer.jobs():
+        raise StepFailed("the printer got a job: %s" % printer.jobs())
+
+
 SCENARIOS = {
+    "print_full_disk": print_full_disk,
+    "locked_database": locked_database,
     "portal_login_button": portal_login_button,
     "portal_login_enter": portal_login_enter,
     "root_without_sandbox_switch": root_without_sandbox_switch,

@@ -9,7 +9,9 @@ window's layout in twips, the way the program lays them out (right to left)."""
 import json
 import os
 import re
+import resource
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -289,10 +291,20 @@ class Program:
         if r.returncode != 0:
             raise StepFailed("seeding the data folder: " + r.stderr)
 
-    def start(self):
+    def launch(self, file_size_limit=None):
+        """Starts the program without waiting for its main window. With a file size
+        limit no file it writes may grow past that many bytes: a full disk, as far as
+        the program can tell (a write past it fails, and does not end the program)."""
+        def limited():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
         self.log = open(os.path.join(self.workdir, "tawlex.log"), "ab")
         self.process = subprocess.Popen([os.path.join(self.build_dir, "app", "tawlex")],
-                                        env=self.env, stdout=self.log, stderr=self.log)
+                                        env=self.env, stdout=self.log, stderr=self.log,
+                                        preexec_fn=limited if file_size_limit else None)
+
+    def start(self):
+        self.launch()
         return self.main_window()
 
     def alive(self):

@@ -2,12 +2,24 @@
 // operation ends with a message, and no row is half written.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <functional>
 
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
+#include "platform/mixer/fake_mixer.h"
+#include "platform/mixer/mixer.h"
+#include "platform/schema.h"
+#include "printing/evaluation/skills_database.h"
+#include "printing/groups/group_store.h"
+#include "printing/rosters.h"
+#include "shell/form1.h"
+#include "tests/faults/file_limit.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 #include "utilities/purgel/purge.h"
@@ -52,6 +64,22 @@ public:
 private:
     std::shared_ptr<Database> m_db;
 };
+
+// A message a person reads: its first line says in Arabic what happened, with the file
+// and any Latin word kept inside isolates; the engine's words only on a later line.
+void expect_arabic_sentence(const QString& message, const QString& file) {
+    const QString first = message.section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(first.contains(isolate_path(file))) << message.toStdString();
+    int depth = 0;
+    for (const QChar c : first) {
+        if (c == QChar(0x2068)) ++depth;
+        if (c == QChar(0x2069)) --depth;
+        if (depth == 0 && c.unicode() < 0x80 && c.isLetter()) {
+            ADD_FAILURE() << "Latin text outside an isolate: " << message.toStdString();
+            break;
+        }
+    }
+}
 
 QVector<QVariantList> all_students() {
     auto db = Database::open(data_folder::tevos_mdb());
@@ -203,3 +231,272 @@ TEST_F(DatabaseFaults, TruncatedDatabaseFileIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Overwrites the middle of a file with bytes no page can hold.
+void damage_middle(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    ASSERT_GT(size, 3 * 4096);
+    file.seek(size / 2 - 2048);
+    file.write(QByteArray(4096, '\xA5'));
+}
+
+}  // namespace
+
+// Each way the engine refuses is told apart, in Arabic, naming the file, with the kind
+// callers answer by (try again on busy) and the engine's words on a detail line only.
+TEST_F(DatabaseFaults, EngineRefusalsAreArabicSentencesOfTheirKind) {
+    for (int i = 0; i < 300; ++i) {
+        test::add_student(kOther, QString("طالب إضافي %1 ").arg(i).repeated(4),
+                          QString::number(5000 + i), "الثاني المتوسط", "2", 5000 + i);
+    }
+    const QString path = data_folder::tevos_mdb();
+    struct Case {
+        const char* what;
+        std::function<Status()> run;
+        FailureKind kind;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"another program writes the file",
+         [&] {
+             OtherConnection other(path, OtherConnection::Lock::Exclusive);
+             return Database::open(path).status();
+         },
+         FailureKind::Busy, "مستخدمة الآن من برنامج آخر"},
+        {"another program is about to write",
+         [&] {
+             OtherConnection other(path, OtherConnection::Lock::Reserved);
+             auto db = Database::open(path);
+             if (!db.ok()) return db.status();
+             return (*db)->exec("DELETE FROM student WHERE school = ?", {kSchool});
+         },
+         FailureKind::Busy, "مستخدمة الآن من برنامج آخر"},
+        {"read-only",
+         [&] {
+             auto db = Database::open(path);
+             if (!db.ok()) return db.status();
+             (*db)->exec("PRAGMA query_only = 1");
+             return (*db)->exec("UPDATE student SET fasel = ? WHERE school = ?", {"3", kSchool});
+         },
+         FailureKind::ReadOnly, "للقراءة فقط"},
+        {"disk full",
+         [&] {
+             auto db = Database::open(path);
+             if (!db.ok()) return db.status();
+             test::FileSizeLimit full(QFileInfo(path).size());
+             Status last;
+             for (int i = 0; i < 200 && last.ok(); ++i) {
+                 last = (*db)->exec("INSERT INTO student (arbic_name, school) VALUES (?, ?)",
+                                    {QString(500, QChar(0x0645)), kSchool});
+             }
+             return last;
+         },
+         FailureKind::Full, "القرص"},
+        {"missing table",
+         [&] {
+             auto db = Database::open(path);
+             if (!db.ok()) return db.status();
+             return (*db)->query("SELECT * FROM \"tech\"").status();
+         },
+         FailureKind::NotFound, "غير موجود"},
+        {"missing file", [&] { return Database::open(data_folder::path("tevos3.mdb")).status(); },
+         FailureKind::NotFound, "غير موجودة"},
+        {"damaged pages",
+         [&] {
+             damage_middle(path);
+             auto db = Database::open(path);
+             if (!db.ok()) return db.status();
+             return (*db)->query("SELECT count(*), max(arbic_name) FROM student").status();
+         },
+         FailureKind::Damaged, "تالف"},
+        {"not a database",
+         [&] {
+             QFile file(path);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(QByteArray("not a database at all ").repeated(400));
+             file.close();
+             return Database::open(path).status();
+         },
+         FailureKind::Damaged, "تالف"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Status failed = c.run();
+        ASSERT_FALSE(failed.ok());
+        EXPECT_EQ(failed.kind(), c.kind) << failed.error().toStdString();
+        EXPECT_EQ(failed.busy(), c.kind == FailureKind::Busy);
+        EXPECT_TRUE(failed.error().section('\n', 0, 0).contains(QString::fromUtf8(c.sentence)))
+            << failed.error().toStdString();
+        expect_arabic_sentence(failed.error(), QString(c.what) == QString("missing file")
+                                                   ? data_folder::path("tevos3.mdb")
+                                                   : path);
+    }
+}
+
+namespace {
+
+// Answers every message box; the first that says a database is in use lets the other
+// program go and asks to try again.
+class ReleasingDialogs : public DialogSeam {
+public:
+    explicit ReleasingDialogs(std::function<void()> release) : m_release(std::move(release)) {
+        set_dialogs(this);
+    }
+    ~ReleasingDialogs() override { set_dialogs(nullptr); }
+    Answer message(const MessageRequest& r) override {
+        messages.push_back(r);
+        if (r.text.contains("مستخدمة الآن من برنامج آخر") && m_release) {
+            EXPECT_EQ(r.buttons, Buttons::RetryCancel);
+            std::exchange(m_release, nullptr)();
+            return Answer::Retry;
+        }
+        return r.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+    std::optional<QString> input(const InputRequest&) override { return std::nullopt; }
+    QString file(const FileRequest&) override { return {}; }
+    void beep() override {}
+    std::vector<MessageRequest> messages;
+
+private:
+    std::function<void()> m_release;
+};
+
+}  // namespace
+
+// A file another program holds is healthy: start-up and Purgel say it is in use, offer
+// to try again, and go on once it is let go.
+TEST_F(DatabaseFaults, ALockedDatabaseIsOfferedAgainAndTheRetryWorks) {
+    auto mixer_state = mixer::full_fake_state();
+    mixer::set_backend(mixer::make_fake_backend(mixer_state));
+    struct Case {
+        const char* what;
+        QString file;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"start-up, students", data_folder::tevos_mdb(), [] { return Form1().Form_Load(); }},
+        {"start-up, teachers", data_folder::tevos2_mdb(), [] { return Form1().Form_Load(); }},
+        {"Purgel removing a school", data_folder::tevos_mdb(),
+         [] {
+             purgel::PurgelForm form;
+             const auto items = form.List1()->findItems(kSchool, Qt::MatchExactly);
+             if (items.size() != 1) return false;
+             form.List1()->setCurrentItem(items[0]);
+             form.Command1()->click();
+             return form.List1()->findItems(kSchool, Qt::MatchExactly).isEmpty();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto other = std::make_unique<OtherConnection>(c.file, OtherConnection::Lock::Exclusive);
+        ReleasingDialogs dialogs([&other] { other.reset(); });
+        EXPECT_TRUE(c.run());
+        EXPECT_EQ(other, nullptr) << "the lock was never reported";
+        for (const MessageRequest& m : dialogs.messages) {
+            EXPECT_FALSE(m.text.contains("ليس قاعدة بيانات")) << m.text.toStdString();
+        }
+    }
+    mixer::set_backend(nullptr);
+}
+
+// Every database the program makes comes into place whole or not at all: on a full disk
+// none is left behind (empty, it would stop every later start), the next try makes it,
+// and an empty file an older version left is made again.
+TEST(DatabaseCreation, ADatabaseIsMadeWholeOrNotAtAll) {
+    struct Case {
+        const char* file;
+        std::function<Status()> make;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"tevos.mdb", [] { return schema::ensure_databases(); }, "student"},
+        {"tevos2.mdb", [] { return schema::ensure_databases(); }, "tech"},
+        {"gma.mdb", [] { return groups::ensure_group_database("gma.mdb"); }, "PRINTREPORT"},
+        {"gma2.mdb", [] { return groups::ensure_group_database("gma2.mdb"); }, "bean"},
+        {"dox/mharah.mdb", [] { return evaluation::ensure_mharah_database(); }, "max"},
+    };
+    for (const Case& c : cases) {
+        for (const bool left_empty : {false, true}) {
+            SCOPED_TRACE(std::string(c.file) + (left_empty ? ", empty file left" : ", full disk"));
+            test::TempDataFolder folder(false);
+            const QString path = data_folder::path(QString::fromLatin1(c.file));
+            const QString in_folder = QFileInfo(path).absolutePath();
+            if (left_empty) {
+                ASSERT_TRUE(QDir().mkpath(in_folder));
+                QFile empty(path);
+                ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+            } else {
+                test::FileSizeLimit full(1000);
+                ASSERT_TRUE(full.ok());
+                const Status made = c.make();
+                ASSERT_FALSE(made.ok());
+                EXPECT_FALSE(QFileInfo::exists(path));
+                EXPECT_EQ(QDir(in_folder).entryList(QDir::Files), QStringList())
+                    << "nothing half made is left";
+            }
+            const Status made = c.make();
+            ASSERT_TRUE(made.ok()) << made.error().toStdString();
+            auto db = Database::open(path);
+            ASSERT_TRUE(db.ok()) << db.error().toStdString();
+            EXPECT_FALSE((*db)->table_columns(QString::fromLatin1(c.table)).isEmpty());
+        }
+    }
+}
+
+// A student table with damaged pages: every list read from it is a failure naming the
+// database, never an empty list; the main window says so once when it starts and again
+// when the print button is pressed, instead of showing empty lists that print nothing.
+TEST_F(DatabaseFaults, AReadThatFailsNamesTheDatabaseAndIsNeverAnEmptyList) {
+    for (int i = 0; i < 300; ++i) {
+        test::add_student(kSchool, QString("طالب إضافي %1 ").arg(i).repeated(4),
+                          QString::number(5000 + i), "الأول المتوسط", "1", 5000 + i);
+    }
+    const QString tevos = isolate_path(data_folder::tevos_mdb());
+    const QString tevos2 = isolate_path(data_folder::tevos2_mdb());
+    damage_middle(data_folder::tevos_mdb());
+    {
+        auto db = Database::open(data_folder::tevos2_mdb());
+        // A teachers' table of another program's making: no name column to list.
+        ASSERT_TRUE((*db)->exec("DROP TABLE tech").ok());
+        ASSERT_TRUE((*db)->exec("CREATE TABLE tech (sn TEXT, school TEXT)").ok());
+    }
+    struct Case {
+        const char* what;
+        Status read;
+        QString file;
+    };
+    const Case cases[] = {
+        {"grades", rosters::grades_of_school(kSchool).status(), tevos},
+        {"classes", rosters::classes_of_grade(kSchool, "الأول المتوسط").status(), tevos},
+        {"students", rosters::student_names({kSchool}).status(), tevos},
+        {"group members", groups::students_for(kSchool, "الأول المتوسط", "1").status(), tevos},
+        {"teachers", rosters::teacher_names(kSchool).status(), tevos2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.read.ok());
+        EXPECT_TRUE(c.read.error().section('\n', 0, 0).contains(c.file))
+            << c.read.error().toStdString();
+    }
+
+    auto mixer_state = mixer::full_fake_state();
+    mixer::set_backend(mixer::make_fake_backend(mixer_state));
+    {
+        test::ScriptedDialogs dialogs;
+        dialogs.expect_message(Answer::Ok, tevos);
+        Form1 form;
+        ASSERT_TRUE(form.Form_Load());
+        ASSERT_EQ(dialogs.pending(), 0);
+        EXPECT_TRUE(dialogs.messages().back().text.contains("تالف"));
+        QCoreApplication::processEvents();  // the start is over
+
+        dialogs.expect_message(Answer::Ok, tevos);
+        form.parts().Command2->click();
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    mixer::set_backend(nullptr);
+}

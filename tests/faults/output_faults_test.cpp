@@ -5,16 +5,21 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
+#include "platform/atomic_file.h"
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/docx/docx_document.h"
 #include "platform/docx/docx_output.h"
 #include "platform/report/report_control.h"
+#include "platform/settings.h"
 #include "tests/faults/file_limit.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
+#include "utilities/report_designer/report_file.h"
 
 using namespace tawlex;
 
@@ -117,4 +122,119 @@ TEST_F(OutputFaults, PdfToAFolderThatCannotBeMade) {
     EXPECT_FALSE(st.ok());
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(files_in(m_out.path()), QStringList{"a-file"});
+}
+
+namespace {
+
+QByteArray bytes_of(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString roster_report() {
+    return QDir(qEnvironmentVariable("TAWLEX_SEED_DIR")).filePath("REPORT/كشف اسماء الطلاب.rpt");
+}
+
+}  // namespace
+
+// A print whose file the disk cannot hold: the user is told the disk is full, and what
+// is left is never a cut PDF (no cross-reference table, so no pages) taken for a print:
+// no file where there was none, the old file where there was one.
+TEST_F(OutputFaults, APrintFileOnAFullDiskIsAMessageAndNeverACutFile) {
+    test::TempDataFolder folder;
+    for (int i = 0; i < 30; ++i) {
+        test::add_student("مدرسة النور", QString("طالب رقم %1").arg(i), QString::number(1000 + i),
+                          "الأول المتوسط", "1", i);
+    }
+    ASSERT_TRUE(QFile::exists(roster_report()));
+    const QString out = m_out.filePath("prints");
+    ASSERT_TRUE(QDir().mkpath(out));
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "replacing a print" : "a new print");
+        const QString target = QDir(out).filePath("list.pdf");
+        QFile::remove(target);
+        if (existed) {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("%PDF-1.4 the print of before");
+        }
+        const QByteArray before = bytes_of(target);
+        report::PdfPrinter pdf(target);
+        report::set_printer(&pdf);
+        report::ReportControl cr;
+        cr.set_destination(report::Destination::Printer);
+        cr.set_report_file_name(roster_report());
+        test::ScriptedDialogs dialogs;
+        dialogs.expect_message(Answer::Ok, "لا توجد مساحة كافية على القرص");
+        Status printed;
+        {
+            test::FileSizeLimit full(8192);
+            ASSERT_TRUE(full.ok());
+            printed = cr.run();
+        }
+        report::set_printer(nullptr);
+        EXPECT_FALSE(printed.ok());
+        EXPECT_EQ(printed.kind(), FailureKind::Full);
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(bytes_of(target), before);
+        EXPECT_EQ(files_in(out), existed ? QStringList{"list.pdf"} : QStringList());
+
+        // With room, the same print is a whole PDF.
+        report::set_printer(&pdf);
+        ASSERT_TRUE(cr.run().ok());
+        report::set_printer(nullptr);
+        const QByteArray whole = bytes_of(target);
+        EXPECT_TRUE(whole.startsWith("%PDF"));
+        EXPECT_TRUE(whole.contains("startxref"));
+    }
+}
+
+// The writers of documents, settings and report files tell a full disk as a full disk,
+// in Arabic and naming the file, never as "Unknown error" or a read-only file.
+TEST_F(OutputFaults, AFullDiskIsToldAsAFullDisk) {
+    test::TempDataFolder folder(false);
+    const QString documents = m_out.filePath("Tawlex");
+    ASSERT_TRUE(QDir().mkpath(documents));
+    auto definition = designer::ReportFile().open(roster_report());
+    ASSERT_TRUE(definition.ok()) << definition.error().toStdString();
+    struct Case {
+        const char* what;
+        QString file;
+        std::function<Status()> write;
+    };
+    const Case cases[] = {
+        {"a Word document", QDir(documents).filePath("خطاب.docx"),
+         [&] { return docx::save_new(letter(), documents, "خطاب").status(); }},
+        {"the settings file", data_folder::settings_file(),
+         [] {
+             return settings::write_all({{"master1md", QString(9000, QChar(0x0645))}});
+         }},
+        {"a report file", m_out.filePath("تقرير.rpt"),
+         [&] { return designer::ReportFile().save(*definition, m_out.filePath("تقرير.rpt")); }},
+        {"a whole file", m_out.filePath("whole.bin"),
+         [&] {
+             Status why;
+             write_file_atomically(m_out.filePath("whole.bin"), QByteArray(9000, 'x'), &why);
+             return why;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Status written;
+        {
+            test::FileSizeLimit full(1000);
+            ASSERT_TRUE(full.ok());
+            written = c.write();
+        }
+        ASSERT_FALSE(written.ok());
+        EXPECT_EQ(written.kind(), FailureKind::Full) << written.error().toStdString();
+        const QString sentence = written.error().section('\n', 0, -2);
+        EXPECT_TRUE(sentence.contains("لا توجد مساحة كافية على القرص"))
+            << written.error().toStdString();
+        EXPECT_TRUE(sentence.contains(isolate_path(c.file)))
+            << written.error().toStdString();
+        EXPECT_FALSE(written.error().contains("Unknown error"));
+        EXPECT_FALSE(sentence.contains("للقراءة فقط"));
+        EXPECT_FALSE(QFile::exists(c.file));
+    }
 }

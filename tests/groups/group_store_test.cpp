@@ -198,8 +198,9 @@ TEST(StudentsFor, WholeSchoolWholeGradeOrOneClass) {
         {"الثالث الابتدائي", "1", {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(students_for(" " + kSchool, c.grade, c.fasel), c.names)
-            << c.grade.toStdString() << c.fasel.toStdString();
+        const auto names = students_for(" " + kSchool, c.grade, c.fasel);
+        ASSERT_TRUE(names.ok()) << names.error().toStdString();
+        EXPECT_EQ(*names, c.names) << c.grade.toStdString() << c.fasel.toStdString();
     }
 }
 

@@ -44,13 +44,20 @@ protected:
 
 constexpr Listing kStored{Order::Stored, Nulls::AsEmpty};
 
+// The value of a read that must work.
+template <class T>
+T read(const Result<T>& r) {
+    EXPECT_TRUE(r.ok()) << r.error().toStdString();
+    return r.ok() ? *r : T();
+}
+
 TEST_F(RostersTest, GradesAndClassesOfTheTrimmedSchool) {
     const QString typed = QStringLiteral("  ") + kSchool;
-    EXPECT_EQ(grades_of_school(typed), QStringList({kFirst, kSecond}));
-    EXPECT_EQ(classes_of_grade(typed, kFirst + " "), QStringList({"1", "2"}));
+    EXPECT_EQ(read(grades_of_school(typed)), QStringList({kFirst, kSecond}));
+    EXPECT_EQ(read(classes_of_grade(typed, kFirst + " ")), QStringList({"1", "2"}));
     // The list windows' class lists: as stored, a missing class as an empty entry.
-    EXPECT_EQ(classes_of_grade(typed, kFirst, kStored), QStringList({"2", "1", ""}));
-    EXPECT_TRUE(classes_of_grade("مدرسة مجهولة", kFirst).isEmpty());
+    EXPECT_EQ(read(classes_of_grade(typed, kFirst, kStored)), QStringList({"2", "1", ""}));
+    EXPECT_TRUE(read(classes_of_grade("مدرسة مجهولة", kFirst)).isEmpty());
 }
 
 TEST_F(RostersTest, StudentNamesOfEachScope) {
@@ -71,31 +78,31 @@ TEST_F(RostersTest, StudentNamesOfEachScope) {
         {"the whole school", {kSchool}, {Order::Stored}, {"سعد", "أحمد", "بدر", "عمر"}},
         {"the whole school sorted", {kSchool}, {}, {"أحمد", "بدر", "سعد", "عمر"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(student_names(c.scope, c.how), c.names) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(read(student_names(c.scope, c.how)), c.names) << c.what;
 }
 
 TEST_F(RostersTest, TeacherNames) {
-    EXPECT_EQ(teacher_names(kSchool), QStringList({"بكر", "خالد"}));
-    EXPECT_EQ(teacher_names(kSchool, {Order::Arabic, Nulls::AsEmpty}),
+    EXPECT_EQ(read(teacher_names(kSchool)), QStringList({"بكر", "خالد"}));
+    EXPECT_EQ(read(teacher_names(kSchool, {Order::Arabic, Nulls::AsEmpty})),
               QStringList({"", "بكر", "خالد"}));
 }
 
 TEST_F(RostersTest, HeaderSchoolNameIsTheFirstHeaderRowAsStored) {
-    EXPECT_EQ(header_school_name(), QString());
+    EXPECT_EQ(read(header_school_name()), QString());
     exec(data_folder::tevos_mdb(), "INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES (?)",
          {" " + kSchool});
     exec(data_folder::tevos_mdb(), "INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES ('ثانية')", {});
-    EXPECT_EQ(header_school_name(), " " + kSchool);
+    EXPECT_EQ(read(header_school_name()), " " + kSchool);
 }
 
 TEST_F(RostersTest, MissingDatabaseListsNothing) {
     ASSERT_TRUE(QFile::remove(data_folder::tevos_mdb()));
     ASSERT_TRUE(QFile::remove(data_folder::tevos2_mdb()));
-    EXPECT_TRUE(grades_of_school(kSchool).isEmpty());
-    EXPECT_TRUE(classes_of_grade(kSchool, kFirst, kStored).isEmpty());
-    EXPECT_TRUE(student_names({kSchool}).isEmpty());
-    EXPECT_TRUE(teacher_names(kSchool).isEmpty());
-    EXPECT_EQ(header_school_name(), QString());
+    EXPECT_TRUE(read(grades_of_school(kSchool)).isEmpty());
+    EXPECT_TRUE(read(classes_of_grade(kSchool, kFirst, kStored)).isEmpty());
+    EXPECT_TRUE(read(student_names({kSchool})).isEmpty());
+    EXPECT_TRUE(read(teacher_names(kSchool)).isEmpty());
+    EXPECT_EQ(read(header_school_name()), QString());
 }
 
 }  // namespace

@@ -160,15 +160,23 @@ TEST_F(Form1Test, SchoolColumnIsAddedWhereMissingAndLeftWhereItIs) {
     {
         auto db = Database::open(data_folder::tevos_mdb());
         ASSERT_TRUE((*db)->exec("DROP TABLE student").ok());
-        ASSERT_TRUE((*db)->exec("CREATE TABLE student (arbic_name TEXT, number TEXT)").ok());
-        ASSERT_TRUE((*db)->exec("INSERT INTO student VALUES ('old', '1')").ok());
+        // The student table of an older version: every column but School.
+        ASSERT_TRUE((*db)
+                        ->exec("CREATE TABLE student (arbic_name TEXT, english_name TEXT, "
+                               "number TEXT, nzam TEXT, safe TEXT, qesm TEXT, fasel TEXT, "
+                               "enrol_status TEXT, nm INTEGER)")
+                        .ok());
+        ASSERT_TRUE(
+            (*db)->exec("INSERT INTO student (arbic_name, number) VALUES ('old', '1')").ok());
     }
     const QStringList tech_before =
         (*Database::open(data_folder::tevos2_mdb()))->table_columns("tech");
     auto form = start();
 
     auto db = Database::open(data_folder::tevos_mdb());
-    EXPECT_EQ((*db)->table_columns("student"), QStringList({"arbic_name", "number", "School"}));
+    EXPECT_EQ((*db)->table_columns("student"),
+              QStringList({"arbic_name", "english_name", "number", "nzam", "safe", "qesm", "fasel",
+                           "enrol_status", "nm", "School"}));
     auto rows = (*db)->query("SELECT School FROM student");
     ASSERT_TRUE(rows.ok());
     EXPECT_TRUE(rows->at(0).at(0).isNull());  // existing rows belong to no school

@@ -56,8 +56,10 @@ Status save_report_ini(const QString& folder, const QString& editor_text) {
     if (const QString outside = codepage::outside_1256(text); !outside.isEmpty())
         return Status::fail(codepage::cannot_hold_message(path, outside));
     // Every line, the last one too, ends in CR LF: that is the final line break.
-    if (!codepage::write_text_file(path, text.split(kBreak))) {
-        return Status::fail(QStringLiteral("تعذر حفظ الملف ") + isolate_path(path));
+    if (Status why; !codepage::write_text_file(path, text.split(kBreak), &why)) {
+        return why.ok() ? Status::fail(QStringLiteral("تعذر حفظ الملف ") +
+                                       isolate_path(path))
+                        : why;
     }
     return {};
 }

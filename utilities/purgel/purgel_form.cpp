@@ -9,6 +9,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "platform/busy_retry.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 
@@ -16,6 +17,7 @@ namespace tawlex::purgel {
 namespace {
 
 const QString kTitle = QStringLiteral("رسالة تحذير");
+const QString kNotice = QStringLiteral("تنبيه");
 
 // The armed captions name the school and are longer than the button is wide, so
 // the caption wraps over the button's lines instead of being cut.
@@ -107,9 +109,9 @@ void PurgelForm::chik2() { refill(m_teachers); }
 
 void PurgelForm::refill(const Side& side) {
     side.list->clear();
-    const auto names = school_names(side.roster);
+    const auto names = retry_while_busy([&] { return school_names(side.roster); }, kNotice);
     if (!names.ok()) {
-        msgbox(names.error(), Buttons::Ok, Icon::Exclamation, QStringLiteral("تنبيه"));
+        if (!names.busy()) msgbox(names.error(), Buttons::Ok, Icon::Exclamation, kNotice);
         return;
     }
     side.list->addItems(*names);
@@ -129,9 +131,10 @@ void PurgelForm::purge(const Side& side) {
 
     // Nothing is removed without the user's word: the rows cannot be brought back
     // except by pulling the school again.
-    const auto count = count_school_rows(side.roster, school);
+    const auto count =
+        retry_while_busy([&] { return count_school_rows(side.roster, school); }, kNotice);
     if (!count.ok()) {
-        msgbox(count.error(), Buttons::Ok, Icon::Exclamation, QStringLiteral("تنبيه"));
+        if (!count.busy()) msgbox(count.error(), Buttons::Ok, Icon::Exclamation, kNotice);
         return;
     }
     if (*count > 0) {
@@ -142,9 +145,10 @@ void PurgelForm::purge(const Side& side) {
                                      " هل انت متأكد من ذلك")
                                      .arg(who, school, QString::number(*count));
         if (msgbox(question, Buttons::YesNo, Icon::Question, kTitle) != Answer::Yes) return;
-        const auto deleted = delete_school_rows(side.roster, school);
+        const auto deleted =
+            retry_while_busy([&] { return delete_school_rows(side.roster, school); }, kNotice);
         if (!deleted.ok()) {
-            msgbox(deleted.error(), Buttons::Ok, Icon::Exclamation, QStringLiteral("تنبيه"));
+            if (!deleted.busy()) msgbox(deleted.error(), Buttons::Ok, Icon::Exclamation, kNotice);
             return;
         }
     }

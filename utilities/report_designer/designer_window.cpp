@@ -26,6 +26,7 @@
 #include "platform/bidi_text.h"
 #include "platform/dialogs.h"
 #include "platform/fit_text.h"
+#include "platform/failure_notice.h"
 #include "platform/settings.h"
 #include "shell/stages.h"
 
@@ -370,7 +371,7 @@ bool DesignerWindow::save() {
         const Answer a =
             msgbox(QStringLiteral("ملف التقرير للقراءة فقط\n%1\nهل تريد الكتابة فوقه بما في المحرر؟ "
                                   "يبقى الملف للقراءة فقط بعد الحفظ.")
-                       .arg(isolate(QDir::toNativeSeparators(target))),
+                       .arg(isolate_path(target)),
                    Buttons::YesNo, Icon::Exclamation, kTitle);
         if (a != Answer::Yes) return false;
         read_only = ReadOnlyFile::Replace;
@@ -495,7 +496,7 @@ void DesignerWindow::update_title() {
     setWindowTitle(kTitle + QStringLiteral(" - ") + name +
                    (m_model.modified() ? QStringLiteral(" *") : QString()));
     m_path->setText(path.isEmpty() ? QStringLiteral("تقرير جديد لم يحفظ بعد")
-                                   : isolate(QDir::toNativeSeparators(path)));
+                                   : isolate_path(path));
 }
 
 void DesignerWindow::show_display_name() {
@@ -507,7 +508,7 @@ void DesignerWindow::show_display_name() {
 void DesignerWindow::fill_grades() {
     m_grade->clear();
     m_grade->addItem(all_entry());
-    m_grade->addItems(preview_grades());
+    m_grade->addItems(listed_or_shown(preview_grades()));
     // A class rather than the whole school: quick, and what is printed most.
     m_grade->setCurrentIndex(m_grade->count() > 1 ? 1 : 0);
     fill_classes();
@@ -516,7 +517,8 @@ void DesignerWindow::fill_grades() {
 void DesignerWindow::fill_classes() {
     m_class->clear();
     m_class->addItem(all_entry());
-    if (m_grade->currentIndex() > 0) m_class->addItems(preview_classes(m_grade->currentText()));
+    if (m_grade->currentIndex() > 0)
+        m_class->addItems(listed_or_shown(preview_classes(m_grade->currentText())));
     m_class->setCurrentIndex(m_class->count() > 1 ? 1 : 0);
     m_class->setEnabled(m_grade->isEnabled() && m_grade->currentIndex() > 0);
 }

@@ -91,12 +91,22 @@ const QStringList& FieldCatalog::fields(const ReportDefinition& def) {
     return m_fields;
 }
 
-QString current_school() { return rosters::header_school_name().trimmed(); }
+Result<QString> current_school() {
+    auto name = rosters::header_school_name();
+    if (!name.ok()) return name;
+    return name->trimmed();
+}
 
-QStringList preview_grades() { return rosters::grades_of_school(current_school()); }
+Result<QStringList> preview_grades() {
+    const auto school = current_school();
+    if (!school.ok()) return school.status();
+    return rosters::grades_of_school(*school);
+}
 
-QStringList preview_classes(const QString& grade) {
-    return rosters::classes_of_grade(current_school(), grade);
+Result<QStringList> preview_classes(const QString& grade) {
+    const auto school = current_school();
+    if (!school.ok()) return school.status();
+    return rosters::classes_of_grade(*school, grade);
 }
 
 QString all_entry() { return QStringLiteral("الكل"); }

@@ -46,10 +46,11 @@ QStringList fields_of_table(const report::ReportDefinition& def, const report::T
 // The columns of every table the report reads, main table first.
 QStringList report_fields(const report::ReportDefinition& def);
 
-// The current school (the school header's name, trimmed) and its grades and classes.
-QString current_school();
-QStringList preview_grades();
-QStringList preview_classes(const QString& grade);
+// The current school (the school header's name, trimmed) and its grades and classes;
+// a read that fails says so, naming the database.
+Result<QString> current_school();
+Result<QStringList> preview_grades();
+Result<QStringList> preview_classes(const QString& grade);
 // The choice that stands for every grade or every class.
 QString all_entry();
 

@@ -50,11 +50,12 @@ Status ReportFile::save(const report::ReportDefinition& def, const QString& path
                         ReadOnlyFile read_only) {
     const QByteArray bytes = report::write_report(def);
     if (auto again = report::parse_report(bytes); !again.ok()) return again.status();
-    if (!write_file_atomically(path, bytes, read_only)) {
-        return Status::fail(
-            QStringLiteral("تعذر حفظ التقرير في الملف\n%1\nتأكد أن المجلد موجود وأن الكتابة فيه "
-                           "مسموحة وأن الملف ليس للقراءة فقط")
-                .arg(isolate_path(path)));
+    if (Status why; !write_file_atomically(path, bytes, read_only, &why)) {
+        // Said as it is: a full disk is not blamed on a read-only file.
+        return why.ok()
+                   ? Status::fail(QStringLiteral("تعذر حفظ التقرير في الملف %1")
+                                      .arg(isolate_path(path)))
+                   : Status::fail(QStringLiteral("تعذر حفظ التقرير\n") + why.error(), why.kind());
     }
     m_path = QFileInfo(path).absoluteFilePath();
     m_bytes = bytes;
