@@ -19,9 +19,10 @@ QString file_text(const QString& path) { return isolate_path(path); }
 
 // The engine's words and the statement, for the detail line under the sentence.
 QString detail_line(const QString& engine_text, const QString& sql) {
-    QString detail = QStringLiteral("\nالتفاصيل: ") + engine_text;
+    // The whole line keeps its own (left-to-right) order inside the Arabic message.
+    QString detail = engine_text;
     if (!sql.isEmpty()) detail += QStringLiteral(" (") + sql + QLatin1Char(')');
-    return detail;
+    return QStringLiteral("\nالتفاصيل: ") + isolate(detail);
 }
 
 }  // namespace

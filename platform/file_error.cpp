@@ -65,7 +65,7 @@ Status file_write_failure(const QString& what, const QString& path, int error_nu
     QString text = what + QLatin1Char(' ') + isolate_path(path) +
                    QStringLiteral(": ") + reason;
     if (!safe.isEmpty()) text += QStringLiteral("، ") + safe;
-    text += QStringLiteral("\nالتفاصيل: ") + QString::fromLocal8Bit(std::strerror(error_number));
+    text += QStringLiteral("\nالتفاصيل: ") + isolate(QString::fromLocal8Bit(std::strerror(error_number)));
     return Status::fail(text, kind);
 }
 
