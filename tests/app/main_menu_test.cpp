@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace tawlex;
+using tawlex::test::click;
 
 namespace {
 
@@ -24,15 +25,6 @@ int windows_named(const QString& name) {
         if (w->objectName() == name && !w->isHidden()) ++n;
     }
     return n;
-}
-
-void click(QWidget* control) {
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        button->click();
-    } else {
-        QTest::mouseClick(control, Qt::LeftButton);
-    }
-    QCoreApplication::processEvents();
 }
 
 }  // namespace

@@ -47,6 +47,7 @@
 #include <optional>
 
 using namespace tawlex;
+using tawlex::test::click;
 
 namespace {
 
@@ -405,15 +406,6 @@ QWidget* top_window(const char* name) {
         if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
     }
     return nullptr;
-}
-
-void click(QWidget* control) {
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        button->click();
-    } else {
-        QTest::mouseClick(control, Qt::LeftButton);
-    }
-    QCoreApplication::processEvents();
 }
 
 // ------------------------------------------------------------------- the fixture

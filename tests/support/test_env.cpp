@@ -4,7 +4,9 @@
 #include "platform/database.h"
 #include "platform/schema.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -50,6 +52,15 @@ void ensure_app() {
     static char name[] = "tawlex-tests";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);  // lives for the whole test program
+}
+
+void click(QWidget* control) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->click();
+    } else {
+        QTest::mouseClick(control, Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();
 }
 
 }  // namespace tawlex::test

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class QWidget;
+
 namespace tawlex::test {
 
 class TempDataFolder {
@@ -29,5 +31,9 @@ void add_student(const QString& school, const QString& name, const QString& numb
 
 // A QApplication for widget tests (created once per process).
 void ensure_app();
+
+// Clicks a control as the user would (a button by its click, anything else by the
+// mouse) and lets the events it caused run.
+void click(QWidget* control);
 
 }  // namespace tawlex::test
