@@ -444,23 +444,28 @@ SCROLL_BAR = 255
 TABLE_ROW_Y = 2650                        # a height of the preview between two row rules
 
 
+def read_pnm(data):
+    """A binary PPM or PGM as (width, height, channels, pixel bytes)."""
+    fields, i = [], 0
+    while len(fields) < 4:
+        while data[i:i + 1].isspace():
+            i += 1
+        j = i
+        while not data[j:j + 1].isspace():
+            j += 1
+        fields.append(data[i:j])
+        i = j
+    return int(fields[1]), int(fields[2]), 3 if fields[0] == b"P6" else 1, data[i + 1:]
+
+
 def window_image(desktop, window):
     """The window's client area as it is on the screen: (width, height, rgb bytes)."""
     data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
                           env=desktop.env, capture_output=True, timeout=30).stdout
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    if fields[0] != b"P6":
+    if not data.startswith(b"P6"):
         raise StepFailed("no screenshot of window %s" % window)
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, data[at + 1:]
+    width, height, _, rgb = read_pnm(data)
+    return width, height, rgb
 
 
 def pixel(image, x, y):
@@ -551,20 +556,6 @@ ROW_HEIGHT = 6.5
 OUTLINE = (230, 80, 0)       # the designer's outline of the part chosen
 HEADING_FILL = (217, 217, 217)
 PREVIEW_GROUND = (159, 159, 159)
-
-
-def read_pnm(data):
-    """A binary PPM or PGM as (width, height, channels, pixel bytes)."""
-    fields, i = [], 0
-    while len(fields) < 4:
-        while data[i:i + 1].isspace():
-            i += 1
-        j = i
-        while not data[j:j + 1].isspace():
-            j += 1
-        fields.append(data[i:j])
-        i = j
-    return int(fields[1]), int(fields[2]), 3 if fields[0] == b"P6" else 1, data[i + 1:]
 
 
 class Picture:
