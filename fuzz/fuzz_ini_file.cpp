@@ -73,11 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QString back = read_ini_key_whole(file, section, key);
     const QString expected = expected_value(value);
-    // Windows-1256 text that begins with the bytes of a UTF-16 byte-order mark ("ے" and a
-    // right-to-left mark) reads as UTF-16, as UTF-8's mark does as UTF-8.
-    const QByteArray written = fuzz::read_file(file);
-    const bool utf16_mark = written.startsWith("\xFF\xFE") || written.startsWith("\xFE\xFF");
-    if (back != expected && !fuzz::ambiguous_utf8(written) && !utf16_mark) {
+    if (back != expected && !fuzz::ambiguous_encoding(fuzz::read_file(file))) {
         fuzz::fail(
             "written key does not read back",
             QStringLiteral("[%1] %2: wrote «%3» read «%4»").arg(section, key, expected, back));

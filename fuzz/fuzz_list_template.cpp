@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     auto again = read_list_template(copy);
     if (!again.ok()) fuzz::fail("a written template failed to load", again.error());
-    if (fuzz::ambiguous_utf8(fuzz::read_file(copy))) return 0;
+    if (fuzz::ambiguous_encoding(fuzz::read_file(copy))) return 0;
     const QString title = fuzz::through_1256(loaded->title.trimmed());
     QStringList entries;
     for (const QString& e : loaded->entries) entries << fuzz::through_1256(e);

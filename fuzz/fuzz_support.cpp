@@ -55,8 +55,9 @@ QString from_1256(const QByteArray& bytes) {
 
 QString through_1256(const QString& text) { return from_1256(codepage::encode_1256(text)); }
 
-bool ambiguous_utf8(const QByteArray& bytes) {
+bool ambiguous_encoding(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF")) return true;  // read as UTF-8 whatever follows
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) return true;  // as UTF-16
     bool high = false;
     for (char c : bytes) high |= static_cast<unsigned char>(c) >= 0x80;
     if (!high) return false;

@@ -17,9 +17,11 @@ QString from_1256(const QByteArray& bytes);
 // What a text becomes once stored in Windows-1256 and read back.
 QString through_1256(const QString& text);
 
-// True for bytes that start with a UTF-8 byte order mark, or have a byte >= 0x80 and
-// still form valid UTF-8: a Windows-1256 file the reader cannot tell from a UTF-8 one.
-bool ambiguous_utf8(const QByteArray& bytes);
+// True for Windows-1256 bytes the reader cannot tell from another encoding: bytes that
+// start with a UTF-8 byte order mark, or have a byte >= 0x80 and still form valid
+// UTF-8, or start with the bytes of a UTF-16 byte order mark ("ے" and a right-to-left
+// mark), which read as UTF-16.
+bool ambiguous_encoding(const QByteArray& bytes);
 
 // Prints what failed and aborts, so libFuzzer records the input.
 [[noreturn]] void fail(const char* what, const QString& detail = QString());
