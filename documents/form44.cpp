@@ -1,6 +1,6 @@
 #include "documents/form44.h"
 
-#include "platform/twips.h"
+#include "platform/progress_parts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -25,27 +25,13 @@ void set_topmost(QWidget* window, bool on) {
 
 Form44::Form44() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("form44"));
-    setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    twips::set_client_size(this, 6885, 1230);
-
-    m_label = new QLabel(
-        QStringLiteral(" word الرجاء الانتظار حتى اكتمال عملية التحويل الى "), this);
-    m_label->setObjectName(QStringLiteral("Label1"));
-    QFont font = m_label->font();
-    font.setPointSizeF(13.5);
-    font.setBold(true);
-    m_label->setFont(font);
-    m_label->setAlignment(Qt::AlignCenter);
-    // Its bottom meets the bar's top rather than lying on it.
-    twips::place(m_label, 480, 120, 5775, 480);
-
-    m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QStringLiteral("ProgressBar1"));
+    const ProgressParts parts = build_progress_parts(
+        this, QStringLiteral(" word الرجاء الانتظار حتى اكتمال عملية التحويل الى "));
+    m_label = parts.label;
+    m_bar = parts.bar;
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
-    m_bar->setTextVisible(false);
-    twips::place(m_bar, 120, 600, 6495, 375);
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect r = rect();

@@ -5,34 +5,21 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "platform/twips.h"
+#include "platform/progress_parts.h"
 
 namespace tawlex {
 
 PrintProgressNote::PrintProgressNote(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("PrintProgress"));
-    setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
     setPalette(grey);
-    twips::set_client_size(this, 6885, 1230);
-
-    m_label = new QLabel(this);
-    m_label->setObjectName(QStringLiteral("Label1"));
-    QFont font = m_label->font();
-    font.setPointSizeF(13.5);
-    font.setBold(true);
-    m_label->setFont(font);
-    m_label->setAlignment(Qt::AlignCenter);
-    twips::place(m_label, 480, 120, 5775, 495);
-
-    m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QStringLiteral("ProgressBar1"));
-    m_bar->setTextVisible(false);
-    twips::place(m_bar, 120, 600, 6495, 375);
+    const ProgressParts parts = build_progress_parts(this, QString());
+    m_label = parts.label;
+    m_bar = parts.bar;
 
     // Over the middle of the window that printed.
     if (owner) {
