@@ -2,6 +2,7 @@
 
 #include "platform/bidi_text.h"
 #include "platform/dialogs.h"
+#include "platform/failure_notice.h"
 #include "platform/file_error.h"
 #include "platform/report/report_data.h"
 #include "platform/report/report_definition.h"
@@ -56,15 +57,8 @@ bool draw_pdf(const RenderedReport& report, QIODevice& device) {
         QPageLayout(QPageSize(report.page_size), report.orientation, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&writer)) return false;
-    const double scale = writer.logicalDpiX() / kTwipsPerInch;
-    for (int page = 0; page < int(report.pages.size()); ++page) {
-        if (page > 0 && !writer.newPage()) break;
-        painter.save();
-        painter.scale(scale, scale);
-        paint_page(painter, report, page);
-        painter.restore();
-    }
-    return painter.end();
+    const bool whole = paint_pages(painter, writer, report);
+    return painter.end() && whole;
 }
 
 // Writes the report as a PDF file through a temporary file beside it that is synced and
@@ -196,8 +190,9 @@ Status EngineRunner::run(const ReportRun& run) {
     auto doc = render_report(run);
     if (!doc.ok()) return doc.status();
     // A picture that could not be read does not stop the report: the reader is told.
+    // Said once for a press, however many runs print the same report.
     if (!doc->warnings.isEmpty())
-        msgbox(doc->warnings.join(QStringLiteral("\n\n")), Buttons::Ok, Icon::Exclamation, kTitle);
+        show_failure_once(Status::fail(doc->warnings.join(QStringLiteral("\n\n"))), kTitle);
     if (run.destination == Destination::Printer) return printer().print(*doc);
     auto* window = new ReportPreview(std::move(*doc));
     window->setAttribute(Qt::WA_DeleteOnClose);

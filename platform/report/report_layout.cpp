@@ -469,9 +469,9 @@ private:
     }
 
     // A band in the body: on the next page when it does not fit.
-    void place_band_flowing(const Band& band, const Context& ctx, double keep_with = 0) {
+    void place_band_flowing(const Band& band, const Context& ctx) {
         if (band.empty()) return;
-        ensure_room(band_height(band, ctx) + keep_with, ctx.row);
+        ensure_room(band_height(band, ctx), ctx.row);
         place_band(band, ctx);
         m_body_started = true;
     }
@@ -728,6 +728,18 @@ QImage render_page(const RenderedReport& report, int page, double dpi) {
     return image;
 }
 
+bool paint_pages(QPainter& painter, QPagedPaintDevice& device, const RenderedReport& report) {
+    const double scale = device.logicalDpiX() / kTwipsPerInch;
+    for (int page = 0; page < int(report.pages.size()); ++page) {
+        if (page > 0 && !device.newPage()) return false;
+        painter.save();
+        painter.scale(scale, scale);
+        paint_page(painter, report, page);
+        painter.restore();
+    }
+    return true;
+}
+
 Status print_report(const RenderedReport& report, QPrinter& printer) {
     printer.setFullPage(true);
     printer.setDocName(report.title);
@@ -742,16 +754,9 @@ Status print_report(const RenderedReport& report, QPrinter& printer) {
                                          ? isolate(printer.printerName())
                                          : isolate_path(printer.outputFileName())));
     }
-    const double scale = printer.logicalDpiX() / kTwipsPerInch;
-    for (int page = 0; page < int(report.pages.size()); ++page) {
-        if (page > 0 && !printer.newPage()) {
-            painter.end();
-            return Status::fail(QStringLiteral("توقفت الطباعة قبل تمام الصفحات"));
-        }
-        painter.save();
-        painter.scale(scale, scale);
-        paint_page(painter, report, page);
-        painter.restore();
+    if (!paint_pages(painter, printer, report)) {
+        painter.end();
+        return Status::fail(QStringLiteral("توقفت الطباعة قبل تمام الصفحات"));
     }
     if (!painter.end()) return Status::fail(QStringLiteral("تعذر إتمام الطباعة"));
     return {};

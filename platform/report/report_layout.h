@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -100,6 +101,9 @@ Result<RenderedReport> layout_report(const ReportDefinition& report, const Repor
 
 // Paints one page on a painter whose unit is the twip (callers scale).
 void paint_page(QPainter& painter, const RenderedReport& report, int page);
+// Paints every page on a paged device the painter is open on, one device page each;
+// false when the device refused a new page.
+bool paint_pages(QPainter& painter, QPagedPaintDevice& device, const RenderedReport& report);
 // One page as an image at the given resolution, white paper.
 QImage render_page(const RenderedReport& report, int page, double dpi);
 // Prints every page once on a printer (a real one or a PDF file).
