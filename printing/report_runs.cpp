@@ -1,6 +1,7 @@
 #include "printing/report_runs.h"
 
 #include <QDir>
+#include <QHash>
 #include <algorithm>
 #include <limits>
 
@@ -159,16 +160,23 @@ Status run_print_request(report::ReportControl& control, const PrintRequest& req
         if ((mode == kStudentFormsMode || mode == kTeacherFormsMode) && !request.name)
             return Status::fail(QStringLiteral("لا يوجد اسم مختار للطباعة"));
     }
+    // A grade's classes are read once: the count and the runs walk the same grades.
+    QHash<QString, QStringList> classes_of;
+    const auto classes = [&](const QString& grade) {
+        auto known = classes_of.constFind(grade);
+        if (known == classes_of.constEnd()) known = classes_of.insert(grade, select_grade(grade));
+        return *known;
+    };
     int total = 0;
     if (progress) {
         report::ReportControl scratch;
         ReportRuns counter(scratch, request.settings, /*count_only=*/true);
-        walk_request(scratch, counter, request, select_grade);
+        walk_request(scratch, counter, request, classes);
         total = counter.runs();
     }
     ReportRuns runs(control, request.settings);
     runs.set_progress(progress, total);
-    walk_request(control, runs, request, select_grade);
+    walk_request(control, runs, request, classes);
     return {};
 }
 

@@ -270,9 +270,11 @@ TEST_F(Runs, ThePrintButtonRunsWhatItsModeSays) {
         request.grades = {"الأول", "الثاني"};
         c.set(request);
         QList<std::pair<int, int>> told;
+        QHash<QString, int> selected;
         const Status done = run_print_request(
             cr, request,
-            [](const QString&) {
+            [&selected](const QString& grade) {
+                ++selected[grade];
                 return QStringList{"1", "2", every_class_entry(), whole_grade_entry()};
             },
             [&told](int run, int total) { told << std::pair{run, total}; });
@@ -283,6 +285,9 @@ TEST_F(Runs, ThePrintButtonRunsWhatItsModeSays) {
         const int made = int(runs.runs().size());
         for (int run = 1; run <= made; ++run) expected_told << std::pair{run, made};
         EXPECT_EQ(told, expected_told) << c.what;
+        // A grade is chosen in the window once, however many passes read its classes.
+        for (auto it = selected.cbegin(); it != selected.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << c.what << ": " << it.key().toStdString();
         if (c.message) EXPECT_TRUE(done.error().contains(QString::fromUtf8(c.message))) << c.what;
         QStringList formulas;
         for (const auto& r : runs.runs()) formulas << r.selection_formula.value_or("");
