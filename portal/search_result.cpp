@@ -29,7 +29,7 @@ Result<bool> search_found_someone(WebBrowser& browser, const QString& search_fie
     auto answer = browser.run_script(script);
     if (!answer) return answer.status();
     if (answer->typeId() != QMetaType::Bool)
-        return Result<bool>::fail(QStringLiteral("the page gave no answer to the search check"));
+        return Result<bool>::fail(QStringLiteral("لم تجب الصفحة عن فحص نتيجة البحث"));
     return answer->toBool();
 }
 
