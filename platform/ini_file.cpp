@@ -1,6 +1,5 @@
 #include "ini_file.h"
 
-#include "bidi_text.h"
 #include "codepage.h"
 #include "platform/bidi_text.h"
 
@@ -16,7 +15,6 @@
 namespace tawlex {
 namespace {
 
-constexpr int kMaxValue = 254;     // what the profile reader copies at most
 constexpr int kSectionBuffer = 255;
 
 bool is_section_line(QStringView line, QStringView* name) {
@@ -160,7 +158,7 @@ QStringList read_lines(const QString& file) { return parsed_file(file)->lines; }
 }  // namespace
 
 QString read_ini_key(const QString& file, const QString& section, const QString& key) {
-    return read_ini_key_whole(file, section, key).left(kMaxValue);
+    return read_ini_key_whole(file, section, key).left(kLongestIniValue);
 }
 
 QString read_ini_key_whole(const QString& file, const QString& section, const QString& key) {

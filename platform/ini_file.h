@@ -9,6 +9,9 @@
 
 namespace tawlex {
 
+// The longest value a key gives back whole; a longer one comes back cut.
+inline constexpr int kLongestIniValue = 254;
+
 QString read_ini_key(const QString& file, const QString& section, const QString& key);
 // The same without the 254-character cut, for values the program stores in a longer
 // form than the user typed (protected values).

@@ -7,13 +7,14 @@
 #include <QVector>
 #include <optional>
 
+#include "ini_file.h"
 #include "result.h"
 
 namespace tawlex::settings {
 
 inline constexpr const char* kSection = "zuzodur";
 // The longest value the settings file gives back whole; a longer one comes back cut.
-inline constexpr int kLongestValue = 254;
+inline constexpr int kLongestValue = kLongestIniValue;
 
 // A key's value; a protected value that cannot be read gives an empty text here, so a
 // caller that must tell the two apart reads it with read_protected.
