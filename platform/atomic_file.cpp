@@ -4,8 +4,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/file_error.h"
 
@@ -61,13 +59,7 @@ bool write_file_atomically(const QString& path, const QByteArray& bytes, ReadOnl
     // The new file takes the old one's bits (QSaveFile would add the owner's write).
     if (existed) f.setPermissions(mode);
     if (!f.commit()) return failed(errno != 0 ? errno : EIO);
-    // The rename lasts only once the folder's entry for it is on the disk.
-    const int folder =
-        ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    sync_folder(info.absolutePath());
     return true;
 }
 

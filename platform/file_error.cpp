@@ -1,13 +1,22 @@
 #include "platform/file_error.h"
 
 #include <QDir>
+#include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/bidi_text.h"
 
 namespace tawlex {
+
+void sync_folder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 int write_fully(int fd, const QByteArray& bytes) {
     const char* data = bytes.constData();

@@ -12,6 +12,9 @@ namespace tawlex {
 // the system says why it stopped. Returns 0, or the error number it gave.
 int write_fully(int fd, const QByteArray& bytes);
 
+// Puts a folder's entries on the disk: a rename into it lasts only once they are.
+void sync_folder(const QString& folder);
+
 // What the error number means for the user: a full disk (no room, a file too large for
 // the disk), a read-only file or place, a missing folder, or something else.
 FailureKind file_failure_kind(int error_number);

@@ -55,11 +55,7 @@ Result<QByteArray> make_key(const QString& path, bool replace) {
         sodium_memzero(fresh.data(), size_t(fresh.size()));
         return R(file_write_failure(what, path, error, kNotSaved));
     }
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    sync_folder(folder);
     // The key that is on the disk now is the one values are protected with: a key that
     // another process placed first, or ours as written.
     bool opened = false;
