@@ -235,8 +235,10 @@ void ListWindow::fill_catalogue() {
     QStringList columns;
     auto db = Database::open(data_folder::tevos2_mdb());
     if (db) {
-        columns = (*db)->table_columns(m_kind == ListKind::Students ? QStringLiteral("student")
-                                                                    : QStringLiteral("info"));
+        auto read = (*db)->table_columns(m_kind == ListKind::Students ? QStringLiteral("student")
+                                                                      : QStringLiteral("info"));
+        if (read.ok()) columns = std::move(*read);
+        else report(read.error());
     } else {
         report(db.error());
     }

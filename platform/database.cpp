@@ -6,16 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include "bidi_text.h"
+#include "platform/file_error.h"
 
 namespace tawlex {
 namespace {
-
-QString file_text(const QString& path) { return isolate_path(path); }
 
 // The engine's words and the statement, for the detail line under the sentence.
 QString detail_line(const QString& engine_text, const QString& sql) {
@@ -29,7 +25,7 @@ QString detail_line(const QString& engine_text, const QString& sql) {
 
 Status database_failure(int code, const QString& path, const QString& engine_text, bool writing,
                         const QString& sql) {
-    const QString file = file_text(path);
+    const QString file = isolate_path(path);
     const QString detail = detail_line(engine_text, sql);
     const auto failed = [&](const QString& sentence, FailureKind kind) {
         return Status::fail(sentence + detail, kind);
@@ -185,7 +181,7 @@ Database::~Database() {
 Result<std::shared_ptr<Database>> Database::open(const QString& path, bool create) {
     using R = Result<std::shared_ptr<Database>>;
     if (!create && !QFileInfo::exists(path)) {
-        return R::fail(QStringLiteral("قاعدة البيانات %1 غير موجودة").arg(file_text(path)),
+        return R::fail(QStringLiteral("قاعدة البيانات %1 غير موجودة").arg(isolate_path(path)),
                        FailureKind::NotFound);
     }
     auto db = std::make_shared<Database>();
@@ -207,18 +203,6 @@ Result<std::shared_ptr<Database>> Database::open(const QString& path, bool creat
     }
     return db;
 }
-
-namespace {
-
-// A rename is only as lasting as the folder entry that records it.
-void sync_folder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-}  // namespace
 
 Status Database::create_file(const QString& path, const std::function<Status(Database&)>& build) {
     const QFileInfo target(path);
@@ -244,7 +228,7 @@ Status Database::create_file(const QString& path, const std::function<Status(Dat
             sync_folder(target.absolutePath());
         } else if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
             built = Status::fail(
-                QStringLiteral("تعذر انشاء قاعدة البيانات %1، ولم يتغير شيء").arg(file_text(path)));
+                QStringLiteral("تعذر انشاء قاعدة البيانات %1، ولم يتغير شيء").arg(isolate_path(path)));
         }
     } else {
         // Said of the file the user knows, not of the temporary one.
@@ -304,17 +288,18 @@ Result<QVector<QVariantList>> Database::query(const QString& sql, const QVariant
     return rows;
 }
 
-bool Database::has_table(const QString& table) {
+Result<bool> Database::has_table(const QString& table) {
     auto r = query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') "
                                   "AND name = ? COLLATE NOCASE"),
                    {table});
-    return r.ok() && !r->isEmpty();
+    if (!r.ok()) return r.status();
+    return !r->isEmpty();
 }
 
-QStringList Database::table_columns(const QString& table) {
-    QStringList names;
+Result<QStringList> Database::table_columns(const QString& table) {
     auto r = query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
-    if (!r.ok()) return names;
+    if (!r.ok()) return r.status();
+    QStringList names;
     for (const auto& row : *r) names << row.value(0).toString();
     return names;
 }

@@ -47,9 +47,11 @@ public:
     Result<QVector<QVariantList>> query(const QString& sql, const QVariantList& params = {},
                                         QStringList* column_names = nullptr);
 
-    bool has_table(const QString& table);
+    // Whether the table (or view) exists; a read that fails (a busy or damaged file) is
+    // that failure, never "no such table".
+    Result<bool> has_table(const QString& table);
     // Column names in position order; empty when the table does not exist.
-    QStringList table_columns(const QString& table);
+    Result<QStringList> table_columns(const QString& table);
     // Appends a text column (size kept as declared type; empty strings allowed).
     Status add_text_column(const QString& table, const QString& column, int size = 255,
                            bool allow_empty = true);

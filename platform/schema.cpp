@@ -1,7 +1,6 @@
 #include "schema.h"
 
 #include "column_captions.h"
-#include "bidi_text.h"
 #include "data_folder.h"
 #include "platform/bidi_text.h"
 
@@ -142,8 +141,7 @@ Status add_school_column(const QString& path, const QString& table) {
     auto db = Database::open(path);
     if (!db.ok()) return Status::fail(cannot_start + db.error(), db.kind());
     // A read that fails (a busy or damaged file) is that failure, not a missing table.
-    auto columns =
-        (*db)->query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
+    auto columns = (*db)->table_columns(table);
     if (!columns.ok()) return Status::fail(cannot_start + columns.error(), columns.kind());
     if (columns->isEmpty()) {
         return Status::fail(
@@ -151,10 +149,9 @@ Status add_school_column(const QString& path, const QString& table) {
                                .arg(isolate(table), file),
             FailureKind::NotFound);
     }
-    for (const QVariantList& column : *columns) {
+    for (const QString& column : *columns) {
         // Column names are compared without regard to case, as the engine does.
-        if (column.value(0).toString().compare(QLatin1String("School"), Qt::CaseInsensitive) == 0)
-            return {};
+        if (column.compare(QLatin1String("School"), Qt::CaseInsensitive) == 0) return {};
     }
     Status added = (*db)->add_text_column(table, QStringLiteral("School"), 255, true);
     if (!added.ok()) {

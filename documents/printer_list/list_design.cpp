@@ -43,7 +43,11 @@ Result<DataTable> read_data_table(Database& db, const QString& table) {
         {}, &out.columns);
     if (!rows) return rows.status();
     out.rows = std::move(*rows);
-    if (out.columns.isEmpty()) out.columns = db.table_columns(table);
+    if (out.columns.isEmpty()) {
+        auto columns = db.table_columns(table);
+        if (!columns.ok()) return columns.status();
+        out.columns = std::move(*columns);
+    }
     return out;
 }
 

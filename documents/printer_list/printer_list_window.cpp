@@ -432,7 +432,8 @@ void PrinterListWindow::Image5_Click() {
     QString problem;
     const QVector<ListRow> rows =
         load_preview_rows(m_kind, roster(), m_class_query, current_school(), &problem);
-    if (!problem.isEmpty()) tell(problem);
+    // The same failure as the school name's read below: one box for the click.
+    if (!problem.isEmpty()) show_failure_once(Status::fail(problem), kUserTitle);
     m_last_preview = compose_preview(content(), rows);
     m_pic32->draw(m_last_preview, list_font_family());
     m_HS->setValue(0);

@@ -52,9 +52,11 @@ public:
         }
         auto db = open(m_files[ref.file]);
         if (!db.ok()) return db.status();
-        if (!(*db)->has_table(ref.name)) {
+        const auto exists = (*db)->has_table(ref.name);
+        if (!exists.ok()) return exists.status();
+        if (!*exists) {
             return Result<Table>::fail(QStringLiteral("الجدول «%1» غير موجود في ملف البيانات %2")
-                                           .arg(ref.name, m_files[ref.file]));
+                                           .arg(ref.name, isolate_path(m_files[ref.file])));
         }
         Table t;
         QString sql = QStringLiteral("SELECT * FROM ") + Database::quote_identifier(ref.name);

@@ -11,8 +11,6 @@
 #include <QSet>
 #include <QSizeF>
 
-#include "platform/bidi_text.h"
-
 namespace tawlex::report {
 
 namespace {

@@ -171,8 +171,9 @@ Result<QVector<Subject>> read_subjects(Database& db, int grade_no) {
 
 Result<int> fill_report_input(Database& db, int grade_no, qint64 subject_no,
                               const QString& grade_text, const QString& subject_text) {
-    const QStringList columns = db.table_columns(QStringLiteral("max"));
-    if (columns.size() < 5)
+    const auto columns = db.table_columns(QStringLiteral("max"));
+    if (!columns.ok()) return columns.status();
+    if (columns->size() < 5)
         return Result<int>::fail(QStringLiteral("الجدول max غير موجود في ملف المهارات"));
     auto skills = db.query(QStringLiteral("SELECT mhname, mhmust, mhnum FROM mad_mhar "
                                           "WHERE alsaf = ? AND madnum = ? ORDER BY rowid"),
@@ -180,7 +181,7 @@ Result<int> fill_report_input(Database& db, int grade_no, qint64 subject_no,
     if (!skills.ok()) return skills.status();
 
     QStringList targets;
-    for (int i = 0; i < 5; ++i) targets << Database::quote_identifier(columns[i]);
+    for (int i = 0; i < 5; ++i) targets << Database::quote_identifier((*columns)[i]);
     const QString insert = QStringLiteral("INSERT INTO \"max\" (%1) VALUES (?, ?, ?, ?, ?)")
                                .arg(targets.join(QStringLiteral(", ")));
 

@@ -36,11 +36,13 @@ Status create_tables(Database& db, bool with_buffer) {
 // The engine cannot hold "School" beside "school", so a column of either spelling
 // counts as present.
 Status add_school_column(Database& db, const QString& table) {
-    const QStringList columns = db.table_columns(table);
-    if (columns.isEmpty()) {
-        return Status::fail(QStringLiteral("الجدول %1 غير موجود").arg(table));
+    const auto columns = db.table_columns(table);
+    if (!columns.ok()) return columns.status();
+    if (columns->isEmpty()) {
+        return Status::fail(QStringLiteral("الجدول %1 غير موجود").arg(isolate(table)),
+                            FailureKind::NotFound);
     }
-    for (const QString& c : columns) {
+    for (const QString& c : *columns) {
         if (c.compare(kSchool, Qt::CaseInsensitive) == 0) return {};
     }
     return db.add_text_column(table, kSchool, 255, true);

@@ -24,7 +24,7 @@ TEST(MharahCreation, MakesTheTablesWithSamplesAndNeverReplacesAFile) {
 
     auto db = open_mharah();
     ASSERT_TRUE(db.ok()) << db.error().toStdString();
-    EXPECT_EQ((*db)->table_columns("max"),
+    EXPECT_EQ(*(*db)->table_columns("max"),
               QStringList({"safname", "madname", "mhname", "mhmust", "mhnum", "mhtype_name"}));
     auto grades = read_grade_names(**db);
     ASSERT_TRUE(grades.ok());

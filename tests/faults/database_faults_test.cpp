@@ -161,7 +161,7 @@ TEST_F(DatabaseFaults, MissingTableIsAMessage) {
         auto set = RecordSet::open(*db, "student");
         ASSERT_FALSE(set.ok());
         EXPECT_TRUE(set.error().contains("student")) << set.error().toStdString();
-        EXPECT_TRUE((*db)->table_columns("student").isEmpty());
+        EXPECT_TRUE((*db)->table_columns("student")->isEmpty());
     }
     for (const QString& error :
          {purgel::school_names(purgel::Roster::Students).error(),
@@ -442,7 +442,7 @@ TEST(DatabaseCreation, ADatabaseIsMadeWholeOrNotAtAll) {
             ASSERT_TRUE(made.ok()) << made.error().toStdString();
             auto db = Database::open(path);
             ASSERT_TRUE(db.ok()) << db.error().toStdString();
-            EXPECT_FALSE((*db)->table_columns(QString::fromLatin1(c.table)).isEmpty());
+            EXPECT_FALSE((*db)->table_columns(QString::fromLatin1(c.table))->isEmpty());
         }
     }
 }

@@ -47,12 +47,12 @@ TEST_F(GroupStoreTest, CreatesTheFourDatabasesWithTheirColumnOrder) {
     for (const QString& name : group_database_names()) {
         SCOPED_TRACE(name.toStdString());
         auto db = open_db(name);
-        EXPECT_EQ(db->table_columns("bean"), bean_columns());
-        EXPECT_EQ(db->table_columns("gma"), gma_columns());
-        EXPECT_EQ(db->has_table("PRINTREPORT"), name == "gma.mdb");
+        EXPECT_EQ(*db->table_columns("bean"), bean_columns());
+        EXPECT_EQ(*db->table_columns("gma"), gma_columns());
+        EXPECT_EQ(*db->has_table("PRINTREPORT"), name == "gma.mdb");
     }
     EXPECT_EQ(
-        open_db("gma.mdb")->table_columns("PRINTREPORT"),
+        *open_db("gma.mdb")->table_columns("PRINTREPORT"),
         (QStringList{"student_name", "class_text", "group_name", "group_place", "supervisor"}));
 }
 
@@ -73,8 +73,8 @@ TEST_F(GroupStoreTest, UpgradeKeepsExistingFilesAndAddsSchoolOnlyWhereMissing) {
     }
     ASSERT_TRUE(ensure_group_databases().ok());
     auto gma2 = open_db("gma2.mdb");
-    EXPECT_EQ(gma2->table_columns("gma"), gma_columns());
-    EXPECT_EQ(gma2->table_columns("bean").size(), 4);
+    EXPECT_EQ(*gma2->table_columns("gma"), gma_columns());
+    EXPECT_EQ(gma2->table_columns("bean")->size(), 4);
     EXPECT_EQ(count("gma2.mdb", "SELECT count(*) FROM gma"), 1);
     EXPECT_EQ(count("gma3.mdb", "SELECT count(*) FROM gma"), 1);
 }

@@ -24,10 +24,10 @@ std::shared_ptr<Database> open_tevos() {
 TEST(Database, NewInstallationHasTablesInBindingColumnOrder) {
     test::TempDataFolder folder;
     auto db = open_tevos();
-    EXPECT_EQ(db->table_columns("student"),
+    EXPECT_EQ(*db->table_columns("student"),
               QStringList({"arbic_name", "english_name", "number", "nzam", "safe", "qesm", "fasel",
                            "enrol_status", "nm", "school"}));
-    const QStringList header = db->table_columns("تنسيق");
+    const QStringList header = *db->table_columns("تنسيق");
     ASSERT_EQ(header.size(), 5);
     EXPECT_EQ(header[0], "اسم المدرسة");
     EXPECT_EQ(header[1], "العام الدراسي");
@@ -35,10 +35,10 @@ TEST(Database, NewInstallationHasTablesInBindingColumnOrder) {
     EXPECT_EQ(header[4], "ألمرشد");
     auto db2 = Database::open(data_folder::tevos2_mdb());
     ASSERT_TRUE(db2.ok());
-    EXPECT_EQ((*db2)->table_columns("info").size(), 34);
-    EXPECT_EQ((*db2)->table_columns("info")[28], "تاريخ انتهاء الاقامة");
-    EXPECT_EQ((*db2)->table_columns("student"), schema::working_table_columns());
-    EXPECT_EQ((*db2)->table_columns("moh").size(), 11);
+    EXPECT_EQ((*db2)->table_columns("info")->size(), 34);
+    EXPECT_EQ((*(*db2)->table_columns("info"))[28], "تاريخ انتهاء الاقامة");
+    EXPECT_EQ(*(*db2)->table_columns("student"), schema::working_table_columns());
+    EXPECT_EQ((*db2)->table_columns("moh")->size(), 11);
 }
 
 TEST(Database, EnsureDatabasesNeverTouchesAnExistingFile) {
@@ -135,7 +135,7 @@ TEST(RecordSet, AddTextColumnUpgradeKeepsRows) {
     ASSERT_TRUE(db->exec("CREATE TABLE old (a TEXT, b TEXT)").ok());
     ASSERT_TRUE(db->exec("INSERT INTO old VALUES ('x', 'y')").ok());
     ASSERT_TRUE(db->add_text_column("old", "School", 255, true).ok());
-    EXPECT_EQ(db->table_columns("old"), QStringList({"a", "b", "School"}));
+    EXPECT_EQ(*db->table_columns("old"), QStringList({"a", "b", "School"}));
     auto set = RecordSet::open(db, "old");
     EXPECT_TRUE(set->value("school").isNull());
     set->edit();

@@ -119,7 +119,7 @@ TEST_F(PrinterListWindowTest, TeachersPreviewFallsBackToTech) {
     EXPECT_EQ(child<QLineEdit>(&w, "Text3")->text(), "ملاحظات");
     EXPECT_EQ(w.page_width(), 16290);
     QStringList catalogue{"تسلسل"};
-    catalogue << m_tevos2->table_columns("info").mid(1) << "حقل اضافي";
+    catalogue << m_tevos2->table_columns("info")->mid(1) << "حقل اضافي";
     auto* list1 = child<QListWidget>(&w, "List1");
     ASSERT_EQ(list1->count(), catalogue.size());
     for (int i = 0; i < list1->count(); ++i) EXPECT_EQ(list1->item(i)->text(), catalogue[i]);

@@ -170,18 +170,18 @@ TEST_F(Form1Test, SchoolColumnIsAddedWhereMissingAndLeftWhereItIs) {
             (*db)->exec("INSERT INTO student (arbic_name, number) VALUES ('old', '1')").ok());
     }
     const QStringList tech_before =
-        (*Database::open(data_folder::tevos2_mdb()))->table_columns("tech");
+        *(*Database::open(data_folder::tevos2_mdb()))->table_columns("tech");
     auto form = start();
 
     auto db = Database::open(data_folder::tevos_mdb());
-    EXPECT_EQ((*db)->table_columns("student"),
+    EXPECT_EQ(*(*db)->table_columns("student"),
               QStringList({"arbic_name", "english_name", "number", "nzam", "safe", "qesm", "fasel",
                            "enrol_status", "nm", "School"}));
     auto rows = (*db)->query("SELECT School FROM student");
     ASSERT_TRUE(rows.ok());
     EXPECT_TRUE(rows->at(0).at(0).isNull());  // existing rows belong to no school
     // tech already has its school column (in another letter case): unchanged.
-    EXPECT_EQ((*Database::open(data_folder::tevos2_mdb()))->table_columns("tech"), tech_before);
+    EXPECT_EQ(*(*Database::open(data_folder::tevos2_mdb()))->table_columns("tech"), tech_before);
 }
 
 TEST_F(Form1Test, MissingDatabaseOrTableEndsStartUpWithAMessageNamingTheFile) {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@
 
 #include "page_widgets.h"
 #include "picture_files.h"
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 
@@ -103,7 +105,10 @@ GraphicPanel::GraphicPanel(ReportModel* model, QWidget* parent) : QWidget(parent
     layout->addWidget(m_thickness_box);
 
     m_logo =
-        named(new QCheckBox(QStringLiteral("الشعار فوق الترويسة (Sh.gif)"), this), "MinistryLogo");
+        named(new QCheckBox(QStringLiteral("الشعار فوق الترويسة (%1)")
+                                    .arg(isolate(QFileInfo(data_folder::logo_file()).fileName())),
+                                this),
+              "MinistryLogo");
     layout->addWidget(m_logo);
 
     m_cells_box = new QWidget(this);

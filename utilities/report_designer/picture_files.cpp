@@ -29,7 +29,7 @@ Result<QString> picture_name_for(const QString& chosen) {
     if (!source.isFile() || !reader.canRead())
         return Result<QString>::fail(
             QStringLiteral("الملف ليس صورة يقرؤها البرنامج: %1\n%2")
-                .arg(isolate(QDir::toNativeSeparators(chosen)), kNothingChanged));
+                .arg(isolate_path(chosen), kNothingChanged));
 
     const QString root = QFileInfo(data_folder::root()).canonicalFilePath();
     const QString canonical = source.canonicalFilePath();
@@ -53,8 +53,8 @@ Result<QString> picture_name_for(const QString& chosen) {
         if (!QDir().mkpath(data_folder::root()) || !QFile::copy(chosen, target))
             return Result<QString>::fail(
                 QStringLiteral("تعذر نسخ الصورة %1 إلى مجلد البيانات %2\n%3")
-                    .arg(isolate(QDir::toNativeSeparators(chosen)),
-                         isolate(QDir::toNativeSeparators(data_folder::root())), kNothingChanged));
+                    .arg(isolate_path(chosen),
+                         isolate_path(data_folder::root()), kNothingChanged));
         QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
         return QFileInfo(target).fileName();
     }

@@ -68,9 +68,10 @@ QStringList tables_of_file(const ReportDefinition& def, int file) {
 QStringList fields_of_table(const ReportDefinition& def, const report::TableRef& table) {
     auto db = open_data_file(def, table.file);
     if (!db) return {};
+    const auto columns = db->table_columns(table.name);
+    if (!columns.ok()) return {};
     QStringList out;
-    for (const QString& column : db->table_columns(table.name))
-        out << report::FieldRef{table.name, column}.text();
+    for (const QString& column : *columns) out << report::FieldRef{table.name, column}.text();
     return out;
 }
 

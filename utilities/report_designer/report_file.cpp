@@ -34,7 +34,7 @@ Result<report::ReportDefinition> ReportFile::open(const QString& path) {
     auto def = report::parse_report(*bytes);
     if (!def.ok())
         return Result<report::ReportDefinition>::fail(def.error() + QStringLiteral("\n") +
-                                                      isolate(full));
+                                                      isolate_path(full));
     m_path = full;
     m_bytes = *bytes;
     return def;
