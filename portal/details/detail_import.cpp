@@ -79,6 +79,11 @@ Status DetailImport::postback(const QString& script_text, Walk walk) {
     return waits(walk);
 }
 
+Status DetailImport::click_and_wait(const QString& element, Walk walk) {
+    if (Status s = browser().click_element(element); !s) return s;
+    return waits(walk);
+}
+
 Status DetailImport::waits(Walk walk) {
     if (Status s = page_waits().taker1(); !s) return s;
     return walk == Walk::All ? page_waits().taker2() : Status();
@@ -320,11 +325,11 @@ Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
         if (Status s = postback(kModify, walk); !s) return s;
         if (Status s = read_teacher_edit_page(browser(), *m_teacher); !s) return s;
         step_done();
-        if (Status s = browser().click_element(
-                QStringLiteral("ctl00$PlaceHolderMain$ibtnBackToUserSearchFromUserInformation"));
+        if (Status s = click_and_wait(
+                QStringLiteral("ctl00$PlaceHolderMain$ibtnBackToUserSearchFromUserInformation"),
+                walk);
             !s)
             return s;
-        if (Status s = waits(walk); !s) return s;
         step_done();
 
         if (Status s = postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$"
@@ -334,11 +339,11 @@ Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
             return s;
         if (Status s = read_teacher_additional_page(browser(), *m_teacher); !s) return s;
         step_done();
-        if (Status s = browser().click_element(
-                QStringLiteral("ctl00$PlaceHolderMain$oTeacherAdditionalInformationUC$ibtnBack"));
+        if (Status s = click_and_wait(
+                QStringLiteral("ctl00$PlaceHolderMain$oTeacherAdditionalInformationUC$ibtnBack"),
+                walk);
             !s)
             return s;
-        if (Status s = waits(walk); !s) return s;
         step_done();
 
         if (Status s = postback(QStringLiteral("__doPostBack('ctl00$PlaceHolderMain$"

@@ -50,6 +50,7 @@ private:
     // The postback, or a click that loads a page, and the wait for that page; a bulk
     // walk also waits until the browser is idle.
     Status postback(const QString& script_text, Walk walk);
+    Status click_and_wait(const QString& element, Walk walk);
     Status waits(Walk walk);
     // Asks whether to stop when the stop button was pressed; true to stop.
     bool stop_requested(const QString& question);

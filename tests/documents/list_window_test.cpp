@@ -38,10 +38,7 @@ protected:
         ASSERT_TRUE(data_folder::ensure_seeded());
         settings::write("MHARAH", "A");
         qputenv("TAWLEX_DOCUMENTS_DIR", m_documents.path().toLocal8Bit());
-        auto db = Database::open(data_folder::tevos_mdb());
-        ASSERT_TRUE(db.ok());
-        ASSERT_TRUE(
-            (*db)->exec("INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES (?)", {kSchool}).ok());
+        test::add_header_school(kSchool);
     }
     void TearDown() override {
         qunsetenv("TAWLEX_DOCUMENTS_DIR");

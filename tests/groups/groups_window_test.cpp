@@ -76,10 +76,7 @@ protected:
         test::ensure_app();
         ASSERT_TRUE(data_folder::ensure_seeded());
         settings::write("MHARAH", "A");
-        auto db = Database::open(data_folder::tevos_mdb());
-        ASSERT_TRUE(db.ok());
-        ASSERT_TRUE(
-            (*db)->exec("INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES (?)", {kSchool}).ok());
+        test::add_header_school(kSchool);
         test::add_student(kSchool, "أحمد", "1", kGrade1, "1", 1);
         test::add_student(kSchool, "بدر", "2", kGrade1, "1", 2);
         test::add_student(kSchool, "جابر", "3", kGrade1, "1", 3);

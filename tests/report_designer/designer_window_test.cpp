@@ -62,10 +62,7 @@ protected:
         QString error;
         ASSERT_TRUE(data_folder::ensure_seeded(&error)) << error.toStdString();
         settings::write(QStringLiteral("MHARAH"), QStringLiteral("B"));
-        auto db = Database::open(data_folder::tevos_mdb());
-        ASSERT_TRUE(db.ok());
-        ASSERT_TRUE(
-            (*db)->exec("INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES (?)", {kSchool}).ok());
+        test::add_header_school(kSchool);
         // 30 students in class 1 and 30 in class 2 of the first grade, 5 in the second grade.
         for (int i = 0; i < 65; ++i) {
             test::add_student(kSchool, QStringLiteral("طالب %1").arg(i), QString::number(5000 + i),

@@ -1,14 +1,15 @@
 #include "test_env.h"
 
-#include "platform/data_folder.h"
-#include "platform/database.h"
-#include "platform/schema.h"
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QTest>
 #include <QDir>
-#include <gtest/gtest.h>
+#include <QTest>
+
+#include "platform/data_folder.h"
+#include "platform/database.h"
+#include "platform/schema.h"
 
 namespace tawlex::test {
 
@@ -28,8 +29,14 @@ TempDataFolder::TempDataFolder(bool with_databases) {
 }
 
 TempDataFolder::~TempDataFolder() {
-    if (m_had_data) qputenv("TAWLEX_DATA_DIR", m_old_data); else qunsetenv("TAWLEX_DATA_DIR");
-    if (m_had_config) qputenv("XDG_CONFIG_HOME", m_old_config); else qunsetenv("XDG_CONFIG_HOME");
+    if (m_had_data)
+        qputenv("TAWLEX_DATA_DIR", m_old_data);
+    else
+        qunsetenv("TAWLEX_DATA_DIR");
+    if (m_had_config)
+        qputenv("XDG_CONFIG_HOME", m_old_config);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 QString TempDataFolder::root() const { return data_folder::root(); }
@@ -43,6 +50,14 @@ void add_student(const QString& school, const QString& name, const QString& numb
         QStringLiteral("INSERT INTO student (arbic_name, number, nzam, safe, fasel, nm, school) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
         {name, number, nzam, grade, fasel, nm, school});
+    ASSERT_TRUE(s.ok()) << s.error().toStdString();
+}
+
+void add_header_school(const QString& school) {
+    auto db = Database::open(data_folder::tevos_mdb());
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    const Status s =
+        (*db)->exec(QStringLiteral("INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES (?)"), {school});
     ASSERT_TRUE(s.ok()) << s.error().toStdString();
 }
 

@@ -29,6 +29,9 @@ void add_student(const QString& school, const QString& name, const QString& numb
                  const QString& grade, const QString& fasel, int nm,
                  const QString& nzam = "A انتظام");
 
+// Adds the header row (تنسيق) that names the school, as the settings save does.
+void add_header_school(const QString& school);
+
 // A QApplication for widget tests (created once per process).
 void ensure_app();
 
