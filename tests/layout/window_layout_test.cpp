@@ -13,6 +13,7 @@
 #include "platform/report/report_control.h"
 #include "platform/settings.h"
 #include "portal/portal_panel.h"
+#include "printing/print_progress.h"
 #include "shell/form1.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
@@ -597,12 +598,20 @@ TEST_F(WindowLayout, MenuWindows) {
     }
 }
 
-// The Word exports' progress window and a printed report's preview.
+// The Word exports' progress window, the print button's note and a printed
+// report's preview.
 TEST_F(WindowLayout, ProgressAndPreview) {
     test::ScriptedDialogs dialogs;
     form44().show_now();
     check.check(&form44(), "a Word export running");
     form44().hide();
+
+    {
+        QWidget owner;
+        PrintProgressNote note(&owner);
+        note.show_run(12, 12);
+        check.check(&note, "a print of every class");
+    }
 
     report::ReportControl cr;
     cr.set_report_file_name(data_folder::path(QStringLiteral("REPORT/كشف اسماء الطلاب.rpt")));
