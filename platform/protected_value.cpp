@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
-#include <fcntl.h>
 #include <sodium.h>
 #include <unistd.h>
 
@@ -130,22 +129,13 @@ Result<QString> protect_value(const QString& clear) {
     return QString::fromLatin1(kPrefix + box.toBase64());
 }
 
-QString protect(const QString& clear, bool* ok) {
-    auto value = protect_value(clear);
-    if (ok) *ok = value.ok();
-    return value.ok() ? *value : QString();
-}
-
-KeyState key_state() {
-    const QFileInfo info(key_file_path());
-    if (!info.exists()) return KeyState::Missing;
-    if (sodium_init() < 0) return KeyState::Unreadable;
+bool key_file_damaged() {
     auto key = load_key(false);
     if (key.ok()) {
         sodium_memzero(key->data(), size_t(key->size()));
-        return KeyState::Ready;
+        return false;
     }
-    return key.kind() == FailureKind::Damaged ? KeyState::NotAKey : KeyState::Unreadable;
+    return key.kind() == FailureKind::Damaged;
 }
 
 std::optional<QString> unprotect(const QString& stored) {

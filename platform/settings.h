@@ -39,8 +39,6 @@ namespace tawlex::protected_value {
 // makes the user's key, and a key file that cannot be a key is replaced by a new one
 // (no value could be read with it). The failure says why (e.g. no room for the key).
 Result<QString> protect_value(const QString& clear);
-// The same, with an empty text and *ok false on failure.
-QString protect(const QString& clear, bool* ok = nullptr);
 // Reads a stored value: the protected form is decrypted; anything else is taken as
 // clear text written by an older installation. nullopt when the protected form cannot
 // be opened with the user's key.
@@ -48,9 +46,8 @@ std::optional<QString> unprotect(const QString& stored);
 bool is_protected_form(const QString& stored);
 // The per-user key file (created 0600 on first use).
 QString key_file_path();
-// Whether stored values can be read: the key is there, missing, a file that cannot be a
-// key (cut short, e.g. by a full disk), or a file that cannot be read.
-enum class KeyState { Ready, Missing, NotAKey, Unreadable };
-KeyState key_state();
+// Whether the key file is there but cannot be a key (cut short, e.g. by a full disk), so
+// no stored value can be read until a new key takes its place.
+bool key_file_damaged();
 
 }  // namespace tawlex::protected_value

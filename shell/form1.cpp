@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -54,7 +53,7 @@ QLabel* add_caption(QWidget* parent, const QString& name, const QString& text, i
 // Why a stored value cannot be read when the key file itself is the cause (cut short by
 // a full disk, say): the next save or the reset makes a new key in its place.
 QString damaged_key_note() {
-    if (protected_value::key_state() != protected_value::KeyState::NotAKey) return {};
+    if (!protected_value::key_file_damaged()) return {};
     return QStringLiteral(
                "\nملف مفتاح الحماية %1 تالف، وسينشأ مفتاح جديد عند الحفظ التالي او "
                "العودة للرقم الافتراضي")

@@ -98,7 +98,10 @@ TEST(ProtectedValues, StoredFormIsNotClearTextAndOldClearTextIsRead) {
     EXPECT_EQ(settings::read("PASSWORD"), "s3cret-كلمة");
     EXPECT_EQ(settings::read("pass"), "6938");
     // Two protections of one value differ (fresh nonce), both read back.
-    const QString a = protected_value::protect("x"), b = protected_value::protect("x");
+    const auto protected_a = protected_value::protect_value("x");
+    const auto protected_b = protected_value::protect_value("x");
+    ASSERT_TRUE(protected_a.ok() && protected_b.ok());
+    const QString a = *protected_a, b = *protected_b;
     EXPECT_NE(a, b);
     EXPECT_EQ(protected_value::unprotect(a), "x");
 
