@@ -15,7 +15,6 @@
 #include "shell/stages.h"
 
 #include <QApplication>
-#include <QDir>
 
 namespace {
 

@@ -36,7 +36,7 @@ bool write_file_atomically(const QString& path, const QByteArray& bytes, ReadOnl
                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther)
                 : QFileDevice::Permissions();
     // The bits, not only the process's rights: root may write any file.
-    const bool locked = existed && (!info.isWritable() || marked_read_only(path));
+    const bool locked = existed && (!info.isWritable() || !mode.testFlag(QFileDevice::WriteOwner));
     if (locked && read_only == ReadOnlyFile::Keep) return refused(EACCES);  // a read-only file stays
     // QSaveFile opens only a file it may write: lift the owner's mark for the
     // write (the owner or root may), and put it back whatever happens.

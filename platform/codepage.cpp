@@ -3,9 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/bidi_text.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringList>
 #include <iconv.h>

@@ -21,8 +21,10 @@ QString detail_line(const QString& engine_text, const QString& sql) {
     return QStringLiteral("\nالتفاصيل: ") + isolate(detail);
 }
 
-}  // namespace
-
+// The user's message for a refusal of the engine (its result code and words): in
+// Arabic, what happened to which database file (busy, read-only, disk full, damaged,
+// missing) and that the refused step changed nothing in it; the engine's words and
+// the statement follow on a detail line. The kind lets callers offer to try again.
 Status database_failure(int code, const QString& path, const QString& engine_text, bool writing,
                         const QString& sql) {
     const QString file = isolate_path(path);
@@ -93,8 +95,6 @@ Status database_failure(int code, const QString& path, const QString& engine_tex
         QStringLiteral("تعذرت قراءة البيانات من قاعدة البيانات %1، ولم يتغير فيها شيء").arg(file),
         FailureKind::Other);
 }
-
-namespace {
 
 Status engine_failure(sqlite3* db, const QString& path, bool writing, const QString& sql) {
     return database_failure(sqlite3_extended_errcode(db), path,

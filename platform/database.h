@@ -15,13 +15,6 @@ struct sqlite3;
 
 namespace tawlex {
 
-// The user's message for a refusal of the engine (its result code and words): in
-// Arabic, what happened to which database file (busy, read-only, disk full, damaged,
-// missing) and that the refused step changed nothing in it; the engine's words and
-// the statement follow on a detail line. The kind lets callers offer to try again.
-Status database_failure(int code, const QString& path, const QString& engine_text, bool writing,
-                        const QString& sql);
-
 class Database {
 public:
     Database() = default;

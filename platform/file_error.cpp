@@ -1,6 +1,5 @@
 #include "platform/file_error.h"
 
-#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cstring>

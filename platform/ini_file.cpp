@@ -3,7 +3,6 @@
 #include "codepage.h"
 #include "platform/bidi_text.h"
 
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QMutex>

@@ -4,9 +4,6 @@
 #include "data_folder.h"
 #include "platform/bidi_text.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace tawlex::schema {
 namespace {
 
@@ -35,10 +32,6 @@ Status create_all(Database& db, const QVector<QPair<QString, QStringList>>& tabl
         if (Status s = create_table(db, name, columns); !s.ok()) return s;
     }
     return t.commit();
-}
-
-Status ensure_file(const QString& path, Status (*create)(Database&)) {
-    return Database::create_file(path, create);
 }
 
 }  // namespace
@@ -131,8 +124,9 @@ Status create_tevos2_tables(Database& db) {
 }
 
 Status ensure_databases() {
-    if (Status s = ensure_file(data_folder::tevos_mdb(), &create_tevos_tables); !s.ok()) return s;
-    return ensure_file(data_folder::tevos2_mdb(), &create_tevos2_tables);
+    if (Status s = Database::create_file(data_folder::tevos_mdb(), &create_tevos_tables); !s.ok())
+        return s;
+    return Database::create_file(data_folder::tevos2_mdb(), &create_tevos2_tables);
 }
 
 Status add_school_column(const QString& path, const QString& table) {

@@ -6,7 +6,6 @@
 #include "platform/data_folder.h"
 #include "platform/settings.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPair>
 #include <QVector>
