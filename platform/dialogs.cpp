@@ -16,9 +16,13 @@
 namespace tawlex {
 namespace {
 
-// A message box the caller gave no title would carry the program's file name.
-QString title_or_default(const QString& title, Icon icon) {
-    if (!title.trimmed().isEmpty()) return title;
+// A dialog the caller gave no title would carry the program's file name.
+QString title_or(const QString& title, const QString& fallback) {
+    return title.trimmed().isEmpty() ? fallback : title;
+}
+
+// A message box's default title says what kind of message it is.
+QString icon_title(Icon icon) {
     switch (icon) {
         case Icon::Critical: return QStringLiteral("تحذير");
         case Icon::Exclamation: return QStringLiteral("تنبيه");
@@ -82,7 +86,7 @@ public:
         ArrowWhileAsking arrow;
         QMessageBox box(QApplication::activeWindow());
         box.setLayoutDirection(Qt::RightToLeft);
-        box.setWindowTitle(title_or_default(r.title, r.icon));
+        box.setWindowTitle(r.title);
         box.setText(r.text);
         box.setTextFormat(Qt::PlainText);
         switch (r.icon) {
@@ -182,24 +186,24 @@ DialogSeam& dialogs() { return g_seam ? *g_seam : qt_dialogs(); }
 void set_dialogs(DialogSeam* seam) { g_seam = seam; }
 
 Answer msgbox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
-    return dialogs().message({text, title_or_default(title, icon), buttons, icon});
+    return dialogs().message({text, title_or(title, icon_title(icon)), buttons, icon});
 }
 
 std::optional<QString> input_box(const QString& prompt, const QString& title,
                                  const QString& default_text, bool masked) {
-    const QString shown = title.trimmed().isEmpty() ? QStringLiteral("ادخال") : title;
-    return dialogs().input({prompt, shown, default_text, masked});
+    return dialogs().input(
+        {prompt, title_or(title, QStringLiteral("ادخال")), default_text, masked});
 }
 
 QString open_file_dialog(const QString& title, const QString& directory, const QString& filter) {
-    const QString shown = title.trimmed().isEmpty() ? QStringLiteral("فتح ملف") : title;
-    return dialogs().file({FileRequest::Kind::Open, shown, directory, filter, QString()});
+    return dialogs().file({FileRequest::Kind::Open, title_or(title, QStringLiteral("فتح ملف")),
+                           directory, filter, QString()});
 }
 
 QString save_file_dialog(const QString& title, const QString& directory, const QString& filter,
                          const QString& default_name) {
-    const QString shown = title.trimmed().isEmpty() ? QStringLiteral("حفظ باسم") : title;
-    return dialogs().file({FileRequest::Kind::Save, shown, directory, filter, default_name});
+    return dialogs().file({FileRequest::Kind::Save, title_or(title, QStringLiteral("حفظ باسم")),
+                           directory, filter, default_name});
 }
 
 void beep() { dialogs().beep(); }
