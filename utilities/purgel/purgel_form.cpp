@@ -64,6 +64,16 @@ const QListWidgetItem* chosen(const QListWidget* list) {
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
+// Runs a step until it is not busy or the user gives up, and shows any other
+// failure (a busy one the user gave up on was shown already).
+template <class Step>
+auto run_told(Step step) -> decltype(step()) {
+    auto result = retry_while_busy(step, kNotice);
+    if (!result.ok() && !result.busy())
+        msgbox(result.error(), Buttons::Ok, Icon::Exclamation, kNotice);
+    return result;
+}
+
 }  // namespace
 
 PurgelForm::PurgelForm(QWidget* parent)
@@ -109,11 +119,8 @@ void PurgelForm::chik2() { refill(m_teachers); }
 
 void PurgelForm::refill(const Side& side) {
     side.list->clear();
-    const auto names = retry_while_busy([&] { return school_names(side.roster); }, kNotice);
-    if (!names.ok()) {
-        if (!names.busy()) msgbox(names.error(), Buttons::Ok, Icon::Exclamation, kNotice);
-        return;
-    }
+    const auto names = run_told([&] { return school_names(side.roster); });
+    if (!names.ok()) return;
     side.list->addItems(*names);
 }
 
@@ -131,12 +138,8 @@ void PurgelForm::purge(const Side& side) {
 
     // Nothing is removed without the user's word: the rows cannot be brought back
     // except by pulling the school again.
-    const auto count =
-        retry_while_busy([&] { return count_school_rows(side.roster, school); }, kNotice);
-    if (!count.ok()) {
-        if (!count.busy()) msgbox(count.error(), Buttons::Ok, Icon::Exclamation, kNotice);
-        return;
-    }
+    const auto count = run_told([&] { return count_school_rows(side.roster, school); });
+    if (!count.ok()) return;
     if (*count > 0) {
         const QString who =
             side.roster == Roster::Students ? QStringLiteral("الطلاب") : QStringLiteral("المعلمين");
@@ -145,12 +148,8 @@ void PurgelForm::purge(const Side& side) {
                                      " هل انت متأكد من ذلك")
                                      .arg(who, school, QString::number(*count));
         if (msgbox(question, Buttons::YesNo, Icon::Question, kTitle) != Answer::Yes) return;
-        const auto deleted =
-            retry_while_busy([&] { return delete_school_rows(side.roster, school); }, kNotice);
-        if (!deleted.ok()) {
-            if (!deleted.busy()) msgbox(deleted.error(), Buttons::Ok, Icon::Exclamation, kNotice);
-            return;
-        }
+        const auto deleted = run_told([&] { return delete_school_rows(side.roster, school); });
+        if (!deleted.ok()) return;
     }
     refill(side);
     side.button->setEnabled(false);
