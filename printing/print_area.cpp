@@ -43,9 +43,6 @@ constexpr int kPathRole = Qt::UserRole;
 
 using controls::add;
 
-// A path as a message shows it: in its own order inside the Arabic sentence.
-QString native(const QString& path) { return isolate_path(path); }
-
 QStringList entries(const QComboBox* box) {
     QStringList out;
     for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
@@ -507,7 +504,7 @@ void PrintArea::Command3_Click() {
     if (planned->replaces) {
         const Answer replace =
             msgbox(QStringLiteral("يوجد تقرير بهذا الاسم\n%1\nهل تريد استبداله بنسخة من القالب؟")
-                       .arg(native(planned->target)),
+                       .arg(isolate_path(planned->target)),
                    Buttons::YesNo, Icon::Question, kWarning);
         if (replace != Answer::Yes) return;
     }
@@ -528,16 +525,16 @@ void PrintArea::Command9_Click() {
     }
     // A report deleted before stays named as current; say so instead of asking again.
     if (!QFileInfo(path).isFile()) {
-        msgbox(QStringLiteral("التقرير غير موجود، ربما تم حذفه من قبل\n%1").arg(native(path)),
+        msgbox(QStringLiteral("التقرير غير موجود، ربما تم حذفه من قبل\n%1").arg(isolate_path(path)),
                Buttons::Ok, Icon::Exclamation, kNotice);
         return;
     }
-    const Answer sure = msgbox(QStringLiteral("سوف يتم حذف التقرير ") + native(path) +
+    const Answer sure = msgbox(QStringLiteral("سوف يتم حذف التقرير ") + isolate_path(path) +
                                    QStringLiteral(" هل انت متأكد من ذلك"),
                                Buttons::YesNo, Icon::None, kWarning);
     if (sure != Answer::Yes) return;
     if (!QFile::remove(path)) {
-        msgbox(QStringLiteral("تعذر حذف التقرير\n%1").arg(native(path)), Buttons::Ok,
+        msgbox(QStringLiteral("تعذر حذف التقرير\n%1").arg(isolate_path(path)), Buttons::Ok,
                Icon::Exclamation, kNotice);
         return;
     }

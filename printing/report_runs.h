@@ -115,7 +115,8 @@ struct PrintRequest {
 // in the window and returns its class entries (every class of the school). Nothing
 // runs when the forms' folder lists no report or no name is there to print; the
 // error is the user's message. progress, when given, hears of every run; the runs
-// are counted first for it, so select_grade is asked twice for each grade.
+// are counted first for it, and each grade's classes are kept from the count, so
+// select_grade is asked once for each grade.
 Status run_print_request(report::ReportControl& control, const PrintRequest& request,
                          const std::function<QStringList(const QString&)>& select_grade,
                          const RunProgress& progress = {});
