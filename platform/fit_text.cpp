@@ -371,6 +371,19 @@ std::pair<int, int> grow(int low, int high, int length, int min, int max, bool l
     return {low, high};
 }
 
+// The size a control needs for its captions at a width, its frame and margins
+// included (the height only matters when they are wrapped).
+QSize needed_size(const QWidget* w, Kind kind, int width, bool wrap) {
+    const QSize chrome = w->size() - caption_room(w, kind).size();
+    QSize need(0, 0);
+    for (const QString& text : captions_of(w, kind)) {
+        if (text.isEmpty()) continue;
+        const Extent e = text_extent(w->font(), text, width - chrome.width(), wrap);
+        need = need.expandedTo(QSize(e.advance + e.ink, e.height));
+    }
+    return need + chrome;
+}
+
 // Widens the control into the free space beside it (the trailing side first, where
 // the caption ends) and, for wrapped captions, makes it taller into the free rows.
 void widen(QWidget* w, Kind kind) {
@@ -380,31 +393,19 @@ void widen(QWidget* w, Kind kind) {
     const QRect inside = inside_of(parent);
     const QList<QRect> others = obstacles(w, design);
     const QRect now = w->geometry();
-    const QSize chrome = w->size() - caption_room(w, kind).size();
     const bool wrap = wraps(w, kind);
-    const QStringList texts = captions_of(w, kind);
     const auto [min_x, max_x] = free_columns(inside, others, now);
     const bool rtl = w->layoutDirection() == Qt::RightToLeft;
 
-    // The size the captions need at a width (the height only matters when wrapped).
-    auto needed = [&](int width) {
-        QSize need(0, 0);
-        for (const QString& text : texts) {
-            if (text.isEmpty()) continue;
-            const Extent e = text_extent(w->font(), text, width - chrome.width(), wrap);
-            need = need.expandedTo(QSize(e.advance + e.ink, e.height));
-        }
-        return need + chrome;
-    };
     int width = now.width();
-    QSize need = needed(width);
+    QSize need = needed_size(w, kind, width, wrap);
     if (wrap) {
         const auto [min_y, max_y] = free_rows(inside, others, now);
         const int tallest = max_y - min_y + 1;
         while ((need.width() > width || need.height() > std::max(tallest, now.height())) &&
                width < max_x - min_x + 1) {
             width = std::min(width + 2, max_x - min_x + 1);
-            need = needed(width);
+            need = needed_size(w, kind, width, wrap);
         }
     } else {
         width = std::max(width, need.width());
@@ -430,13 +431,8 @@ bool laid_out(const QWidget* w) {
 void ask_layout(QWidget* w, Kind kind) {
     if (!w->property(kDesignMinWidth).isValid()) w->setProperty(kDesignMinWidth, w->minimumWidth());
     if (kind == Kind::Tabs || wraps(w, kind)) return;
-    const int chrome = w->width() - caption_room(w, kind).width();
-    int need = 0;
-    for (const QString& text : captions_of(w, kind)) {
-        const Extent e = text_extent(w->font(), text, 0, false);
-        need = std::max(need, e.advance + e.ink);
-    }
-    const int least = std::max(w->property(kDesignMinWidth).toInt(), need + chrome);
+    const int least = std::max(w->property(kDesignMinWidth).toInt(),
+                               needed_size(w, kind, w->width(), false).width());
     if (w->minimumWidth() != least) w->setMinimumWidth(least);
 }
 
