@@ -371,40 +371,41 @@ std::pair<int, int> grow(int low, int high, int length, int min, int max, bool l
     return {low, high};
 }
 
+// The size a control needs for its captions at a width, its frame and margins
+// included (the height only matters when they are wrapped).
+QSize needed_size(const QWidget* w, Kind kind, int width, bool wrap) {
+    const QSize chrome = w->size() - caption_room(w, kind).size();
+    QSize need(0, 0);
+    for (const QString& text : captions_of(w, kind)) {
+        if (text.isEmpty()) continue;
+        const Extent e = text_extent(w->font(), text, width - chrome.width(), wrap);
+        need = need.expandedTo(QSize(e.advance + e.ink, e.height));
+    }
+    return need + chrome;
+}
+
 // Widens the control into the free space beside it (the trailing side first, where
 // the caption ends) and, for wrapped captions, makes it taller into the free rows.
-bool widen(QWidget* w, Kind kind) {
+void widen(QWidget* w, Kind kind) {
     QWidget* parent = w->parentWidget();
-    if (kind == Kind::Tabs || !parent) return false;
+    if (kind == Kind::Tabs || !parent) return;
     const QRect design = w->property(kDesignRect).toRect();
     const QRect inside = inside_of(parent);
     const QList<QRect> others = obstacles(w, design);
     const QRect now = w->geometry();
-    const QSize chrome = w->size() - caption_room(w, kind).size();
     const bool wrap = wraps(w, kind);
-    const QStringList texts = captions_of(w, kind);
     const auto [min_x, max_x] = free_columns(inside, others, now);
     const bool rtl = w->layoutDirection() == Qt::RightToLeft;
 
-    // The size the captions need at a width (the height only matters when wrapped).
-    auto needed = [&](int width) {
-        QSize need(0, 0);
-        for (const QString& text : texts) {
-            if (text.isEmpty()) continue;
-            const Extent e = text_extent(w->font(), text, width - chrome.width(), wrap);
-            need = need.expandedTo(QSize(e.advance + e.ink, e.height));
-        }
-        return need + chrome;
-    };
     int width = now.width();
-    QSize need = needed(width);
+    QSize need = needed_size(w, kind, width, wrap);
     if (wrap) {
         const auto [min_y, max_y] = free_rows(inside, others, now);
         const int tallest = max_y - min_y + 1;
         while ((need.width() > width || need.height() > std::max(tallest, now.height())) &&
                width < max_x - min_x + 1) {
             width = std::min(width + 2, max_x - min_x + 1);
-            need = needed(width);
+            need = needed_size(w, kind, width, wrap);
         }
     } else {
         width = std::max(width, need.width());
@@ -418,7 +419,6 @@ bool widen(QWidget* w, Kind kind) {
         r.setBottom(bottom);
     }
     w->setGeometry(r);
-    return fits(w, kind);
 }
 
 // A control a layout places (a resizable window's): the layout gives it the room
@@ -428,18 +428,12 @@ bool laid_out(const QWidget* w) {
     return parent && parent->layout();
 }
 
-bool ask_layout(QWidget* w, Kind kind) {
+void ask_layout(QWidget* w, Kind kind) {
     if (!w->property(kDesignMinWidth).isValid()) w->setProperty(kDesignMinWidth, w->minimumWidth());
-    if (kind == Kind::Tabs || wraps(w, kind)) return fits(w, kind);
-    const int chrome = w->width() - caption_room(w, kind).width();
-    int need = 0;
-    for (const QString& text : captions_of(w, kind)) {
-        const Extent e = text_extent(w->font(), text, 0, false);
-        need = std::max(need, e.advance + e.ink);
-    }
-    const int least = std::max(w->property(kDesignMinWidth).toInt(), need + chrome);
+    if (kind == Kind::Tabs || wraps(w, kind)) return;
+    const int least = std::max(w->property(kDesignMinWidth).toInt(),
+                               needed_size(w, kind, w->width(), false).width());
     if (w->minimumWidth() != least) w->setMinimumWidth(least);
-    return true;
 }
 
 QString fit_key(const QWidget* w, Kind kind) {
@@ -451,6 +445,42 @@ QString fit_key(const QWidget* w, Kind kind) {
                .arg(g.width())
                .arg(g.height())
                .arg(wraps(w, kind));
+}
+
+// Fits one control's caption, from the font and place the program gave it: a
+// smaller font, then wrapping, then a wider control, each only while it is cut off.
+void fit_caption(QWidget* w) {
+    const Kind kind = kind_of(w);
+    if (kind == Kind::None) return;
+    const Fitting fitting;
+    const QVariant fitted_font = w->property(kFittedFont);
+    const QVariant fitted_rect = w->property(kFittedRect);
+    const QVariant fitted_wrap = w->property(kFittedWrap);
+    if (!fitted_font.isValid() || fitted_font.value<QFont>() != w->font())
+        w->setProperty(kDesignFont, w->font());
+    if (!fitted_rect.isValid() || fitted_rect.toRect() != w->geometry())
+        w->setProperty(kDesignRect, w->geometry());
+    if (!fitted_wrap.isValid() || fitted_wrap.toBool() != wraps(w, kind))
+        w->setProperty(kDesignWrap, wraps(w, kind));
+    const QFont design_font = w->property(kDesignFont).value<QFont>();
+    const QRect design_rect = w->property(kDesignRect).toRect();
+    const bool design_wrap = w->property(kDesignWrap).toBool();
+
+    if (w->font() != design_font) w->setFont(design_font);
+    set_wrap(w, kind, design_wrap);
+    if (laid_out(w)) {
+        ask_layout(w, kind);
+    } else {
+        if (w->geometry() != design_rect) w->setGeometry(design_rect);
+        if (!fits(w, kind) && !shrink(w, kind, design_font, design_wrap) &&
+            !(can_wrap(kind) && !design_wrap && shrink(w, kind, design_font, true)))
+            widen(w, kind);
+    }
+
+    w->setProperty(kFittedFont, w->font());
+    w->setProperty(kFittedRect, w->geometry());
+    w->setProperty(kFittedWrap, wraps(w, kind));
+    w->setProperty(kFittedKey, fit_key(w, kind));
 }
 
 void refit(QWidget* w) {
@@ -477,6 +507,24 @@ void watch_entries(QComboBox* combo) {
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, combo, later);
     QObject::connect(model, &QAbstractItemModel::dataChanged, combo, later);
     QObject::connect(model, &QAbstractItemModel::modelReset, combo, later);
+}
+
+// Moves a shown window back within its screen's available area when it reaches
+// past it (the window manager may place it so), keeping as much of it as fits.
+void keep_on_screen(QWidget* window) {
+    const QScreen* screen = window->screen();
+    // A maximised window is the window manager's to place.
+    if (!screen || !window->isVisible() ||
+        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    QPoint to = frame.topLeft();
+    // The bottom and right edges back within the area, then the top and left (which
+    // win on a screen smaller than the window: the title bar stays reachable).
+    to.setX(std::max(area.left(), std::min(to.x(), area.right() - frame.width() + 1)));
+    to.setY(std::max(area.top(), std::min(to.y(), area.bottom() - frame.height() + 1)));
+    if (to != frame.topLeft()) window->move(to);
 }
 
 class WindowFitter : public QObject {
@@ -546,60 +594,8 @@ void fit_window(QWidget* window) {
     new WindowFitter(window);
 }
 
-bool fit_caption(QWidget* w) {
-    const Kind kind = kind_of(w);
-    if (kind == Kind::None) return true;
-    const Fitting fitting;
-    const QVariant fitted_font = w->property(kFittedFont);
-    const QVariant fitted_rect = w->property(kFittedRect);
-    const QVariant fitted_wrap = w->property(kFittedWrap);
-    if (!fitted_font.isValid() || fitted_font.value<QFont>() != w->font())
-        w->setProperty(kDesignFont, w->font());
-    if (!fitted_rect.isValid() || fitted_rect.toRect() != w->geometry())
-        w->setProperty(kDesignRect, w->geometry());
-    if (!fitted_wrap.isValid() || fitted_wrap.toBool() != wraps(w, kind))
-        w->setProperty(kDesignWrap, wraps(w, kind));
-    const QFont design_font = w->property(kDesignFont).value<QFont>();
-    const QRect design_rect = w->property(kDesignRect).toRect();
-    const bool design_wrap = w->property(kDesignWrap).toBool();
-
-    if (w->font() != design_font) w->setFont(design_font);
-    set_wrap(w, kind, design_wrap);
-    bool ok = true;
-    if (laid_out(w)) {
-        ok = ask_layout(w, kind);
-    } else {
-        if (w->geometry() != design_rect) w->setGeometry(design_rect);
-        ok = fits(w, kind) || shrink(w, kind, design_font, design_wrap) ||
-             (can_wrap(kind) && !design_wrap && shrink(w, kind, design_font, true)) ||
-             widen(w, kind);
-    }
-
-    w->setProperty(kFittedFont, w->font());
-    w->setProperty(kFittedRect, w->geometry());
-    w->setProperty(kFittedWrap, wraps(w, kind));
-    w->setProperty(kFittedKey, fit_key(w, kind));
-    return ok;
-}
-
 bool caption_wraps(const QWidget* control) { return control->style() == wrap_style(); }
 
 void set_draws_own_caption(QWidget* control) { control->setProperty(kOwnCaption, true); }
-
-void keep_on_screen(QWidget* window) {
-    const QScreen* screen = window->screen();
-    // A maximised window is the window manager's to place.
-    if (!screen || !window->isVisible() ||
-        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        return;
-    const QRect area = screen->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    QPoint to = frame.topLeft();
-    // The bottom and right edges back within the area, then the top and left (which
-    // win on a screen smaller than the window: the title bar stays reachable).
-    to.setX(std::max(area.left(), std::min(to.x(), area.right() - frame.width() + 1)));
-    to.setY(std::max(area.top(), std::min(to.y(), area.bottom() - frame.height() + 1)));
-    if (to != frame.topLeft()) window->move(to);
-}
 
 }  // namespace tawlex

@@ -13,18 +13,10 @@ namespace tawlex {
 // program changes its caption, entries, font or size. Called once by each window.
 void fit_window(QWidget* window);
 
-// Fits one control's caption by the rule above, from the font and place the
-// program gave it; true when the caption fits.
-bool fit_caption(QWidget* control);
-
 // Whether a button's caption is drawn wrapped onto several lines.
 bool caption_wraps(const QWidget* control);
 
-// For a control that draws its own caption: fit_caption() leaves it alone.
+// For a control that draws its own caption: fitting leaves it alone.
 void set_draws_own_caption(QWidget* control);
-
-// Moves a shown window back within its screen's available area when it reaches
-// past it (the window manager may place it so), keeping as much of it as fits.
-void keep_on_screen(QWidget* window);
 
 }  // namespace tawlex
