@@ -62,7 +62,6 @@ Status NamesPull::run(const PortalKind& kind) {
     // What stopped a pull, first: nothing of it was written.
     const QString stopped = QStringLiteral("توقف سحب اسماء ") + kind.people_word +
                             QStringLiteral(" ولم يتغير شيء في قاعدة البيانات.") + kCrLf;
-    const GridShape shape{kind.grid_titles, kind.whole_titles, kind.row_cells};
     m_session.set_wave_out_muted(true);
     NamesScan scan;
     // An empty scan, or a grid of another shape, is tried again from the first step
@@ -75,17 +74,17 @@ Status NamesPull::run(const PortalKind& kind) {
         QCoreApplication::processEvents();
         auto page = m_session.browser()->scan_page();
         if (!page) return Status::fail(stopped + page_fault(page.status()).error());
-        scan = scan_names_grid(*page, kind.grid_titles);
+        scan = scan_names_grid(*page, kind.grid.titles);
         if (scan.titles_matched > 0) {
             write_ini_key(data_folder::trace_file(), QStringLiteral("mac"), QStringLiteral("[dos]"),
-                          kind.grid_titles);
+                          kind.grid.titles);
         }
         m_view.show_cells(scan.cells);
         if (!scan_step && !scan.met_footer) progress_step();
         QString question;
         if (scan.cells.isEmpty()) {
             question = QStringLiteral("لم ينجح سحب الاسماء اضغط موافق ليتم المحاولة مرة اخري");
-        } else if (const QString fault = names_grid_fault(scan, shape); !fault.isEmpty()) {
+        } else if (const QString fault = names_grid_fault(scan, kind.grid); !fault.isEmpty()) {
             // Rows of a grid laid out otherwise would land in the wrong columns, or
             // leave out students who are there: none of them replaces the school's.
             question = QStringLiteral("لم ينجح سحب الاسماء: جدول ") + kind.people_word +
