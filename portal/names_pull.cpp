@@ -60,20 +60,27 @@ Status NamesPull::walk_to_grid(const PortalKind& kind) {
 
 Status NamesPull::run(const PortalKind& kind) {
     // What stopped a pull, first: nothing of it was written.
-    const QString stopped = QStringLiteral("توقف سحب اسماء ") + kind.people_word +
-                            QStringLiteral(" ولم يتغير شيء في قاعدة البيانات.") + kCrLf;
+    if (Status s = pull(kind); !s) {
+        return Status::fail(QStringLiteral("توقف سحب اسماء ") + kind.people_word +
+                            QStringLiteral(" ولم يتغير شيء في قاعدة البيانات.") + kCrLf +
+                            s.error());
+    }
+    return Status();
+}
+
+Status NamesPull::pull(const PortalKind& kind) {
     m_session.set_wave_out_muted(true);
     NamesScan scan;
     // An empty scan, or a grid of another shape, is tried again from the first step
     // for as long as the user asks.
     for (;;) {
-        if (Status s = walk_to_grid(kind); !s) return Status::fail(stopped + page_fault(s).error());
+        if (Status s = walk_to_grid(kind); !s) return page_fault(s);
         m_view.set_progress_step(QStringLiteral("سحب الاسماء"));
         const bool scan_step = kind.scan_progress == PortalKind::ScanProgress::BeforeScan;
         if (scan_step) progress_step();
         QCoreApplication::processEvents();
         auto page = m_session.browser()->scan_page();
-        if (!page) return Status::fail(stopped + page_fault(page.status()).error());
+        if (!page) return page_fault(page.status());
         scan = scan_names_grid(*page, kind.grid.titles);
         if (scan.titles_matched > 0) {
             write_ini_key(data_folder::trace_file(), QStringLiteral("mac"), QStringLiteral("[dos]"),
@@ -104,9 +111,9 @@ Status NamesPull::run(const PortalKind& kind) {
 
     // A storage failure is told as the database tells it: the portal did its part.
     auto db = Database::open(kind.database());
-    if (!db) return Status::fail(stopped + db.error());
+    if (!db) return db.status();
     auto written = kind.write(*db, scan.cells, m_current_school());
-    if (!written) return Status::fail(stopped + written.error());
+    if (!written) return written.status();
     if (kind.rebuilds_grade_tabs) {
         progress_step();
         if (m_rebuild_grade_tabs) m_rebuild_grade_tabs();
