@@ -25,7 +25,7 @@ PortalKind students() {
     k.table = QStringLiteral("student");
     k.name_column = QStringLiteral("arbic_name");
     k.database = &data_folder::tevos_mdb;
-    k.people_word = QStringLiteral("الطلاب");
+    k.people_word = kStudents;
     k.grid = {student_grid_titles(), true, kStudentRowCells};
     k.steps = {
         {kOpenHome, kHomePage, {}},
@@ -53,7 +53,7 @@ PortalKind teachers() {
     k.table = QStringLiteral("tech");
     k.name_column = QStringLiteral("name");
     k.database = &data_folder::tevos2_mdb;
-    k.people_word = QStringLiteral("المعلمين");
+    k.people_word = kTeachers;
     // The titles text is the first four of seven columns.
     k.grid = {teacher_grid_titles(), false, kTeacherRowCells};
     k.steps = {

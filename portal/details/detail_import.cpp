@@ -46,9 +46,7 @@ QString bulk_not_started(const QString& people) {
 }
 
 const QString kStudent = QStringLiteral("الطالب");
-const QString kStudents = QStringLiteral("الطلاب");
 const QString kTeacher = QStringLiteral("المعلم");
-const QString kTeachers = QStringLiteral("المعلمين");
 
 }  // namespace
 
