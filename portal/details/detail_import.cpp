@@ -157,7 +157,7 @@ Status DetailImport::student_walk(const QString& number, Walk walk,
         if (Status s = walk == Walk::All ? page_waits().taker2() : page_waits().Delay(1); !s)
             return s;
         step_done();
-        return Status();
+        return read_student_edit_page(browser(), *m_student);
     };
     return page_fault(open_edit_page());
 }
@@ -193,7 +193,6 @@ Status DetailImport::one_student(const QString& entry) {
                                 [this] { m_view.step_bar(PortalView::Bar::StudentChooser); });
         !s)
         return s;
-    if (Status s = read_student_edit_page(browser(), *m_student); !s) return page_fault(s);
     if (Status s = replace_phone_row(**db, row.number, *m_student); !s) return s;
     m_view.step_bar(PortalView::Bar::StudentChooser);
     show_message(QStringLiteral("لقد نجحت في نقل معلومات الطالب ") + kCrLf);
@@ -273,7 +272,6 @@ Status DetailImport::all_students() {
                                     student.arbic_name);
         Status s = student_walk(student.number, Walk::All,
                                 [this] { m_view.step_bar(PortalView::Bar::Person); });
-        if (s) s = page_fault(read_student_edit_page(browser(), *m_student));
         if (s) s = page_fault(page_waits().Delay(1));
         if (s) s = replace_phone_row(**db, student.number, *m_student);
         if (s) s = page_fault(page_waits().Delay(1));
