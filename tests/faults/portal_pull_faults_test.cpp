@@ -8,7 +8,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QRegularExpression>
 #include <functional>
 #include <optional>
@@ -16,7 +15,6 @@
 #include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
-#include "platform/settings.h"
 #include "portal/details/detail_import.h"
 #include "portal/details/student_details.h"
 #include "portal/names_grid.h"
@@ -29,7 +27,6 @@ namespace {
 
 const QString kSchool = QStringLiteral("ابتدائية الفيصلية");
 const QString kPassword = QStringLiteral("secret");
-const QString kCaptcha = QStringLiteral("4827");
 const QString kSaudi = QStringLiteral("السعودية");
 
 QJsonObject portal_student(const QString& number, const QString& name) {
@@ -70,35 +67,6 @@ class PortalPullFaults : public test::PortalPanelFixture {
 protected:
     PortalPullFaults() : PortalPanelFixture(kSchool, kPassword) {}
 
-    void SetUp() override {
-        PortalPanelFixture::SetUp();
-        settings::write("master1", "0");
-    }
-
-    // Starts a portal with these people and the fixture's other keys, and logs in.
-    void log_in(const QJsonArray& students, const QJsonArray& teachers,
-                QJsonObject fixture = QJsonObject()) {
-        fixture["account"] = QJsonObject{{"name", test::kPortalUser}, {"password", kPassword}};
-        fixture["captcha"] = kCaptcha;
-        fixture["default_profile"] = "0";
-        fixture["profiles"] =
-            QJsonObject{{"0", QStringLiteral("مدير المدرسة ابتدائية الفيصلية .")}};
-        fixture["students"] = students;
-        fixture["teachers"] = teachers;
-        start_portal(fixture);
-        if (HasFatalFailure()) return;
-        panel->Command1_Click();
-        window->form1.findChild<QLineEdit*>("Text11")->setText(kCaptcha);
-        panel->Command14_Click();
-        ASSERT_EQ(panel->browser()->location_url(), portal->program_url());
-    }
-
-    void exec(const QString& file, const QString& sql, const QVariantList& params = {}) {
-        auto db = Database::open(file);
-        ASSERT_TRUE(db.ok());
-        const Status s = (*db)->exec(sql, params);
-        ASSERT_TRUE(s.ok()) << s.error().toStdString();
-    }
     void add_teacher(const QString& sn, const QString& name) {
         exec(data_folder::tevos2_mdb(), "INSERT INTO tech (sn, name, school) VALUES (?, ?, ?)",
              {sn, name, kSchool});
