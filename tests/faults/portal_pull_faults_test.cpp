@@ -19,6 +19,7 @@
 #include "portal/details/student_details.h"
 #include "portal/names_grid.h"
 #include "portal/portal_panel.h"
+#include "tests/faults/other_connection.h"
 #include "tests/portal/portal_panel_fixture.h"
 #include "tests/support/test_env.h"
 
@@ -263,22 +264,12 @@ TEST_F(PortalPullFaults, AStopTellsWhetherThePortalOrTheDatabaseFailed) {
     add_teacher_details("1011111111");
 
     // Another program reads the file all through the run: the write is refused.
-    struct Reader {
-        std::shared_ptr<Database> db;
-        explicit Reader(const QString& file) {
-            auto opened = Database::open(file);
-            EXPECT_TRUE(opened.ok());
-            db = *opened;
-            EXPECT_TRUE(db->exec("BEGIN DEFERRED").ok());
-            EXPECT_TRUE(db->query("SELECT count(*) FROM sqlite_master").ok());
-        }
-        ~Reader() { db->exec("ROLLBACK"); }
-    };
+    using test::OtherConnection;
     // What the database says to the same write while a reader holds the file.
     const auto database_says =
         [](const QString& file,
            const std::function<Status(const std::shared_ptr<Database>&)>& write) {
-            Reader reader(file);
+            OtherConnection reader(file, OtherConnection::Lock::Shared);
             auto db = Database::open(file);
             EXPECT_TRUE(db.ok());
             const Status s = write(*db);
@@ -333,10 +324,11 @@ TEST_F(PortalPullFaults, AStopTellsWhetherThePortalOrTheDatabaseFailed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto before = stored();
-        std::optional<Reader> reader;
+        std::optional<OtherConnection> reader;
         if (c.held_file) {
             reader.emplace(QString(c.held_file) == "tevos" ? data_folder::tevos_mdb()
-                                                           : data_folder::tevos2_mdb());
+                                                           : data_folder::tevos2_mdb(),
+                           OtherConnection::Lock::Shared);
         }
         for (const auto& [answer, part] : c.answers) dialogs.expect_message(answer, part);
         dialogs.expect_message(Answer::Ok);
