@@ -203,7 +203,8 @@ QString names_grid_fault(const NamesScan& scan, const GridShape& shape) {
         return QStringLiteral("عدد السجلات في الجدول %1، وقرئ منه %2 خانة بدل %3 (%4 لكل سجل)")
             .arg(n(*count), n(scan.cells.size()), n(expected_cells), n(shape.row_cells));
     }
-    const int rows = grid_rows(scan.cells.mid(0, expected_cells), shape.row_cells);
+    // The empty cells after the records make no row.
+    const int rows = grid_rows(scan.cells, shape.row_cells);
     if (rows != *count) {
         return QStringLiteral("عدد السجلات في الجدول %1، وفيه %2 صفا فيها قيم")
             .arg(n(*count), n(rows));

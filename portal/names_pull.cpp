@@ -60,32 +60,38 @@ Status NamesPull::walk_to_grid(const PortalKind& kind) {
 
 Status NamesPull::run(const PortalKind& kind) {
     // What stopped a pull, first: nothing of it was written.
-    const QString stopped = QStringLiteral("توقف سحب اسماء ") + kind.people_word +
-                            QStringLiteral(" ولم يتغير شيء في قاعدة البيانات.") + kCrLf;
-    const GridShape shape{kind.grid_titles, kind.whole_titles, kind.row_cells};
+    if (Status s = pull(kind); !s) {
+        return Status::fail(QStringLiteral("توقف سحب اسماء ") + kind.people_word +
+                            QStringLiteral(" ولم يتغير شيء في قاعدة البيانات.") + kCrLf +
+                            s.error());
+    }
+    return Status();
+}
+
+Status NamesPull::pull(const PortalKind& kind) {
     m_session.set_wave_out_muted(true);
     NamesScan scan;
     // An empty scan, or a grid of another shape, is tried again from the first step
     // for as long as the user asks.
     for (;;) {
-        if (Status s = walk_to_grid(kind); !s) return Status::fail(stopped + page_fault(s).error());
+        if (Status s = walk_to_grid(kind); !s) return page_fault(s);
         m_view.set_progress_step(QStringLiteral("سحب الاسماء"));
         const bool scan_step = kind.scan_progress == PortalKind::ScanProgress::BeforeScan;
         if (scan_step) progress_step();
         QCoreApplication::processEvents();
         auto page = m_session.browser()->scan_page();
-        if (!page) return Status::fail(stopped + page_fault(page.status()).error());
-        scan = scan_names_grid(*page, kind.grid_titles);
+        if (!page) return page_fault(page.status());
+        scan = scan_names_grid(*page, kind.grid.titles);
         if (scan.titles_matched > 0) {
             write_ini_key(data_folder::trace_file(), QStringLiteral("mac"), QStringLiteral("[dos]"),
-                          kind.grid_titles);
+                          kind.grid.titles);
         }
         m_view.show_cells(scan.cells);
         if (!scan_step && !scan.met_footer) progress_step();
         QString question;
         if (scan.cells.isEmpty()) {
             question = QStringLiteral("لم ينجح سحب الاسماء اضغط موافق ليتم المحاولة مرة اخري");
-        } else if (const QString fault = names_grid_fault(scan, shape); !fault.isEmpty()) {
+        } else if (const QString fault = names_grid_fault(scan, kind.grid); !fault.isEmpty()) {
             // Rows of a grid laid out otherwise would land in the wrong columns, or
             // leave out students who are there: none of them replaces the school's.
             question = QStringLiteral("لم ينجح سحب الاسماء: جدول ") + kind.people_word +
@@ -105,9 +111,9 @@ Status NamesPull::run(const PortalKind& kind) {
 
     // A storage failure is told as the database tells it: the portal did its part.
     auto db = Database::open(kind.database());
-    if (!db) return Status::fail(stopped + db.error());
+    if (!db) return db.status();
     auto written = kind.write(*db, scan.cells, m_current_school());
-    if (!written) return Status::fail(stopped + written.error());
+    if (!written) return written.status();
     if (kind.rebuilds_grade_tabs) {
         progress_step();
         if (m_rebuild_grade_tabs) m_rebuild_grade_tabs();

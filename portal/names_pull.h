@@ -25,6 +25,9 @@ public:
     Status run(const PortalKind& kind);
 
 private:
+    // The pull without its first line: a page's failure in the user's words, a
+    // storage failure in the database's.
+    Status pull(const PortalKind& kind);
     Status walk_to_grid(const PortalKind& kind);
     void progress_step();
 

@@ -25,9 +25,8 @@ PortalKind students() {
     k.table = QStringLiteral("student");
     k.name_column = QStringLiteral("arbic_name");
     k.database = &data_folder::tevos_mdb;
-    k.people_word = QStringLiteral("الطلاب");
-    k.grid_titles = student_grid_titles();
-    k.row_cells = kStudentRowCells;
+    k.people_word = kStudents;
+    k.grid = {student_grid_titles(), true, kStudentRowCells};
     k.steps = {
         {kOpenHome, kHomePage, {}},
         {QStringLiteral("فتح المستخدمين"), kStudentAffairsMenu, {}},
@@ -54,11 +53,9 @@ PortalKind teachers() {
     k.table = QStringLiteral("tech");
     k.name_column = QStringLiteral("name");
     k.database = &data_folder::tevos2_mdb;
-    k.people_word = QStringLiteral("المعلمين");
-    k.grid_titles = teacher_grid_titles();
+    k.people_word = kTeachers;
     // The titles text is the first four of seven columns.
-    k.whole_titles = false;
-    k.row_cells = kTeacherRowCells;
+    k.grid = {teacher_grid_titles(), false, kTeacherRowCells};
     k.steps = {
         {QStringLiteral("فتح المستخدمين"), kHomePage, {}, false},
         {QStringLiteral("فتح المستخدمين"), kTeacherAffairsMenu, {}},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/result.h"
+#include "portal/names_grid.h"
 
 namespace tawlex {
 
@@ -32,10 +33,7 @@ struct PortalKind {
     QString name_column;  // what the chooser lists
     QString (*database)();
     QString people_word;  // الطلاب, المعلمين: whose names a pull's messages speak of
-    QString grid_titles;
-    // The grid's titles are every column's (students) or only the first ones'.
-    bool whole_titles = true;
-    int row_cells = 0;  // cells of one grid row
+    GridShape grid;  // the list grid's titles and cells of one row
     std::vector<PullStep> steps;
     // The run's bar (Pb) of a pull.
     int pull_progress_maximum = 0;

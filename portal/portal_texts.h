@@ -11,6 +11,9 @@ inline const QString kTitleWarning = QStringLiteral("رسالة تحذير");
 inline const QString kCrLf = QStringLiteral("\r\n");
 inline const QString kRunning = QStringLiteral("يجري الان");
 inline const QString kTitleCaution = QStringLiteral("تحذير");
+// The people a pull's messages speak of.
+inline const QString kStudents = QStringLiteral("الطلاب");
+inline const QString kTeachers = QStringLiteral("المعلمين");
 
 // A step on the portal's pages that failed, in the user's words: this sentence,
 // then the page's own text on a detail line. A success stays one.

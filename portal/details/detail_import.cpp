@@ -46,9 +46,7 @@ QString bulk_not_started(const QString& people) {
 }
 
 const QString kStudent = QStringLiteral("الطالب");
-const QString kStudents = QStringLiteral("الطلاب");
 const QString kTeacher = QStringLiteral("المعلم");
-const QString kTeachers = QStringLiteral("المعلمين");
 
 }  // namespace
 
@@ -117,30 +115,40 @@ void DetailImport::end_bulk_run() {
     m_view.hide_progress();
 }
 
-// ------------------------------------------------------------------ students
-
-Status DetailImport::student_walk(const QString& number, Walk walk,
-                                  const std::function<void()>& step_done) {
+Status DetailImport::find_person(const QString& menu, const QString& link, const QString& field,
+                                 const QString& key, Walk walk,
+                                 const std::function<void()>& step_done,
+                                 const QString& not_found_text) {
     const auto search = [&]() -> Status {
         if (walk == Walk::All) {
             if (Status s = postback(kHomePage, walk); !s) return s;
         }
-        if (Status s = postback(kStudentAffairsMenu, walk); !s) return s;
+        if (Status s = postback(menu, walk); !s) return s;
         step_done();
-        if (Status s = postback(kStudentsLink, walk); !s) return s;
+        if (Status s = postback(link, walk); !s) return s;
         step_done();
-        if (Status s = browser().set_field_value(kStudentNumberField, number); !s) return s;
+        if (Status s = browser().set_field_value(field, key); !s) return s;
         if (Status s = postback(kSearch, walk); !s) return s;
         step_done();
         return Status();
     };
     if (Status s = search(); !s) return page_fault(s);
-    auto found = search_found_someone(browser(), kStudentNumberField);
+    auto found = search_found_someone(browser(), field);
     if (!found) return page_fault(found.status());
-    if (!*found) {
-        return Status::fail(QStringLiteral("لم يجد نور طالبا برقم السجل المدني ") +
-                            isolate(number) + QLatin1Char('.'));
-    }
+    if (!*found) return Status::fail(not_found_text);
+    return Status();
+}
+
+// ------------------------------------------------------------------ students
+
+Status DetailImport::student_walk(const QString& number, Walk walk,
+                                  const std::function<void()>& step_done) {
+    if (Status s = find_person(kStudentAffairsMenu, kStudentsLink, kStudentNumberField, number,
+                               walk, step_done,
+                               QStringLiteral("لم يجد نور طالبا برقم السجل المدني ") +
+                                   isolate(number) + QLatin1Char('.'));
+        !s)
+        return s;
     const auto open_edit_page = [&]() -> Status {
         if (Status s = m_session.postback(kFirstResult); !s) return s;
         if (Status s = page_waits().taker2(); !s) return s;
@@ -149,7 +157,7 @@ Status DetailImport::student_walk(const QString& number, Walk walk,
         if (Status s = walk == Walk::All ? page_waits().taker2() : page_waits().Delay(1); !s)
             return s;
         step_done();
-        return Status();
+        return read_student_edit_page(browser(), *m_student);
     };
     return page_fault(open_edit_page());
 }
@@ -185,7 +193,6 @@ Status DetailImport::one_student(const QString& entry) {
                                 [this] { m_view.step_bar(PortalView::Bar::StudentChooser); });
         !s)
         return s;
-    if (Status s = read_student_edit_page(browser(), *m_student); !s) return page_fault(s);
     if (Status s = replace_phone_row(**db, row.number, *m_student); !s) return s;
     m_view.step_bar(PortalView::Bar::StudentChooser);
     show_message(QStringLiteral("لقد نجحت في نقل معلومات الطالب ") + kCrLf);
@@ -265,7 +272,6 @@ Status DetailImport::all_students() {
                                     student.arbic_name);
         Status s = student_walk(student.number, Walk::All,
                                 [this] { m_view.step_bar(PortalView::Bar::Person); });
-        if (s) s = page_fault(read_student_edit_page(browser(), *m_student));
         if (s) s = page_fault(page_waits().Delay(1));
         if (s) s = replace_phone_row(**db, student.number, *m_student);
         if (s) s = page_fault(page_waits().Delay(1));
@@ -290,27 +296,13 @@ Status DetailImport::all_students() {
 Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
                                   QStringList* qualification_cells,
                                   const std::function<void()>& step_done) {
-    const QString search_field = QStringLiteral("ctl00$PlaceHolderMain$tbUsername");
-    const auto search = [&]() -> Status {
-        if (walk == Walk::All) {
-            if (Status s = postback(kHomePage, walk); !s) return s;
-        }
-        if (Status s = postback(kTeacherAffairsMenu, walk); !s) return s;
-        step_done();
-        if (Status s = postback(kTeachersLink, walk); !s) return s;
-        step_done();
-        if (Status s = browser().set_field_value(search_field, teacher.sn); !s) return s;
-        if (Status s = postback(kSearch, walk); !s) return s;
-        step_done();
-        return Status();
-    };
-    if (Status s = search(); !s) return page_fault(s);
-    auto found = search_found_someone(browser(), search_field);
-    if (!found) return page_fault(found.status());
-    if (!*found) {
-        return Status::fail(QStringLiteral("لم يجد نور معلما باسم المستخدم ") +
-                            isolate(teacher.sn) + QLatin1Char('.'));
-    }
+    if (Status s = find_person(kTeacherAffairsMenu, kTeachersLink,
+                               QStringLiteral("ctl00$PlaceHolderMain$tbUsername"), teacher.sn,
+                               walk, step_done,
+                               QStringLiteral("لم يجد نور معلما باسم المستخدم ") +
+                                   isolate(teacher.sn) + QLatin1Char('.'));
+        !s)
+        return s;
 
     QualificationsScan scan;
     const auto read_pages = [&]() -> Status {

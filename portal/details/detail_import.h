@@ -44,6 +44,12 @@ private:
     Status one_teacher(const QString& entry);
     Status all_teachers();
 
+    // From the home page (a bulk walk) through `menu` and `link` to the search of
+    // `key` in `field`; `not_found_text` is the failure when the portal finds no one.
+    Status find_person(const QString& menu, const QString& link, const QString& field,
+                       const QString& key, Walk walk, const std::function<void()>& step_done,
+                       const QString& not_found_text);
+    // The walks to a person's pages, read into the staging.
     Status student_walk(const QString& number, Walk walk, const std::function<void()>& step_done);
     Status teacher_walk(const TeacherRow& teacher, Walk walk, QStringList* qualification_cells,
                         const std::function<void()>& step_done);

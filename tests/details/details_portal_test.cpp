@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,7 +21,6 @@
 #include "platform/database.h"
 #include "platform/mixer/fake_mixer.h"
 #include "platform/mixer/mixer.h"
-#include "platform/settings.h"
 #include "platform/twips.h"
 #include "portal/details/detail_import.h"
 #include "portal/details/phone_export.h"
@@ -40,7 +38,6 @@ using test::SamplePortalProcess;
 
 const QString kSchool = QStringLiteral("ابتدائية الفيصلية");
 const QString kPassword = QStringLiteral("secret");
-const QString kCaptcha = QStringLiteral("4827");
 const QString kWarning = QStringLiteral("رسالة تحذير");
 const QString kSaudi = QStringLiteral("السعودية");
 
@@ -116,36 +113,15 @@ protected:
 
     void SetUp() override {
         PortalPanelFixture::SetUp();
-        settings::write("master1", "0");
         panel->set_comboz([this] { ++comboz_calls; });
         save_log = fixture_dir.filePath("saves.jsonl");
     }
 
     // Starts the portal with these people and logs in.
     void start_portal(const QJsonArray& students, const QJsonArray& teachers = {}) {
-        const QJsonObject fixture{
-            {"account", QJsonObject{{"name", test::kPortalUser}, {"password", kPassword}}},
-            {"captcha", kCaptcha},
-            {"default_profile", "0"},
-            {"profiles", QJsonObject{{"0", QStringLiteral("مدير المدرسة ابتدائية الفيصلية .")}}},
-            {"students", students},
-            {"teachers", teachers},
-            {"save_log", save_log},
-        };
-        PortalPanelFixture::start_portal(fixture);
-        if (HasFatalFailure()) return;
-        panel->Command1_Click();
-        window->form1.findChild<QLineEdit*>("Text11")->setText(kCaptcha);
-        panel->Command14_Click();
-        ASSERT_EQ(panel->browser()->location_url(), portal->program_url());
+        log_in(students, teachers, {{"save_log", save_log}});
     }
 
-    void exec(const QString& file, const QString& sql) {
-        auto db = Database::open(file);
-        ASSERT_TRUE(db.ok());
-        const Status s = (*db)->exec(sql);
-        ASSERT_TRUE(s.ok()) << s.error().toStdString();
-    }
     QVector<QVariantList> phone_rows() {
         return rows(data_folder::tevos_mdb(),
                     "SELECT number, ginseah, fd, fm, fy, sd, sm, sy, phone1, phone2, gwal, Change "

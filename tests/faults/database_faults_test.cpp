@@ -20,6 +20,7 @@
 #include "printing/rosters.h"
 #include "shell/form1.h"
 #include "tests/faults/file_limit.h"
+#include "tests/faults/other_connection.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 #include "utilities/purgel/purge.h"
@@ -32,38 +33,7 @@ namespace {
 const QString kSchool = "مدرسة النور";
 const QString kOther = "مدرسة الفجر";
 
-// A second connection to a file, as another copy of the program or a backup tool
-// would hold it: a shared lock (reading), a reserved one (about to write) or an
-// exclusive one (writing).
-class OtherConnection {
-public:
-    enum class Lock { Shared, Reserved, Exclusive };
-    OtherConnection(const QString& path, Lock lock) {
-        auto db = Database::open(path);
-        EXPECT_TRUE(db.ok()) << db.error().toStdString();
-        m_db = *db;
-        switch (lock) {
-            case Lock::Shared:
-                EXPECT_TRUE(m_db->exec("BEGIN DEFERRED").ok());
-                EXPECT_TRUE(m_db->query("SELECT count(*) FROM student").ok());
-                break;
-            case Lock::Reserved:
-                EXPECT_TRUE(m_db->exec("BEGIN IMMEDIATE").ok());
-                break;
-            case Lock::Exclusive:
-                EXPECT_TRUE(m_db->exec("BEGIN EXCLUSIVE").ok());
-                break;
-        }
-    }
-    ~OtherConnection() { release(); }
-    void release() {
-        if (m_db) m_db->exec("ROLLBACK");
-        m_db.reset();
-    }
-
-private:
-    std::shared_ptr<Database> m_db;
-};
+using test::OtherConnection;
 
 // A message a person reads: its first line says in Arabic what happened, with the file
 // and any Latin word kept inside isolates; the engine's words only on a later line.

@@ -8,7 +8,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QRegularExpression>
 #include <functional>
 #include <optional>
@@ -16,11 +15,11 @@
 #include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
-#include "platform/settings.h"
 #include "portal/details/detail_import.h"
 #include "portal/details/student_details.h"
 #include "portal/names_grid.h"
 #include "portal/portal_panel.h"
+#include "tests/faults/other_connection.h"
 #include "tests/portal/portal_panel_fixture.h"
 #include "tests/support/test_env.h"
 
@@ -29,7 +28,6 @@ namespace {
 
 const QString kSchool = QStringLiteral("ابتدائية الفيصلية");
 const QString kPassword = QStringLiteral("secret");
-const QString kCaptcha = QStringLiteral("4827");
 const QString kSaudi = QStringLiteral("السعودية");
 
 QJsonObject portal_student(const QString& number, const QString& name) {
@@ -70,35 +68,6 @@ class PortalPullFaults : public test::PortalPanelFixture {
 protected:
     PortalPullFaults() : PortalPanelFixture(kSchool, kPassword) {}
 
-    void SetUp() override {
-        PortalPanelFixture::SetUp();
-        settings::write("master1", "0");
-    }
-
-    // Starts a portal with these people and the fixture's other keys, and logs in.
-    void log_in(const QJsonArray& students, const QJsonArray& teachers,
-                QJsonObject fixture = QJsonObject()) {
-        fixture["account"] = QJsonObject{{"name", test::kPortalUser}, {"password", kPassword}};
-        fixture["captcha"] = kCaptcha;
-        fixture["default_profile"] = "0";
-        fixture["profiles"] =
-            QJsonObject{{"0", QStringLiteral("مدير المدرسة ابتدائية الفيصلية .")}};
-        fixture["students"] = students;
-        fixture["teachers"] = teachers;
-        start_portal(fixture);
-        if (HasFatalFailure()) return;
-        panel->Command1_Click();
-        window->form1.findChild<QLineEdit*>("Text11")->setText(kCaptcha);
-        panel->Command14_Click();
-        ASSERT_EQ(panel->browser()->location_url(), portal->program_url());
-    }
-
-    void exec(const QString& file, const QString& sql, const QVariantList& params = {}) {
-        auto db = Database::open(file);
-        ASSERT_TRUE(db.ok());
-        const Status s = (*db)->exec(sql, params);
-        ASSERT_TRUE(s.ok()) << s.error().toStdString();
-    }
     void add_teacher(const QString& sn, const QString& name) {
         exec(data_folder::tevos2_mdb(), "INSERT INTO tech (sn, name, school) VALUES (?, ?, ?)",
              {sn, name, kSchool});
@@ -295,22 +264,12 @@ TEST_F(PortalPullFaults, AStopTellsWhetherThePortalOrTheDatabaseFailed) {
     add_teacher_details("1011111111");
 
     // Another program reads the file all through the run: the write is refused.
-    struct Reader {
-        std::shared_ptr<Database> db;
-        explicit Reader(const QString& file) {
-            auto opened = Database::open(file);
-            EXPECT_TRUE(opened.ok());
-            db = *opened;
-            EXPECT_TRUE(db->exec("BEGIN DEFERRED").ok());
-            EXPECT_TRUE(db->query("SELECT count(*) FROM sqlite_master").ok());
-        }
-        ~Reader() { db->exec("ROLLBACK"); }
-    };
+    using test::OtherConnection;
     // What the database says to the same write while a reader holds the file.
     const auto database_says =
         [](const QString& file,
            const std::function<Status(const std::shared_ptr<Database>&)>& write) {
-            Reader reader(file);
+            OtherConnection reader(file, OtherConnection::Lock::Shared);
             auto db = Database::open(file);
             EXPECT_TRUE(db.ok());
             const Status s = write(*db);
@@ -365,10 +324,11 @@ TEST_F(PortalPullFaults, AStopTellsWhetherThePortalOrTheDatabaseFailed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto before = stored();
-        std::optional<Reader> reader;
+        std::optional<OtherConnection> reader;
         if (c.held_file) {
             reader.emplace(QString(c.held_file) == "tevos" ? data_folder::tevos_mdb()
-                                                           : data_folder::tevos2_mdb());
+                                                           : data_folder::tevos2_mdb(),
+                           OtherConnection::Lock::Shared);
         }
         for (const auto& [answer, part] : c.answers) dialogs.expect_message(answer, part);
         dialogs.expect_message(Answer::Ok);

@@ -14,6 +14,7 @@
 #include "portal/name_import/name_import.h"
 #include "portal/names_grid.h"
 #include "tests/faults/file_limit.h"
+#include "tests/faults/other_connection.h"
 #include "tests/portal/page_scan_builder.h"
 #include "tests/support/test_env.h"
 
@@ -142,17 +143,15 @@ TEST_F(PullFaults, FullDiskLeavesEveryOldRow) {
 // Another program reads the file all through the pull: the commit is refused at the
 // end, after every row was written, and all of it is undone.
 TEST_F(PullFaults, CommitRefusedByAReaderLeavesEveryOldRow) {
-    auto reader = Database::open(data_folder::tevos_mdb());
+    test::OtherConnection reader(data_folder::tevos_mdb(), test::OtherConnection::Lock::Shared);
     ASSERT_TRUE(reader.ok());
-    ASSERT_TRUE((*reader)->exec("BEGIN DEFERRED").ok());
-    ASSERT_TRUE((*reader)->query("SELECT count(*) FROM student").ok());
 
     auto db = Database::open(data_folder::tevos_mdb());
     ASSERT_TRUE(db.ok());
     const auto written = write_students(*db, m_student_grid, kSchool, "B");
     EXPECT_FALSE(written.ok());
     EXPECT_TRUE(written.error().contains("locked")) << written.error().toStdString();
-    ASSERT_TRUE((*reader)->exec("ROLLBACK").ok());
+    ASSERT_TRUE(reader.release());
     expect_untouched();
 }
 
@@ -174,14 +173,12 @@ TEST_F(PullFaults, ImportTransferThatFailsLeavesEveryOldRow) {
     }
     expect_untouched();
 
-    auto reader = Database::open(data_folder::tevos_mdb());
+    test::OtherConnection reader(data_folder::tevos_mdb(), test::OtherConnection::Lock::Shared);
     ASSERT_TRUE(reader.ok());
-    ASSERT_TRUE((*reader)->exec("BEGIN DEFERRED").ok());
-    ASSERT_TRUE((*reader)->query("SELECT count(*) FROM student").ok());
     const Status s = name_import::transfer_names(students, kSchool);
     EXPECT_FALSE(s.ok());
     EXPECT_TRUE(s.error().contains("locked")) << s.error().toStdString();
-    ASSERT_TRUE((*reader)->exec("ROLLBACK").ok());
+    ASSERT_TRUE(reader.release());
     expect_untouched();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -111,6 +112,25 @@ protected:
             {{"useweb1", portal->login_url()}, {"useweb2", portal->program_url()}}));
     }
 
+    // Starts a portal with these people, `extra` adding keys to its fixture, and
+    // logs in with the director's profile of the school as the stage's profile.
+    void log_in(const QJsonArray& students, const QJsonArray& teachers, QJsonObject extra = {}) {
+        settings::write("master1", "0");
+        extra["account"] = QJsonObject{{"name", kPortalUser}, {"password", m_password}};
+        extra["captcha"] = kPortalCaptcha;
+        extra["default_profile"] = "0";
+        extra["profiles"] =
+            QJsonObject{{"0", QStringLiteral("مدير المدرسة ") + m_school + QStringLiteral(" .")}};
+        extra["students"] = students;
+        extra["teachers"] = teachers;
+        start_portal(extra);
+        if (HasFatalFailure()) return;
+        panel->Command1_Click();
+        window->form1.findChild<QLineEdit*>("Text11")->setText(kPortalCaptcha);
+        panel->Command14_Click();
+        ASSERT_EQ(panel->browser()->location_url(), portal->program_url());
+    }
+
     template <class T>
     T* find(const char* name) {
         T* w = window->form1.findChild<T*>(QString::fromLatin1(name));
@@ -128,6 +148,12 @@ protected:
         auto r = (*db)->query(sql);
         EXPECT_TRUE(r.ok()) << r.error().toStdString();
         return r.ok() ? *r : QVector<QVariantList>();
+    }
+    void exec(const QString& file, const QString& sql, const QVariantList& params = {}) {
+        auto db = Database::open(file);
+        ASSERT_TRUE(db.ok());
+        const Status s = (*db)->exec(sql, params);
+        ASSERT_TRUE(s.ok()) << s.error().toStdString();
     }
 
     const QString m_school;
