@@ -552,15 +552,9 @@ Status ReportModel::set_cell_width(const ElementRef& ref, double share) {
 }
 
 Status ReportModel::set_space_height(const ElementRef& ref, double mm) {
-    return edit(
-        QStringLiteral("ارتفاع المسافة"),
-        [&](ReportDefinition& d) {
-            Element* e = element_of(d, ref);
-            if (!e || e->kind != Element::Kind::Space) return missing();
-            e->height = mm;
-            return Status();
-        },
-        QStringLiteral("height:") + ref_key(ref));
+    return edit_element(
+        ref, QStringLiteral("ارتفاع المسافة"), Element::Kind::Space,
+        [&](Element& e) { e.height = mm; }, QStringLiteral("height"));
 }
 
 // ------------------------------------------------------------------ pictures, lines, boxes
