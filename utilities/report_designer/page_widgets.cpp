@@ -10,8 +10,6 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-#include "platform/report/report_writer.h"
-
 namespace tawlex::designer::widgets {
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
@@ -104,12 +102,6 @@ QString chosen_field(const QComboBox* box) {
     const int index = box->findText(text);
     const QString field = index >= 0 ? box->itemData(index).toString() : QString();
     return field.isEmpty() ? text : field;
-}
-
-std::optional<FieldRef> field_of(const QString& text) {
-    const QString t = text.trimmed();
-    if (!t.startsWith(QLatin1Char('{')) || !t.endsWith(QLatin1Char('}'))) return std::nullopt;
-    return report::split_field(t.mid(1, t.size() - 2));
 }
 
 QLabel* note(QWidget* parent, const QString& text) {

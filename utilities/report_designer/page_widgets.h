@@ -46,9 +46,6 @@ void show_combo_text(QComboBox* box, const QString& text);
 void show_field(QComboBox* box, const QString& field);
 QString chosen_field(const QComboBox* box);
 
-// "{table.column}" as a field; nullopt for anything else.
-std::optional<FieldRef> field_of(const QString& text);
-
 QLabel* note(QWidget* parent, const QString& text);
 
 }  // namespace tawlex::designer::widgets
