@@ -40,9 +40,8 @@ ElementPage::ElementPage(ReportModel* model, FieldCatalog* fields, QWidget* pare
                                                 "التربية والتعليم، واسم المدرسة من جدول تنسيق."));
     layout->addWidget(m_ministry_note);
 
-    m_style_box = new QWidget(this);
-    auto* style_form = new QFormLayout(m_style_box);
-    style_form->setContentsMargins(0, 0, 0, 0);
+    QFormLayout* style_form = nullptr;
+    m_style_box = form_box(this, style_form);
     m_size = number_box(m_style_box, "FontSize", 4, 72, 1, 1);
     style_form->addRow(QStringLiteral("حجم الخط"), m_size);
     m_bold = named(new QCheckBox(QStringLiteral("عريض"), m_style_box), "Bold");
@@ -51,35 +50,44 @@ ElementPage::ElementPage(ReportModel* model, FieldCatalog* fields, QWidget* pare
     style_form->addRow(QStringLiteral("المحاذاة"), m_align);
     layout->addWidget(m_style_box);
 
-    m_width_box = new QWidget(this);
-    auto* width_form = new QFormLayout(m_width_box);
-    width_form->setContentsMargins(0, 0, 0, 0);
+    QFormLayout* width_form = nullptr;
+    m_width_box = form_box(this, width_form);
     m_width = number_box(m_width_box, "CellWidth", 0.01, 1000, 0.5, 2);
     width_form->addRow(QStringLiteral("نصيب الخلية من عرض الصف"), m_width);
     layout->addWidget(m_width_box);
 
-    m_height_box = new QWidget(this);
-    auto* height_form = new QFormLayout(m_height_box);
-    height_form->setContentsMargins(0, 0, 0, 0);
+    QFormLayout* height_form = nullptr;
+    m_height_box = form_box(this, height_form);
     m_height = number_box(m_height_box, "SpaceHeight", 0, 200, 1, 1, QStringLiteral(" مم"));
     height_form->addRow(QStringLiteral("ارتفاع المسافة"), m_height);
     layout->addWidget(m_height_box);
 
+    // A row's cells: added at its end, the new cell selected.
     m_cells_box = new QWidget(this);
-    auto* cells_layout = new QHBoxLayout(m_cells_box);
+    auto* cells_layout = new QVBoxLayout(m_cells_box);
     cells_layout->setContentsMargins(0, 0, 0, 0);
-    auto* add_text_cell = button(m_cells_box, "AddCellText", QStringLiteral("إضافة خلية نص"));
-    auto* add_ministry_cell =
-        button(m_cells_box, "AddCellMinistryHeader", QStringLiteral("إضافة خلية ترويسة الوزارة"));
-    cells_layout->addWidget(add_text_cell);
-    cells_layout->addWidget(add_ministry_cell);
-    cells_layout->addStretch();
+    const auto add_cell = [this](const Element& e) {
+        if (!check(m_model->add_cell(m_node.element, -1, e))) return;
+        Node n = m_node;
+        n.element.cell = int(m_model->element(m_node.element)->cells.size()) - 1;
+        emit select(n);
+    };
+    cells_layout->addLayout(element_buttons(
+        m_cells_box,
+        {{"AddCellText", QStringLiteral("إضافة خلية نص"), [] { return text_element(); }},
+         {"AddCellMinistryHeader", QStringLiteral("إضافة خلية ترويسة الوزارة"),
+          ministry_header_element}},
+        add_cell));
+    cells_layout->addLayout(element_buttons(
+        m_cells_box,
+        {{"AddCellPicture", QStringLiteral("إضافة خلية صورة"), [] { return picture_element(); }},
+         {"AddCellLine", QStringLiteral("إضافة خلية خط"), line_element},
+         {"AddCellBox", QStringLiteral("إضافة خلية إطار"), [] { return box_element(); }}},
+        add_cell));
     layout->addWidget(m_cells_box);
 
-    m_graphic = new GraphicPanel(model, this);
+    m_graphic = new GraphicPanel(model, [this](const Status& s) { return check(s); }, this);
     layout->addWidget(m_graphic);
-    connect(m_graphic, &GraphicPanel::refused, this, &DesignerPage::refused);
-    connect(m_graphic, &GraphicPanel::select, this, &DesignerPage::select);
 
     auto* buttons = new QHBoxLayout;
     auto* up = button(this, "ElementUp", QStringLiteral("قبل"));
@@ -123,17 +131,6 @@ ElementPage::ElementPage(ReportModel* model, FieldCatalog* fields, QWidget* pare
             [this](double v) { check(m_model->set_cell_width(m_node.element, v)); });
     connect(m_height, &QDoubleSpinBox::valueChanged, this,
             [this](double v) { check(m_model->set_space_height(m_node.element, v)); });
-    for (auto [b, ministry] :
-         {std::pair{add_text_cell, false}, std::pair{add_ministry_cell, true}}) {
-        connect(b, &QPushButton::clicked, this, [this, ministry = ministry] {
-            if (!check(m_model->add_cell(m_node.element, -1,
-                                         ministry ? ministry_header_element() : text_element())))
-                return;
-            Node n = m_node;
-            n.element.cell = int(m_model->element(m_node.element)->cells.size()) - 1;
-            emit select(n);
-        });
-    }
     connect(up, &QPushButton::clicked, this, [this] { move(-1); });
     connect(down, &QPushButton::clicked, this, [this] { move(1); });
     connect(remove, &QPushButton::clicked, this, [this] {

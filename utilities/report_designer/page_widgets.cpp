@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -39,6 +41,26 @@ QComboBox* align_box(QWidget* parent, const char* name) {
 }
 
 Align align_of(const QComboBox* box) { return Align(box->currentData().toInt()); }
+
+QWidget* form_box(QWidget* parent, QFormLayout*& form) {
+    auto* box = new QWidget(parent);
+    form = new QFormLayout(box);
+    form->setContentsMargins(0, 0, 0, 0);
+    return box;
+}
+
+QBoxLayout* element_buttons(QWidget* parent, std::initializer_list<NewElement> elements,
+                            const std::function<void(const Element&)>& add) {
+    auto* layout = new QHBoxLayout;
+    for (const NewElement& e : elements) {
+        auto* b = button(parent, e.name, e.caption);
+        layout->addWidget(b);
+        QObject::connect(b, &QPushButton::clicked, parent,
+                         [add, make = e.make] { add(make()); });
+    }
+    layout->addStretch();
+    return layout;
+}
 
 namespace {
 const char* const kRefused = "refused";
