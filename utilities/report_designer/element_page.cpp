@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "graphic_panel.h"
@@ -103,23 +102,16 @@ ElementPage::ElementPage(ReportModel* model, FieldCatalog* fields, QWidget* pare
     connect(m_text, &QLineEdit::textEdited, this,
             [this](const QString& t) { check(m_model->set_text(m_node.element, t), false); });
     connect(m_text, &QLineEdit::editingFinished, this, [this] {
-        // Left with a text the report refuses: it stays, marked, with the reason.
-        if (!check(m_model->set_text(m_node.element, m_text->text()), false, m_text)) return;
-        if (const Element* e = m_model->element(m_node.element))
-            settle(m_text, report::template_text(e->text));
+        leave_text(m_text, m_model->set_text(m_node.element, m_text->text()),
+                   [this]() -> const report::TextTemplate* {
+                       const Element* e = m_model->element(m_node.element);
+                       return e ? &e->text : nullptr;
+                   });
     });
     connect(m_insert, &QComboBox::activated, this, [this](int index) {
-        const QString field = m_insert->itemData(index).toString();
-        {
-            QSignalBlocker b(m_insert);
-            m_insert->setCurrentIndex(0);
-        }
-        if (field.isEmpty()) return;
-        const int at = m_text->cursorPosition();
-        if (check(m_model->insert_field(m_node.element, at, field))) {
-            m_text->setFocus();
-            m_text->setCursorPosition(at + int(field.size()));
-        }
+        insert_chosen_field(m_insert, index, m_text, [this](int at, const QString& field) {
+            return m_model->insert_field(m_node.element, at, field);
+        });
     });
     connect(m_size, &QDoubleSpinBox::valueChanged, this,
             [this](double v) { check(m_model->set_size(m_node.element, v)); });
@@ -172,8 +164,7 @@ void ElementPage::show_node(const Node& node) {
     m_cells_box->setVisible(e->kind == Element::Kind::Row);
     if (text) {
         show_text(m_text, report::template_text(e->text));
-        fill_fields(m_insert, QStringLiteral("إدراج حقل في موضع المؤشر…"), true);
-        m_insert->setCurrentIndex(0);
+        fill_insert_fields(m_insert);
     }
     if (styled) {
         show_value(m_size, e->style.size);
