@@ -16,7 +16,6 @@
 #include "page_widgets.h"
 #include "platform/bidi_text.h"
 #include "platform/dialogs.h"
-#include "platform/report/report_writer.h"
 #include "preview_source.h"
 
 namespace tawlex::designer {
