@@ -534,21 +534,15 @@ void collect_band_fields(const Band& band, std::vector<FieldRef>& out) {
 // Every field must come from a table the report reads; columns are checked
 // against the data when the report runs.
 Status check_field_tables(const ReportDefinition& r) {
-    const auto tables = r.tables();
-    for (const auto& f : r.fields()) {
-        bool known = false;
-        for (const auto& t : tables)
-            known = known || t.name.compare(f.table, Qt::CaseInsensitive) == 0;
-        if (!known) {
-            return Status::fail(
-                QStringLiteral(
-                    "خطأ في ملف التقرير: الحقل %1 من الجدول «%2» والتقرير لا يقرأ هذا الجدول "
-                    "(أضفه إلى data.joins أو data.single_row)")
-                    .arg(f.text(), f.table));
-        }
+    if (const auto f = field_of_unread_table(r)) {
+        return Status::fail(
+            QStringLiteral(
+                "خطأ في ملف التقرير: الحقل %1 من الجدول «%2» والتقرير لا يقرأ هذا الجدول "
+                "(أضفه إلى data.joins أو data.single_row)")
+                .arg(f->text(), f->table));
     }
     QSet<QString> seen;
-    for (const auto& t : tables) {
+    for (const auto& t : r.tables()) {
         const QString key = t.name.toLower();
         if (seen.contains(key))
             return Status::fail(
@@ -655,6 +649,17 @@ std::vector<FieldRef> ReportDefinition::fields() const {
         out.push_back(j.right);
     }
     return out;
+}
+
+std::optional<FieldRef> field_of_unread_table(const ReportDefinition& report) {
+    const auto tables = report.tables();
+    for (const auto& f : report.fields()) {
+        bool known = false;
+        for (const auto& t : tables)
+            known = known || t.name.compare(f.table, Qt::CaseInsensitive) == 0;
+        if (!known) return f;
+    }
+    return std::nullopt;
 }
 
 Result<SortKey> parse_sort_field(const QString& text) {

@@ -172,6 +172,10 @@ struct ReportDefinition {
     bool operator==(const ReportDefinition&) const = default;
 };
 
+// The first field of a table the report does not read (table names compare
+// without regard to letter case); nullopt when every field's table is read.
+std::optional<FieldRef> field_of_unread_table(const ReportDefinition& report);
+
 // "+{table.column}" ascending, "-{table.column}" descending.
 Result<SortKey> parse_sort_field(const QString& text);
 

@@ -1,11 +1,8 @@
 #include "band_page.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-#include "graphic_panel.h"
 #include "page_widgets.h"
 
 namespace tawlex::designer {
@@ -20,35 +17,20 @@ BandPage::BandPage(ReportModel* model, FieldCatalog* fields, QWidget* parent)
     layout->addWidget(m_caption);
     layout->addWidget(note(this, QStringLiteral("عناصر الشريط تطبع من الأعلى إلى الأسفل بعرض "
                                                 "الصفحة. أضف عنصراً في آخر الشريط:")));
-    const std::pair<const char*, QString> kinds[] = {
-        {"AddText", QStringLiteral("نص")},
-        {"AddMinistryHeader", QStringLiteral("ترويسة الوزارة")},
-        {"AddRow", QStringLiteral("صف خلايا متجاورة")},
-        {"AddSpace", QStringLiteral("مسافة")}};
-    auto* buttons = new QHBoxLayout;
-    for (int i = 0; i < 4; ++i) {
-        auto* b = button(this, kinds[i].first, kinds[i].second);
-        buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, i] {
-            switch (i) {
-                case 0:
-                    add(text_element());
-                    break;
-                case 1:
-                    add(ministry_header_element());
-                    break;
-                case 2:
-                    add(row_element());
-                    break;
-                default:
-                    add(space_element());
-            }
-        });
-    }
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    layout->addLayout(graphic_buttons(this, QStringLiteral("Add"), QString(),
-                                      [this](const Element& e) { add(e); }));
+    const auto add_at_end = [this](const Element& e) { add(e); };
+    layout->addLayout(element_buttons(
+        this,
+        {{"AddText", QStringLiteral("نص"), [] { return text_element(); }},
+         {"AddMinistryHeader", QStringLiteral("ترويسة الوزارة"), ministry_header_element},
+         {"AddRow", QStringLiteral("صف خلايا متجاورة"), row_element},
+         {"AddSpace", QStringLiteral("مسافة"), [] { return space_element(); }}},
+        add_at_end));
+    layout->addLayout(element_buttons(
+        this,
+        {{"AddPicture", QStringLiteral("صورة"), [] { return picture_element(); }},
+         {"AddLine", QStringLiteral("خط"), line_element},
+         {"AddBox", QStringLiteral("إطار"), [] { return box_element(); }}},
+        add_at_end));
     layout->addStretch();
 }
 

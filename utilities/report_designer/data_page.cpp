@@ -16,7 +16,6 @@
 #include "page_widgets.h"
 #include "platform/bidi_text.h"
 #include "platform/dialogs.h"
-#include "platform/report/report_writer.h"
 #include "preview_source.h"
 
 namespace tawlex::designer {
@@ -174,13 +173,8 @@ QWidget* DataPage::build_joins() {
             [this](int file) { fill_tables(m_join_table, file); });
     connect(m_join_table, &QComboBox::currentTextChanged, this, [this](const QString& table) {
         // The joined table's own columns for its side of the condition.
-        ReportDefinition probe = m_model->definition();
-        const QString kept = m_join_right->currentText();
-        QSignalBlocker b(m_join_right);
-        m_join_right->clear();
-        for (const QString& f : fields_of_table(probe, {table.trimmed(), m_join_file->value()}))
-            m_join_right->addItem(field_label(f), f);
-        m_join_right->setCurrentText(kept);
+        fill_field_list(m_join_right, fields_of_table(m_model->definition(),
+                                                      {table.trimmed(), m_join_file->value()}));
     });
     connect(add_join, &QPushButton::clicked, this, [this] {
         if (check(m_model->add_join(join_from_editor())))

@@ -97,11 +97,21 @@ void DesignerPage::forget_refused() {
     }
 }
 
-void DesignerPage::settle(QLineEdit* box, const QString& text) {
-    if (box->text() != text) show_text(box, text);
+void DesignerPage::leave_text(QLineEdit* box, const Status& taken,
+                              const std::function<const report::TextTemplate*()>& kept) {
+    if (!check(taken, false, box)) return;
+    if (const report::TextTemplate* t = kept()) {
+        const QString text = report::template_text(*t);
+        if (box->text() != text) show_text(box, text);
+    }
 }
 
 void DesignerPage::fill_fields(QComboBox* combo, const QString& first, bool specials) {
+    fill_field_list(combo, m_fields->fields(m_model->definition()), first, specials);
+}
+
+void DesignerPage::fill_field_list(QComboBox* combo, const QStringList& fields,
+                                   const QString& first, bool specials) {
     QSignalBlocker b(combo);
     const QString kept = combo->isEditable() ? combo->currentText() : QString();
     combo->clear();
@@ -110,9 +120,29 @@ void DesignerPage::fill_fields(QComboBox* combo, const QString& first, bool spec
         for (const auto& s : special_fields())
             combo->addItem(field_label(s.field), s.field);
     }
-    for (const QString& f : m_fields->fields(m_model->definition()))
-        combo->addItem(field_label(f), f);
+    for (const QString& f : fields) combo->addItem(field_label(f), f);
     if (combo->isEditable()) combo->setCurrentText(kept);
+}
+
+void DesignerPage::fill_insert_fields(QComboBox* combo) {
+    fill_fields(combo, QStringLiteral("إدراج حقل في موضع المؤشر…"), true);
+    combo->setCurrentIndex(0);
+}
+
+void DesignerPage::insert_chosen_field(
+    QComboBox* combo, int index, QLineEdit* box,
+    const std::function<Status(int at, const QString& field)>& insert) {
+    const QString field = combo->itemData(index).toString();
+    {
+        QSignalBlocker b(combo);
+        combo->setCurrentIndex(0);
+    }
+    if (field.isEmpty()) return;
+    const int at = box->cursorPosition();
+    if (check(insert(at, field))) {
+        box->setFocus();
+        box->setCursorPosition(at + int(field.size()));
+    }
 }
 
 }  // namespace tawlex::designer

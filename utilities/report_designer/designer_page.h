@@ -3,7 +3,9 @@
 // through the model and shows the model's values again after every change; an
 // edit the model refuses is reported through refused() and the page shows the
 // old value.
+#include <QStringList>
 #include <QWidget>
+#include <functional>
 
 #include "report_model.h"
 
@@ -49,12 +51,24 @@ protected:
     // combo) the box keeps what was typed, marked as refused with the reason, until
     // an edit of it is taken or the user goes to another part of the report.
     bool check(const Status& status, bool restore = true, QWidget* box = nullptr);
-    // When the user leaves a text box: it shows the report's text again, unless
-    // that text was refused.
-    void settle(QLineEdit* box, const QString& text);
+    // When the user leaves a text box with fields, taken says whether the report
+    // took its text: a text refused stays, marked, with the reason; one taken
+    // shows as the report keeps it (kept: none when the part is gone).
+    void leave_text(QLineEdit* box, const Status& taken,
+                    const std::function<const report::TextTemplate*()>& kept);
     // The field list of a combo: an optional first entry, then the special
     // fields (when wanted) and the columns of the report's tables.
     void fill_fields(QComboBox* combo, const QString& first, bool specials);
+    // The same with the fields given in place of the report's; an editable combo
+    // keeps its text.
+    static void fill_field_list(QComboBox* combo, const QStringList& fields,
+                                const QString& first = QString(), bool specials = false);
+    // The same into a combo of fields to insert at the cursor of a text box.
+    void fill_insert_fields(QComboBox* combo);
+    // The field chosen at index of such a combo goes in at the box's cursor through
+    // insert; the combo shows its first entry again.
+    void insert_chosen_field(QComboBox* combo, int index, QLineEdit* box,
+                             const std::function<Status(int at, const QString& field)>& insert);
     ReportModel* m_model;
     FieldCatalog* m_fields;
     Node m_node;

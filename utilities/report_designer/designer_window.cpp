@@ -23,6 +23,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include "page_widgets.h"
 #include "platform/bidi_text.h"
 #include "platform/dialogs.h"
 #include "platform/fit_text.h"
@@ -32,23 +33,12 @@
 
 namespace tawlex::designer {
 
+using widgets::button;
+using widgets::named;
+
 namespace {
 
 const QString kTitle = QStringLiteral("محرر التقارير");
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* tool_button(QWidget* parent, const char* name, const QString& text,
-                         const QString& tip) {
-    auto* b = named(new QPushButton(text, parent), name);
-    b->setAutoDefault(false);
-    b->setToolTip(tip);
-    return b;
-}
 
 // One line of the structure tree: its node, caption and parent line (-1 = top).
 struct TreeLine {
@@ -144,9 +134,12 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
 
     // The file and its commands.
     auto* bar = new QHBoxLayout;
-    m_save = tool_button(central, "SaveButton", QStringLiteral("حفظ"), QStringLiteral("Ctrl+S"));
-    m_undo = tool_button(central, "UndoButton", QStringLiteral("تراجع"), QStringLiteral("Ctrl+Z"));
-    m_redo = tool_button(central, "RedoButton", QStringLiteral("إعادة"), QStringLiteral("Ctrl+Y"));
+    m_save = button(central, "SaveButton", QStringLiteral("حفظ"));
+    m_save->setToolTip(QStringLiteral("Ctrl+S"));
+    m_undo = button(central, "UndoButton", QStringLiteral("تراجع"));
+    m_undo->setToolTip(QStringLiteral("Ctrl+Z"));
+    m_redo = button(central, "RedoButton", QStringLiteral("إعادة"));
+    m_redo->setToolTip(QStringLiteral("Ctrl+Y"));
     bar->addWidget(m_save);
     bar->addWidget(m_undo);
     bar->addWidget(m_redo);
@@ -210,9 +203,9 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     m_class->setMinimumContentsLength(6);
     preview_bar->addWidget(m_class);
     preview_bar->addStretch();
-    m_previous = tool_button(preview, "PreviewPrevious", QStringLiteral("السابقة"), QString());
+    m_previous = button(preview, "PreviewPrevious", QStringLiteral("السابقة"));
     m_page_label = named(new QLabel(preview), "PreviewPageLabel");
-    m_next = tool_button(preview, "PreviewNext", QStringLiteral("التالية"), QString());
+    m_next = button(preview, "PreviewNext", QStringLiteral("التالية"));
     preview_bar->addWidget(m_previous);
     preview_bar->addWidget(m_page_label);
     preview_bar->addWidget(m_next);

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "page_widgets.h"
@@ -142,23 +141,14 @@ DetailPage::DetailPage(ReportModel* model, FieldCatalog* fields, QWidget* parent
             [this](const QString& t) { check(m_model->set_column_value(m_column, t), false); });
     connect(m_value, &QLineEdit::editingFinished, this, [this] {
         if (m_column < 0 || m_column >= int(m_model->definition().detail.columns.size())) return;
-        // Left with a value the report refuses: it stays, marked, with the reason.
-        if (!check(m_model->set_column_value(m_column, m_value->text()), false, m_value)) return;
-        const Column& c = m_model->definition().detail.columns[size_t(m_column)];
-        settle(m_value, report::template_text(c.value));
+        leave_text(m_value, m_model->set_column_value(m_column, m_value->text()), [this] {
+            return &m_model->definition().detail.columns[size_t(m_column)].value;
+        });
     });
     connect(m_insert, &QComboBox::activated, this, [this](int index) {
-        const QString field = m_insert->itemData(index).toString();
-        {
-            QSignalBlocker b(m_insert);
-            m_insert->setCurrentIndex(0);
-        }
-        if (field.isEmpty()) return;
-        const int at = m_value->cursorPosition();
-        if (check(m_model->insert_column_field(m_column, at, field))) {
-            m_value->setFocus();
-            m_value->setCursorPosition(at + int(field.size()));
-        }
+        insert_chosen_field(m_insert, index, m_value, [this](int at, const QString& field) {
+            return m_model->insert_column_field(m_column, at, field);
+        });
     });
     connect(m_width, &QDoubleSpinBox::valueChanged, this,
             [this](double v) { check(m_model->set_column_width(m_column, v)); });
@@ -194,8 +184,7 @@ void DetailPage::show_node(const Node& node) {
         m_columns->addItem(c.heading.isEmpty() ? QStringLiteral("(بلا عنوان)") : c.heading);
     m_columns->setCurrentRow(m_column);
     m_filling = false;
-    fill_fields(m_insert, QStringLiteral("إدراج حقل في موضع المؤشر…"), true);
-    m_insert->setCurrentIndex(0);
+    fill_insert_fields(m_insert);
     show_column();
 }
 

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "graphic_panel.h"
@@ -40,9 +39,8 @@ ElementPage::ElementPage(ReportModel* model, FieldCatalog* fields, QWidget* pare
                                                 "التربية والتعليم، واسم المدرسة من جدول تنسيق."));
     layout->addWidget(m_ministry_note);
 
-    m_style_box = new QWidget(this);
-    auto* style_form = new QFormLayout(m_style_box);
-    style_form->setContentsMargins(0, 0, 0, 0);
+    QFormLayout* style_form = nullptr;
+    m_style_box = form_box(this, style_form);
     m_size = number_box(m_style_box, "FontSize", 4, 72, 1, 1);
     style_form->addRow(QStringLiteral("حجم الخط"), m_size);
     m_bold = named(new QCheckBox(QStringLiteral("عريض"), m_style_box), "Bold");
@@ -51,35 +49,44 @@ ElementPage::ElementPage(ReportModel* model, FieldCatalog* fields, QWidget* pare
     style_form->addRow(QStringLiteral("المحاذاة"), m_align);
     layout->addWidget(m_style_box);
 
-    m_width_box = new QWidget(this);
-    auto* width_form = new QFormLayout(m_width_box);
-    width_form->setContentsMargins(0, 0, 0, 0);
+    QFormLayout* width_form = nullptr;
+    m_width_box = form_box(this, width_form);
     m_width = number_box(m_width_box, "CellWidth", 0.01, 1000, 0.5, 2);
     width_form->addRow(QStringLiteral("نصيب الخلية من عرض الصف"), m_width);
     layout->addWidget(m_width_box);
 
-    m_height_box = new QWidget(this);
-    auto* height_form = new QFormLayout(m_height_box);
-    height_form->setContentsMargins(0, 0, 0, 0);
+    QFormLayout* height_form = nullptr;
+    m_height_box = form_box(this, height_form);
     m_height = number_box(m_height_box, "SpaceHeight", 0, 200, 1, 1, QStringLiteral(" مم"));
     height_form->addRow(QStringLiteral("ارتفاع المسافة"), m_height);
     layout->addWidget(m_height_box);
 
+    // A row's cells: added at its end, the new cell selected.
     m_cells_box = new QWidget(this);
-    auto* cells_layout = new QHBoxLayout(m_cells_box);
+    auto* cells_layout = new QVBoxLayout(m_cells_box);
     cells_layout->setContentsMargins(0, 0, 0, 0);
-    auto* add_text_cell = button(m_cells_box, "AddCellText", QStringLiteral("إضافة خلية نص"));
-    auto* add_ministry_cell =
-        button(m_cells_box, "AddCellMinistryHeader", QStringLiteral("إضافة خلية ترويسة الوزارة"));
-    cells_layout->addWidget(add_text_cell);
-    cells_layout->addWidget(add_ministry_cell);
-    cells_layout->addStretch();
+    const auto add_cell = [this](const Element& e) {
+        if (!check(m_model->add_cell(m_node.element, -1, e))) return;
+        Node n = m_node;
+        n.element.cell = int(m_model->element(m_node.element)->cells.size()) - 1;
+        emit select(n);
+    };
+    cells_layout->addLayout(element_buttons(
+        m_cells_box,
+        {{"AddCellText", QStringLiteral("إضافة خلية نص"), [] { return text_element(); }},
+         {"AddCellMinistryHeader", QStringLiteral("إضافة خلية ترويسة الوزارة"),
+          ministry_header_element}},
+        add_cell));
+    cells_layout->addLayout(element_buttons(
+        m_cells_box,
+        {{"AddCellPicture", QStringLiteral("إضافة خلية صورة"), [] { return picture_element(); }},
+         {"AddCellLine", QStringLiteral("إضافة خلية خط"), line_element},
+         {"AddCellBox", QStringLiteral("إضافة خلية إطار"), [] { return box_element(); }}},
+        add_cell));
     layout->addWidget(m_cells_box);
 
-    m_graphic = new GraphicPanel(model, this);
+    m_graphic = new GraphicPanel(model, [this](const Status& s) { return check(s); }, this);
     layout->addWidget(m_graphic);
-    connect(m_graphic, &GraphicPanel::refused, this, &DesignerPage::refused);
-    connect(m_graphic, &GraphicPanel::select, this, &DesignerPage::select);
 
     auto* buttons = new QHBoxLayout;
     auto* up = button(this, "ElementUp", QStringLiteral("قبل"));
@@ -95,23 +102,16 @@ ElementPage::ElementPage(ReportModel* model, FieldCatalog* fields, QWidget* pare
     connect(m_text, &QLineEdit::textEdited, this,
             [this](const QString& t) { check(m_model->set_text(m_node.element, t), false); });
     connect(m_text, &QLineEdit::editingFinished, this, [this] {
-        // Left with a text the report refuses: it stays, marked, with the reason.
-        if (!check(m_model->set_text(m_node.element, m_text->text()), false, m_text)) return;
-        if (const Element* e = m_model->element(m_node.element))
-            settle(m_text, report::template_text(e->text));
+        leave_text(m_text, m_model->set_text(m_node.element, m_text->text()),
+                   [this]() -> const report::TextTemplate* {
+                       const Element* e = m_model->element(m_node.element);
+                       return e ? &e->text : nullptr;
+                   });
     });
     connect(m_insert, &QComboBox::activated, this, [this](int index) {
-        const QString field = m_insert->itemData(index).toString();
-        {
-            QSignalBlocker b(m_insert);
-            m_insert->setCurrentIndex(0);
-        }
-        if (field.isEmpty()) return;
-        const int at = m_text->cursorPosition();
-        if (check(m_model->insert_field(m_node.element, at, field))) {
-            m_text->setFocus();
-            m_text->setCursorPosition(at + int(field.size()));
-        }
+        insert_chosen_field(m_insert, index, m_text, [this](int at, const QString& field) {
+            return m_model->insert_field(m_node.element, at, field);
+        });
     });
     connect(m_size, &QDoubleSpinBox::valueChanged, this,
             [this](double v) { check(m_model->set_size(m_node.element, v)); });
@@ -123,17 +123,6 @@ ElementPage::ElementPage(ReportModel* model, FieldCatalog* fields, QWidget* pare
             [this](double v) { check(m_model->set_cell_width(m_node.element, v)); });
     connect(m_height, &QDoubleSpinBox::valueChanged, this,
             [this](double v) { check(m_model->set_space_height(m_node.element, v)); });
-    for (auto [b, ministry] :
-         {std::pair{add_text_cell, false}, std::pair{add_ministry_cell, true}}) {
-        connect(b, &QPushButton::clicked, this, [this, ministry = ministry] {
-            if (!check(m_model->add_cell(m_node.element, -1,
-                                         ministry ? ministry_header_element() : text_element())))
-                return;
-            Node n = m_node;
-            n.element.cell = int(m_model->element(m_node.element)->cells.size()) - 1;
-            emit select(n);
-        });
-    }
     connect(up, &QPushButton::clicked, this, [this] { move(-1); });
     connect(down, &QPushButton::clicked, this, [this] { move(1); });
     connect(remove, &QPushButton::clicked, this, [this] {
@@ -175,8 +164,7 @@ void ElementPage::show_node(const Node& node) {
     m_cells_box->setVisible(e->kind == Element::Kind::Row);
     if (text) {
         show_text(m_text, report::template_text(e->text));
-        fill_fields(m_insert, QStringLiteral("إدراج حقل في موضع المؤشر…"), true);
-        m_insert->setCurrentIndex(0);
+        fill_insert_fields(m_insert);
     }
     if (styled) {
         show_value(m_size, e->style.size);

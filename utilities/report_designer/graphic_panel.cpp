@@ -22,38 +22,9 @@ namespace tawlex::designer {
 
 using namespace widgets;
 
-namespace {
-
-QWidget* form_box(QWidget* parent, QFormLayout*& form) {
-    auto* box = new QWidget(parent);
-    form = new QFormLayout(box);
-    form->setContentsMargins(0, 0, 0, 0);
-    return box;
-}
-
-}  // namespace
-
-QBoxLayout* graphic_buttons(QWidget* parent, const QString& name_prefix,
-                            const QString& caption_prefix,
-                            const std::function<void(const Element&)>& add) {
-    auto* layout = new QHBoxLayout;
-    const std::pair<const char*, QString> kinds[] = {{"Picture", QStringLiteral("صورة")},
-                                                     {"Line", QStringLiteral("خط")},
-                                                     {"Box", QStringLiteral("إطار")}};
-    for (int i = 0; i < 3; ++i) {
-        auto* b = new QPushButton(caption_prefix + kinds[i].second, parent);
-        b->setObjectName(name_prefix + QString::fromLatin1(kinds[i].first));
-        b->setAutoDefault(false);
-        layout->addWidget(b);
-        QObject::connect(b, &QPushButton::clicked, parent, [add, i] {
-            add(i == 0 ? picture_element() : i == 1 ? line_element() : box_element());
-        });
-    }
-    layout->addStretch();
-    return layout;
-}
-
-GraphicPanel::GraphicPanel(ReportModel* model, QWidget* parent) : QWidget(parent), m_model(model) {
+GraphicPanel::GraphicPanel(ReportModel* model, std::function<bool(const Status&)> check,
+                           QWidget* parent)
+    : QWidget(parent), m_model(model), m_check(std::move(check)) {
     setObjectName(QStringLiteral("GraphicPanel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -111,44 +82,24 @@ GraphicPanel::GraphicPanel(ReportModel* model, QWidget* parent) : QWidget(parent
               "MinistryLogo");
     layout->addWidget(m_logo);
 
-    m_cells_box = new QWidget(this);
-    auto* cells = graphic_buttons(m_cells_box, QStringLiteral("AddCell"),
-                                  QStringLiteral("إضافة خلية "), [this](const Element& e) {
-                                      if (!check(m_model->add_cell(m_ref, -1, e))) return;
-                                      Node n{Node::Kind::Element, -1, m_ref};
-                                      n.element.cell =
-                                          int(m_model->element(m_ref)->cells.size()) - 1;
-                                      emit select(n);
-                                  });
-    cells->setContentsMargins(0, 0, 0, 0);
-    m_cells_box->setLayout(cells);
-    layout->addWidget(m_cells_box);
-
     connect(choose, &QPushButton::clicked, this, &GraphicPanel::choose_picture);
     connect(m_picture_height, &QDoubleSpinBox::valueChanged, this,
-            [this](double v) { check(m_model->set_picture_height(m_ref, v)); });
+            [this](double v) { m_check(m_model->set_picture_height(m_ref, v)); });
     for (QComboBox* align : {m_picture_align, m_line_align}) {
         connect(align, &QComboBox::activated, this,
-                [this, align] { check(m_model->set_align(m_ref, align_of(align))); });
+                [this, align] { m_check(m_model->set_align(m_ref, align_of(align))); });
     }
     connect(m_line_length, &QDoubleSpinBox::valueChanged, this,
-            [this](double v) { check(m_model->set_line_length(m_ref, v)); });
+            [this](double v) { m_check(m_model->set_line_length(m_ref, v)); });
     connect(m_thickness, &QDoubleSpinBox::valueChanged, this,
-            [this](double v) { check(m_model->set_line_thickness(m_ref, v)); });
+            [this](double v) { m_check(m_model->set_line_thickness(m_ref, v)); });
     connect(m_around, &QCheckBox::toggled, this, [this](bool on) {
-        check(m_model->set_box_height(m_ref, on ? 0 : m_box_height->value()));
+        m_check(m_model->set_box_height(m_ref, on ? 0 : m_box_height->value()));
     });
     connect(m_box_height, &QDoubleSpinBox::valueChanged, this,
-            [this](double v) { check(m_model->set_box_height(m_ref, v)); });
+            [this](double v) { m_check(m_model->set_box_height(m_ref, v)); });
     connect(m_logo, &QCheckBox::toggled, this,
-            [this](bool on) { check(m_model->set_ministry_logo(m_ref, on)); });
-}
-
-bool GraphicPanel::check(const Status& status) {
-    if (status.ok()) return true;
-    emit refused(status.error());
-    if (const Element* e = m_model->element(m_ref)) show_element(m_ref, *e);
-    return false;
+            [this](bool on) { m_check(m_model->set_ministry_logo(m_ref, on)); });
 }
 
 void GraphicPanel::choose_picture() {
@@ -160,21 +111,20 @@ void GraphicPanel::choose_picture() {
         msgbox(name.error(), Buttons::Ok, Icon::Exclamation, QStringLiteral("محرر التقارير"));
         return;
     }
-    check(m_model->set_picture_file(m_ref, *name));
+    m_check(m_model->set_picture_file(m_ref, *name));
 }
 
 void GraphicPanel::show_element(const ElementRef& ref, const Element& e) {
     m_ref = ref;
     using K = Element::Kind;
     const bool picture = e.kind == K::Picture, line = e.kind == K::Line, box = e.kind == K::Box;
-    const bool ministry = e.kind == K::MinistryHeader, row = e.kind == K::Row;
-    setVisible(picture || line || box || ministry || row);
+    const bool ministry = e.kind == K::MinistryHeader;
+    setVisible(picture || line || box || ministry);
     m_picture_box->setVisible(picture);
     m_line_box->setVisible(line);
     m_box_box->setVisible(box);
     m_thickness_box->setVisible(line || box);
     m_logo->setVisible(ministry);
-    m_cells_box->setVisible(row);
     if (picture) {
         show_text(m_file, QDir::toNativeSeparators(e.file));
         show_value(m_picture_height, e.height);

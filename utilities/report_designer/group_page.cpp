@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "page_widgets.h"
-#include "platform/report/report_writer.h"
+#include "preview_source.h"
 
 namespace tawlex::designer {
 

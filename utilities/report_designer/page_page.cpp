@@ -7,7 +7,6 @@
 #include <QLineEdit>
 
 #include "page_widgets.h"
-#include "platform/report/report_writer.h"
 
 namespace tawlex::designer {
 

@@ -3,14 +3,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-
-#include "platform/report/report_writer.h"
 
 namespace tawlex::designer::widgets {
 
@@ -41,6 +41,26 @@ QComboBox* align_box(QWidget* parent, const char* name) {
 }
 
 Align align_of(const QComboBox* box) { return Align(box->currentData().toInt()); }
+
+QWidget* form_box(QWidget* parent, QFormLayout*& form) {
+    auto* box = new QWidget(parent);
+    form = new QFormLayout(box);
+    form->setContentsMargins(0, 0, 0, 0);
+    return box;
+}
+
+QBoxLayout* element_buttons(QWidget* parent, std::initializer_list<NewElement> elements,
+                            const std::function<void(const Element&)>& add) {
+    auto* layout = new QHBoxLayout;
+    for (const NewElement& e : elements) {
+        auto* b = button(parent, e.name, e.caption);
+        layout->addWidget(b);
+        QObject::connect(b, &QPushButton::clicked, parent,
+                         [add, make = e.make] { add(make()); });
+    }
+    layout->addStretch();
+    return layout;
+}
 
 namespace {
 const char* const kRefused = "refused";
@@ -104,12 +124,6 @@ QString chosen_field(const QComboBox* box) {
     const int index = box->findText(text);
     const QString field = index >= 0 ? box->itemData(index).toString() : QString();
     return field.isEmpty() ? text : field;
-}
-
-std::optional<FieldRef> field_of(const QString& text) {
-    const QString t = text.trimmed();
-    if (!t.startsWith(QLatin1Char('{')) || !t.endsWith(QLatin1Char('}'))) return std::nullopt;
-    return report::split_field(t.mid(1, t.size() - 2));
 }
 
 QLabel* note(QWidget* parent, const QString& text) {

@@ -1,13 +1,16 @@
 #pragma once
 // Small helpers the designer's property pages build and fill their widgets with.
 #include <QString>
-#include <optional>
+#include <functional>
+#include <initializer_list>
 
 #include "report_model.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +31,20 @@ QDoubleSpinBox* number_box(QWidget* parent, const char* name, double min, double
 QComboBox* align_box(QWidget* parent, const char* name);
 Align align_of(const QComboBox* box);
 
+// A widget holding a form without margins of its own, for a part of a page
+// shown or hidden as one.
+QWidget* form_box(QWidget* parent, QFormLayout*& form);
+
+// A button that adds an element: its name, caption and the new element.
+struct NewElement {
+    const char* name;
+    QString caption;
+    Element (*make)();
+};
+// A row of such buttons, in the order given; a click hands the new element to add.
+QBoxLayout* element_buttons(QWidget* parent, std::initializer_list<NewElement> elements,
+                            const std::function<void(const Element&)>& add);
+
 // A box whose text the report refused: marked (reason as its tip) it keeps what
 // was typed, and the show_ functions leave it alone. An empty reason clears it.
 void mark_refused(QWidget* box, const QString& reason);
@@ -45,9 +62,6 @@ void show_combo_text(QComboBox* box, const QString& text);
 // its label is chosen, else the text as typed.
 void show_field(QComboBox* box, const QString& field);
 QString chosen_field(const QComboBox* box);
-
-// "{table.column}" as a field; nullopt for anything else.
-std::optional<FieldRef> field_of(const QString& text);
 
 QLabel* note(QWidget* parent, const QString& text);
 

@@ -38,11 +38,15 @@ const std::vector<SpecialField>& special_fields() {
     return fields;
 }
 
+std::optional<report::FieldRef> field_of(const QString& text) {
+    const QString t = text.trimmed();
+    if (!t.startsWith(QLatin1Char('{')) || !t.endsWith(QLatin1Char('}'))) return std::nullopt;
+    return report::split_field(t.mid(1, t.size() - 2));
+}
+
 QString field_label(const QString& field) {
     QString caption;
-    const QString t = field.trimmed();
-    const bool braced = t.startsWith(QLatin1Char('{')) && t.endsWith(QLatin1Char('}'));
-    if (const auto ref = braced ? report::split_field(t.mid(1, t.size() - 2)) : std::nullopt) {
+    if (const auto ref = field_of(field)) {
         caption = schema::column_caption(ref->table, ref->column);
     } else {
         for (const auto& s : special_fields()) {

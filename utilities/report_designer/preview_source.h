@@ -26,6 +26,9 @@ private:
     QStringList m_fields;
 };
 
+// "{table.column}" as a field; nullopt for anything else.
+std::optional<report::FieldRef> field_of(const QString& text);
+
 // A field as the lists show it: the column's Arabic caption when it has one, then
 // the field itself, isolated so that it keeps its own order in the Arabic line.
 // A special field shows its label the same way.

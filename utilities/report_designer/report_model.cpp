@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QUndoCommand>
-#include <algorithm>
 
 #include "platform/data_folder.h"
 #include "platform/bidi_text.h"
@@ -84,18 +83,12 @@ const QString kValueBox = QStringLiteral("قيمة العمود");
 
 // A field of a table the report does not read, said in the designer's terms.
 Status check_field_tables(const ReportDefinition& d) {
-    const auto tables = d.tables();
-    for (const auto& f : d.fields()) {
-        const bool read = std::any_of(tables.begin(), tables.end(), [&](const TableRef& t) {
-            return t.name.compare(f.table, Qt::CaseInsensitive) == 0;
-        });
-        if (!read)
-            return Status::fail(
-                QStringLiteral("لم يقبل التقرير الحقل %1: فهو لا يقرأ الجدول «%2». أضف الجدول "
-                               "في صفحة البيانات (جداول مربوطة أو جداول يقرأ صفها الأول). "
-                               "التقرير لم يتغير.")
-                    .arg(isolate(f.text()), f.table));
-    }
+    if (const auto f = report::field_of_unread_table(d))
+        return Status::fail(
+            QStringLiteral("لم يقبل التقرير الحقل %1: فهو لا يقرأ الجدول «%2». أضف الجدول "
+                           "في صفحة البيانات (جداول مربوطة أو جداول يقرأ صفها الأول). "
+                           "التقرير لم يتغير.")
+                .arg(isolate(f->text()), f->table));
     return {};
 }
 
@@ -559,15 +552,9 @@ Status ReportModel::set_cell_width(const ElementRef& ref, double share) {
 }
 
 Status ReportModel::set_space_height(const ElementRef& ref, double mm) {
-    return edit(
-        QStringLiteral("ارتفاع المسافة"),
-        [&](ReportDefinition& d) {
-            Element* e = element_of(d, ref);
-            if (!e || e->kind != Element::Kind::Space) return missing();
-            e->height = mm;
-            return Status();
-        },
-        QStringLiteral("height:") + ref_key(ref));
+    return edit_element(
+        ref, QStringLiteral("ارتفاع المسافة"), Element::Kind::Space,
+        [&](Element& e) { e.height = mm; }, QStringLiteral("height"));
 }
 
 // ------------------------------------------------------------------ pictures, lines, boxes
