@@ -657,7 +657,7 @@ Result<RenderedReport> layout_report(const ReportDefinition& report, const Repor
 
 namespace {
 
-// Pictures, lines and framed boxes of a band; false for the table's boxes and texts.
+// Pictures and lines of a band; false for boxes and texts.
 bool paint_graphic(QPainter& painter, const RenderedReport& report, const PageItem& item) {
     switch (item.kind) {
         case PageItem::Kind::Picture:
@@ -672,11 +672,6 @@ bool paint_graphic(QPainter& painter, const RenderedReport& report, const PageIt
             painter.fillRect(item.rect, Qt::black);
             return true;
         case PageItem::Kind::Box:
-            if (item.line_width <= 0) return false;
-            painter.setPen(QPen(Qt::black, item.line_width));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(item.rect);
-            return true;
         case PageItem::Kind::Text:
             break;
     }
@@ -688,13 +683,12 @@ bool paint_graphic(QPainter& painter, const RenderedReport& report, const PageIt
 void paint_page(QPainter& painter, const RenderedReport& report, int page) {
     if (page < 0 || page >= int(report.pages.size())) return;
     std::map<std::pair<double, bool>, QFont> fonts;
-    const QPen border(Qt::black, kLineWidth);
     for (const auto& item : report.pages[size_t(page)].items) {
         if (paint_graphic(painter, report, item)) continue;
         if (item.kind == PageItem::Kind::Box) {
             if (item.fill.isValid()) painter.fillRect(item.rect, item.fill);
             if (item.border) {
-                painter.setPen(border);
+                painter.setPen(QPen(Qt::black, item.line_width > 0 ? item.line_width : kLineWidth));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(item.rect);
             }
