@@ -722,6 +722,10 @@ QImage render_page(const RenderedReport& report, int page, double dpi) {
     return image;
 }
 
+namespace {
+
+// Paints every page on a paged device the painter is open on, one device page each;
+// false when the device refused a new page.
 bool paint_pages(QPainter& painter, QPagedPaintDevice& device, const RenderedReport& report) {
     const double scale = device.logicalDpiX() / kTwipsPerInch;
     for (int page = 0; page < int(report.pages.size()); ++page) {
@@ -734,25 +738,37 @@ bool paint_pages(QPainter& painter, QPagedPaintDevice& device, const RenderedRep
     return true;
 }
 
+}  // namespace
+
+DrawFailure draw_report(const RenderedReport& report, QPagedPaintDevice& device) {
+    device.setPageLayout(
+        QPageLayout(QPageSize(report.page_size), report.orientation, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&device)) return DrawFailure::Begin;
+    if (!paint_pages(painter, device, report)) {
+        painter.end();
+        return DrawFailure::NewPage;
+    }
+    if (!painter.end()) return DrawFailure::End;
+    return DrawFailure::None;
+}
+
 Status print_report(const RenderedReport& report, QPrinter& printer) {
     printer.setFullPage(true);
     printer.setDocName(report.title);
-    printer.setPageLayout(
-        QPageLayout(QPageSize(report.page_size), report.orientation, QMarginsF(0, 0, 0, 0)));
     // One copy a run: the print area runs a report again for every further copy.
     if (printer.supportsMultipleCopies()) printer.setCopyCount(1);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        return Status::fail(QStringLiteral("تعذر بدء الطباعة على الطابعة %1")
-                                .arg(printer.outputFileName().isEmpty()
-                                         ? isolate(printer.printerName())
-                                         : isolate_path(printer.outputFileName())));
+    switch (draw_report(report, printer)) {
+        case DrawFailure::Begin:
+            return Status::fail(QStringLiteral("تعذر بدء الطباعة على الطابعة %1")
+                                    .arg(isolate(printer.printerName())));
+        case DrawFailure::NewPage:
+            return Status::fail(QStringLiteral("توقفت الطباعة قبل تمام الصفحات"));
+        case DrawFailure::End:
+            return Status::fail(QStringLiteral("تعذر إتمام الطباعة"));
+        case DrawFailure::None:
+            break;
     }
-    if (!paint_pages(painter, printer, report)) {
-        painter.end();
-        return Status::fail(QStringLiteral("توقفت الطباعة قبل تمام الصفحات"));
-    }
-    if (!painter.end()) return Status::fail(QStringLiteral("تعذر إتمام الطباعة"));
     return {};
 }
 
