@@ -166,11 +166,8 @@ private:
         for (int level = 0; level < levels; ++level) {
             int start = 0;
             for (int r = 1; r <= n; ++r) {
-                bool boundary = r == n;
-                for (int i = 0; i <= level && !boundary; ++i)
-                    boundary = m_data.text(r, m_group_columns[i]) !=
-                               m_data.text(r - 1, m_group_columns[i]);
-                if (!boundary) continue;
+                // A group ends where its value or an outer one changes, and after the last row.
+                if (r < n && first_change(r) > level) continue;
                 for (int k = start; k < r; ++k)
                     m_group_counts[size_t(level)][size_t(k)] = r - start;
                 start = r;
