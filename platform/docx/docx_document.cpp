@@ -211,10 +211,13 @@ void Document::insert_text(const QString& text) {
 }
 
 void Document::insert_paragraph() {
-    Paragraph& ended = current();
-    ended.mark = m_format;
+    current().mark = m_format;
+    append_paragraph();
+}
+
+void Document::append_paragraph() {
     auto next = std::make_unique<Paragraph>();
-    next->format = ended.format;
+    next->format = current().format;
     // Space around a paragraph stays with the paragraph it was given to.
     next->format.space_before = next->format.space_after = 0;
     next->mark = m_format;
@@ -423,12 +426,7 @@ Table& Document::add_table(int rows, int columns) {
         m_body.insert(m_body.end() - 1, table);
     } else {
         m_body.push_back(table);
-        auto after = std::make_unique<Paragraph>();
-        after->format = current().format;
-        after->format.space_before = after->format.space_after = 0;
-        after->mark = m_format;
-        m_paragraphs.push_back(std::move(after));
-        m_body.push_back({false, int(m_paragraphs.size()) - 1});
+        append_paragraph();
         collapse_to_end();
     }
     return *m_tables.back();
