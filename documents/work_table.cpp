@@ -1,9 +1,8 @@
 #include "documents/work_table.h"
 
-#include <algorithm>
-
 #include "platform/column_captions.h"
 #include "platform/data_folder.h"
+#include "platform/schema.h"
 
 namespace tawlex {
 
@@ -15,23 +14,21 @@ const QString kWorkTable = QStringLiteral("student");
 enum PhoneColumn { kGwal = 1, kSd = 6, kSm = 7, kSy = 8, kFd = 9, kFm = 10, kFy = 11,
                    kGinseah = 12 };
 
-// The working table copies student's first columns and phone's from gwal on, as
-// many as the shared caption table names (which also names the working columns).
-int copied_columns(const QString& table) {
-    const auto& sources = schema::working_table_sources();
-    return int(std::count_if(sources.begin(), sources.end(),
-                             [&](const schema::ColumnCaption& c) { return c.table == table; }));
+// Positions in the working table, which schema lays out: student's first columns,
+// phone's from gwal on, the two joined dates, then the nationality.
+int working_position(const QString& caption) {
+    return int(schema::working_table_columns().indexOf(caption));
 }
-const int kStudentColumns = copied_columns(QStringLiteral("student"));
-// ginseah is the last phone source; it follows the two dates.
-const int kPhoneColumns = copied_columns(QStringLiteral("phone")) - 1;
-
-// Positions in the working table.
-const int kFirstStudent = 1;
-const int kFirstPhone = kFirstStudent + kStudentColumns;
-const int kBirth = kFirstPhone + kPhoneColumns;
-const int kExpiry = kBirth + 1;
-const int kNationality = kExpiry + 1;
+const int kFirstStudent = working_position(
+    schema::column_caption(QStringLiteral("student"), QStringLiteral("arbic_name")));
+const int kFirstPhone =
+    working_position(schema::column_caption(QStringLiteral("phone"), QStringLiteral("gwal")));
+const int kBirth = working_position(QStringLiteral("تاريخ الميلاد"));
+const int kExpiry = working_position(QStringLiteral("تاريخ انتهاء الاقامة"));
+const int kNationality =
+    working_position(schema::column_caption(QStringLiteral("phone"), QStringLiteral("ginseah")));
+const int kStudentColumns = kFirstPhone - kFirstStudent;
+const int kPhoneColumns = kBirth - kFirstPhone;
 
 QString joined_date(const RecordSet& phone, int year, int month, int day) {
     return phone.text(year) + QLatin1Char('/') + phone.text(month) + QLatin1Char('/') +

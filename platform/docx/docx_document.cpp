@@ -211,10 +211,13 @@ void Document::insert_text(const QString& text) {
 }
 
 void Document::insert_paragraph() {
-    Paragraph& ended = current();
-    ended.mark = m_format;
+    current().mark = m_format;
+    append_paragraph();
+}
+
+void Document::append_paragraph() {
     auto next = std::make_unique<Paragraph>();
-    next->format = ended.format;
+    next->format = current().format;
     // Space around a paragraph stays with the paragraph it was given to.
     next->format.space_before = next->format.space_after = 0;
     next->mark = m_format;
@@ -423,12 +426,7 @@ Table& Document::add_table(int rows, int columns) {
         m_body.insert(m_body.end() - 1, table);
     } else {
         m_body.push_back(table);
-        auto after = std::make_unique<Paragraph>();
-        after->format = current().format;
-        after->format.space_before = after->format.space_after = 0;
-        after->mark = m_format;
-        m_paragraphs.push_back(std::move(after));
-        m_body.push_back({false, int(m_paragraphs.size()) - 1});
+        append_paragraph();
         collapse_to_end();
     }
     return *m_tables.back();
@@ -539,6 +537,10 @@ QByteArray relationships_xml(const std::vector<Relationship>& relationships) {
     w.writeEndElement();
     w.writeEndDocument();
     return out;
+}
+
+double total(const std::vector<double>& widths) {
+    return std::accumulate(widths.begin(), widths.end(), 0.0);
 }
 
 QByteArray encode_png(const QImage& image) {
@@ -855,19 +857,14 @@ DocumentWriter::TableFit DocumentWriter::fit_table(const Table& table) const {
         }
         return out;
     };
-    const auto total = [](const std::vector<double>& v) {
-        return std::accumulate(v.begin(), v.end(), 0.0);
-    };
-
-    std::unique_ptr<TextMetrics> metrics =
-        std::make_unique<TextMetrics>(format.font, format.size, format.bold);
+    TextMetrics metrics(format.font, format.size, format.bold);
     const auto widest_lines = [&](int margin) {
         std::vector<double> out(static_cast<size_t>(n), double(share));
         for (int c = 0; c < n; ++c) {
             if (!table.m_fitted[size_t(c)]) continue;
             double widest = 0;
             for (const auto& row : table.m_cells)
-                widest = std::max(widest, metrics->width(row[size_t(c)].text));
+                widest = std::max(widest, metrics.width(row[size_t(c)].text));
             out[size_t(c)] = widest * kMeasureSlack + pad(margin);
         }
         return out;
@@ -879,7 +876,7 @@ DocumentWriter::TableFit DocumentWriter::fit_table(const Table& table) const {
         return fit;
     }
 
-    std::vector<double> words = column_words(*metrics);
+    std::vector<double> words = column_words(metrics);
     std::vector<double> least = minimum(words, 1, kCellMargin);
     if (total(least) > usable) {
         fit.cell_margin = kNarrowCellMargin;
@@ -893,8 +890,8 @@ DocumentWriter::TableFit DocumentWriter::fit_table(const Table& table) const {
             size -= 0.5;
         if (size != format.size) {
             fit.size = size;
-            metrics = std::make_unique<TextMetrics>(format.font, size, format.bold);
-            words = column_words(*metrics);
+            metrics = TextMetrics(format.font, size, format.bold);
+            words = column_words(metrics);
         }
         least = minimum(words, 1, kNarrowCellMargin);
     }
@@ -908,7 +905,7 @@ DocumentWriter::TableFit DocumentWriter::fit_table(const Table& table) const {
             const double scale = usable / total(least);
             for (int c = 0; c < n; ++c) widths[size_t(c)] = least[size_t(c)] * scale;
         } else {
-            widths = balanced_widths(table, *metrics, wanted, least, pad(fit.cell_margin), usable);
+            widths = balanced_widths(table, metrics, wanted, least, pad(fit.cell_margin), usable);
         }
     }
     fit.widths.reserve(size_t(n));
@@ -924,9 +921,6 @@ std::vector<double> DocumentWriter::balanced_widths(const Table& table, const Te
                                                     const std::vector<double>& least, double pad,
                                                     double usable) {
     const int n = table.columns();
-    const auto total = [](const std::vector<double>& v) {
-        return std::accumulate(v.begin(), v.end(), 0.0);
-    };
     std::vector<double> widths = least;
     for (int lines = 2; lines <= kMostWrappedLines; ++lines) {
         QHash<QString, double> needed;  // the narrowest width of a text in `lines` lines

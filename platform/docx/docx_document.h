@@ -176,6 +176,8 @@ private:
     static double line_height(const Paragraph& para);
     std::vector<Extent> extents_from(int first) const;
     Paragraph& current();
+    // A new last paragraph in the format of the one before it.
+    void append_paragraph();
     void apply_to_selection(const std::function<void(CharFormat&)>& change);
     void apply_to_paragraphs(const std::function<void(ParagraphFormat&)>& change);
 

@@ -13,8 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -53,12 +51,7 @@ bool draw_pdf(const RenderedReport& report, QIODevice& device) {
     QPdfWriter writer(&device);
     writer.setResolution(1200);
     writer.setTitle(report.title);
-    writer.setPageLayout(
-        QPageLayout(QPageSize(report.page_size), report.orientation, QMarginsF(0, 0, 0, 0)));
-    QPainter painter;
-    if (!painter.begin(&writer)) return false;
-    const bool whole = paint_pages(painter, writer, report);
-    return painter.end() && whole;
+    return draw_report(report, writer) == DrawFailure::None;
 }
 
 // Writes the report as a PDF file through a temporary file beside it that is synced and

@@ -166,11 +166,8 @@ private:
         for (int level = 0; level < levels; ++level) {
             int start = 0;
             for (int r = 1; r <= n; ++r) {
-                bool boundary = r == n;
-                for (int i = 0; i <= level && !boundary; ++i)
-                    boundary = m_data.text(r, m_group_columns[i]) !=
-                               m_data.text(r - 1, m_group_columns[i]);
-                if (!boundary) continue;
+                // A group ends where its value or an outer one changes, and after the last row.
+                if (r < n && first_change(r) > level) continue;
                 for (int k = start; k < r; ++k)
                     m_group_counts[size_t(level)][size_t(k)] = r - start;
                 start = r;
@@ -657,7 +654,7 @@ Result<RenderedReport> layout_report(const ReportDefinition& report, const Repor
 
 namespace {
 
-// Pictures, lines and framed boxes of a band; false for the table's boxes and texts.
+// Pictures and lines of a band; false for boxes and texts.
 bool paint_graphic(QPainter& painter, const RenderedReport& report, const PageItem& item) {
     switch (item.kind) {
         case PageItem::Kind::Picture:
@@ -672,11 +669,6 @@ bool paint_graphic(QPainter& painter, const RenderedReport& report, const PageIt
             painter.fillRect(item.rect, Qt::black);
             return true;
         case PageItem::Kind::Box:
-            if (item.line_width <= 0) return false;
-            painter.setPen(QPen(Qt::black, item.line_width));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(item.rect);
-            return true;
         case PageItem::Kind::Text:
             break;
     }
@@ -688,13 +680,12 @@ bool paint_graphic(QPainter& painter, const RenderedReport& report, const PageIt
 void paint_page(QPainter& painter, const RenderedReport& report, int page) {
     if (page < 0 || page >= int(report.pages.size())) return;
     std::map<std::pair<double, bool>, QFont> fonts;
-    const QPen border(Qt::black, kLineWidth);
     for (const auto& item : report.pages[size_t(page)].items) {
         if (paint_graphic(painter, report, item)) continue;
         if (item.kind == PageItem::Kind::Box) {
             if (item.fill.isValid()) painter.fillRect(item.rect, item.fill);
             if (item.border) {
-                painter.setPen(border);
+                painter.setPen(QPen(Qt::black, item.line_width > 0 ? item.line_width : kLineWidth));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(item.rect);
             }
@@ -728,6 +719,10 @@ QImage render_page(const RenderedReport& report, int page, double dpi) {
     return image;
 }
 
+namespace {
+
+// Paints every page on a paged device the painter is open on, one device page each;
+// false when the device refused a new page.
 bool paint_pages(QPainter& painter, QPagedPaintDevice& device, const RenderedReport& report) {
     const double scale = device.logicalDpiX() / kTwipsPerInch;
     for (int page = 0; page < int(report.pages.size()); ++page) {
@@ -740,25 +735,37 @@ bool paint_pages(QPainter& painter, QPagedPaintDevice& device, const RenderedRep
     return true;
 }
 
+}  // namespace
+
+DrawFailure draw_report(const RenderedReport& report, QPagedPaintDevice& device) {
+    device.setPageLayout(
+        QPageLayout(QPageSize(report.page_size), report.orientation, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&device)) return DrawFailure::Begin;
+    if (!paint_pages(painter, device, report)) {
+        painter.end();
+        return DrawFailure::NewPage;
+    }
+    if (!painter.end()) return DrawFailure::End;
+    return DrawFailure::None;
+}
+
 Status print_report(const RenderedReport& report, QPrinter& printer) {
     printer.setFullPage(true);
     printer.setDocName(report.title);
-    printer.setPageLayout(
-        QPageLayout(QPageSize(report.page_size), report.orientation, QMarginsF(0, 0, 0, 0)));
     // One copy a run: the print area runs a report again for every further copy.
     if (printer.supportsMultipleCopies()) printer.setCopyCount(1);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        return Status::fail(QStringLiteral("تعذر بدء الطباعة على الطابعة %1")
-                                .arg(printer.outputFileName().isEmpty()
-                                         ? isolate(printer.printerName())
-                                         : isolate_path(printer.outputFileName())));
+    switch (draw_report(report, printer)) {
+        case DrawFailure::Begin:
+            return Status::fail(QStringLiteral("تعذر بدء الطباعة على الطابعة %1")
+                                    .arg(isolate(printer.printerName())));
+        case DrawFailure::NewPage:
+            return Status::fail(QStringLiteral("توقفت الطباعة قبل تمام الصفحات"));
+        case DrawFailure::End:
+            return Status::fail(QStringLiteral("تعذر إتمام الطباعة"));
+        case DrawFailure::None:
+            break;
     }
-    if (!paint_pages(painter, printer, report)) {
-        painter.end();
-        return Status::fail(QStringLiteral("توقفت الطباعة قبل تمام الصفحات"));
-    }
-    if (!painter.end()) return Status::fail(QStringLiteral("تعذر إتمام الطباعة"));
     return {};
 }
 

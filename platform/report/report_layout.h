@@ -101,12 +101,14 @@ Result<RenderedReport> layout_report(const ReportDefinition& report, const Repor
 
 // Paints one page on a painter whose unit is the twip (callers scale).
 void paint_page(QPainter& painter, const RenderedReport& report, int page);
-// Paints every page on a paged device the painter is open on, one device page each;
-// false when the device refused a new page.
-bool paint_pages(QPainter& painter, QPagedPaintDevice& device, const RenderedReport& report);
 // One page as an image at the given resolution, white paper.
 QImage render_page(const RenderedReport& report, int page, double dpi);
-// Prints every page once on a printer (a real one or a PDF file).
+// The step at which drawing on a paged device stopped.
+enum class DrawFailure { None, Begin, NewPage, End };
+// Draws every page on a paged device (a printer or a PDF writer) in the report's paper
+// size and orientation without margins, one device page each.
+DrawFailure draw_report(const RenderedReport& report, QPagedPaintDevice& device);
+// Prints every page once on a printer.
 Status print_report(const RenderedReport& report, QPrinter& printer);
 
 }  // namespace tawlex::report
