@@ -79,7 +79,14 @@ struct ParsedFile {
     QHash<QString, QHash<QString, QString>> sections;
 };
 
+QMutex parses_mutex;
+QHash<QString, int> parses;
+
 std::shared_ptr<const ParsedFile> parse(const QString& file, const FileStamp& stamp) {
+    {
+        const QMutexLocker lock(&parses_mutex);
+        ++parses[file];
+    }
     auto parsed = std::make_shared<ParsedFile>();
     parsed->stamp = stamp;
     bool opened = false;
@@ -155,6 +162,11 @@ Result<QStringList> lines_to_write(const QString& file) {
 QStringList read_lines(const QString& file) { return parsed_file(file)->lines; }
 
 }  // namespace
+
+int ini_file_parses(const QString& file) {
+    const QMutexLocker lock(&parses_mutex);
+    return parses.value(file);
+}
 
 QString read_ini_key(const QString& file, const QString& section, const QString& key) {
     return read_ini_key_whole(file, section, key).left(kLongestIniValue);

@@ -31,6 +31,10 @@ struct IniEntry {
 // the characters that the file's code page cannot hold.
 Status write_ini_keys(const QString& file, const QString& section,
                       const QVector<IniEntry>& entries);
+// How many times the file's text has been read and parsed by this process: a large file
+// is parsed once for each version of it, however many keys are read.
+int ini_file_parses(const QString& file);
+
 // All "key=value" lines of the section joined by '\0', cut to what fits 255 characters.
 QString read_ini_section(const QString& file, const QString& section);
 // Replaces all keys of the section by the '\0'-separated "key=value" lines of text.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -452,29 +451,33 @@ TEST(SettingsFaults, ASettingsFileSavedAsUtf16IsReadOrLeftAlone) {
 }
 
 // A settings file with a line of many megabytes (a paste gone wrong): the many keys a
-// start or the passcode prompt reads come in the time of one read of the file, and a
-// save keeps that line.
+// start or the passcode prompt reads are found in one decode of the file, and a save
+// keeps that line.
 TEST(SettingsFaults, AHugeLineInTheSettingsFileIsReadOncePerVersion) {
     test::TempDataFolder folder(false);
+    const QString file = data_folder::settings_file();
     const QByteArray junk = "junk=" + QByteArray(20 * 1024 * 1024, 'x');
     {
-        QFile f(data_folder::settings_file());
+        QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[zuzodur]\r\n" + junk + "\r\nname=user1\r\nMHARAH=B\r\n");
     }
-    QElapsedTimer timer;
-    timer.start();
+    const int before = ini_file_parses(file);
     for (int i = 0; i < 3; ++i) {
         const PanelSettings panel = read_panel_settings();
         ASSERT_EQ(panel.name, "user1");
         for (int n = 1; n <= 4; ++n) read_stage_school(n);
         ASSERT_EQ(settings::read("MHARAH"), "B");
     }
-    // Three passcode prompts' worth of reads: decoding 20 MB afresh for each of their 78
-    // reads takes most of a minute.
-    EXPECT_LT(timer.elapsed(), 5000);
+    // Three passcode prompts' worth of reads, 78 keys: decoding 20 MB afresh for each
+    // of them took most of a minute.
+    EXPECT_EQ(ini_file_parses(file) - before, 1);
 
     ASSERT_TRUE(settings::write("name", "user2"));
+    const int saved = ini_file_parses(file);
     EXPECT_EQ(settings::read("name"), "user2");
+    EXPECT_EQ(read_panel_settings().name, "user2");
+    // The saved file is a new version: read once more, then kept again.
+    EXPECT_EQ(ini_file_parses(file) - saved, 1);
     EXPECT_TRUE(file_bytes(data_folder::settings_file()).contains(junk));
 }

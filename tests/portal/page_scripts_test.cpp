@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -223,22 +222,19 @@ TEST(BoundedWait, RunsEventsBetweenTestsUntilTheConditionOrTheBound) {
 }
 
 // A wake from the event that changed the condition ends the tick it came in; one
-// that comes while no tick runs changes nothing.
+// that comes while no tick runs changes nothing. The tick is longer than the test's
+// own time limit, so only the wake can end it.
 TEST(BoundedWait, AWakeEndsTheTickAtOnce) {
-    // A tick far longer than the test may take.
-    BoundedWait wait(std::chrono::minutes(2), std::chrono::minutes(1));
+    BoundedWait wait(std::chrono::hours(2), std::chrono::hours(1));
     wait.wake();
     bool answered = false;
     QTimer::singleShot(0, [&] {
         answered = true;
         wait.wake();
     });
-    QElapsedTimer clock;
-    clock.start();
     int tests = 0;
     EXPECT_TRUE(wait.until([&] { return ++tests, answered; }));
     EXPECT_EQ(tests, 2);
-    EXPECT_LT(clock.elapsed(), 30000);
 }
 
 }  // namespace

@@ -148,15 +148,21 @@ TEST(PortalWaits, TheLoadedFlagIsStickyAndEveryWaitHasABound) {
     // A notification that no wait consumed makes the next taker1 return at once.
     emit browser.download_complete(true);
     EXPECT_TRUE(waits.loaded());
+    // "At once": the two takers return before the window events run even once, so an
+    // event queued now has not been handled when they are done.
+    bool events_ran = false;
+    QTimer::singleShot(0, [&] { events_ran = true; });
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(waits.taker1().ok());
     EXPECT_FALSE(waits.loaded());
     EXPECT_TRUE(waits.taker2().ok());  // not busy: at once
-    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_FALSE(events_ran);
+    // Without a notification the wait lets the events run and gives up at its bound.
     const Status s = waits.taker1();
     EXPECT_FALSE(s.ok());
     EXPECT_EQ(s.error(), wait_bound_message(1));
+    EXPECT_TRUE(events_ran);
     EXPECT_GE(clock.elapsed(), 300);
 }
 
