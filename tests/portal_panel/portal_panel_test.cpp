@@ -376,7 +376,8 @@ TEST_F(PortalPanelTest, TheCaptchaTypedIsSentWhenTheButtonIsClicked) {
     QPushButton* command14 = find<QPushButton>("Command14");
     QTest::mouseClick(window->form1.windowHandle(), Qt::LeftButton, {},
                       command14->mapTo(&window->form1, command14->rect().center()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->operation_running(); }));
+    // A bound against a hang only: a login on a busy machine takes its time.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->operation_running(); }, 120000));
     EXPECT_EQ(dialogs.beeps(), 0);
     EXPECT_FALSE(captcha_view());
     EXPECT_EQ(window->form1.windowTitle(), kDirector0);

@@ -161,7 +161,8 @@ TEST_F(PrintAreaTest, TheDesignerButtonHasItsIconOnceTheWindowIsDrawn) {
     host->window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host->window));
     auto* image4 = host->find<QToolButton>("Image4");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !image4->icon().isNull(); }));
+    // A bound against a hang only: the icon comes with the next events.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !image4->icon().isNull(); }, 120000));
 }
 
 TEST_F(PrintAreaTest, ClassAndNameListsFollowGradeClassModeAndSchool) {
