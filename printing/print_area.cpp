@@ -448,12 +448,23 @@ void PrintArea::Command2_Click() {
         show_failure_once(readable, kNotice);
         return;
     }
+    // One teacher's forms print the school's teachers of the chosen name only.
+    QStringList teacher_keys;
+    if (d->print_mode == kTeacherFormsMode && d->list3->count() > 0) {
+        const auto keys = rosters::teacher_keys(d->school(), d->list3->currentText());
+        if (!keys.ok()) {
+            show_failure_once(keys.status(), kNotice);
+            return;
+        }
+        teacher_keys = *keys;
+    }
     PrintRequest request;
     request.mode = d->print_mode;
     request.settings.to_printer = d->pp->isChecked();
     request.settings.sort_by_name = d->Check6->isChecked();
     request.settings.copies_text = d->Text3->text();
     request.settings.stage = settings::read(QStringLiteral("MHARAH"));
+    request.settings.school = d->school();
     request.choice.grade = d->Combo1->currentText();
     request.choice.class_text = d->Combo2->currentText();
     request.choice.class_entries = entries(d->Combo2);
@@ -469,6 +480,7 @@ void PrintArea::Command2_Click() {
                                               : GroupScope::OneGrade;
     request.grades = entries(d->Combo1);
     if (d->list3->count() > 0) request.name = d->list3->currentText();
+    request.teacher_keys = teacher_keys;
 
     PrintProgress progress(d->parts.Frame3);
     const Status printed = run_print_request(

@@ -43,6 +43,18 @@ QString one_teacher_formula(const QString& name) {
     return QStringLiteral("{info.الاسم} = ") + formula_literal(name) + QLatin1Char(' ');
 }
 
+QString with_school(const QString& formula, const QString& school) {
+    return formula + (formula.endsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ")) +
+           QStringLiteral("and trim({student.school}) = ") + formula_literal(school.trimmed());
+}
+
+QString with_teacher_keys(const QString& formula, const QStringList& keys) {
+    QStringList each;
+    for (const QString& key : keys) each << QStringLiteral("{info.sn} = ") + formula_literal(key);
+    return formula + (formula.endsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ")) +
+           QStringLiteral("and (") + each.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
 QString name_sort_field(bool sort_by_name) {
     return sort_by_name ? QStringLiteral("+{student.arbic_name}") : QString();
 }
@@ -86,7 +98,8 @@ void ReportRuns::run_unsorted(const QString& formula) {
 void ReportRuns::run_classes(const QString& grade, const QStringList& class_entries) {
     // Every entry but the two whole-grade entries at the end.
     for (int class_pos = 0; class_pos <= class_entries.size() - 3; ++class_pos) {
-        run_sorted(one_class_formula(grade, class_entries[class_pos], m_pattern));
+        run_sorted(with_school(one_class_formula(grade, class_entries[class_pos], m_pattern),
+                               m_settings.school));
     }
 }
 
@@ -97,9 +110,11 @@ void ReportRuns::prn(const ClassChoice& choice) {
         if (class_text == every_class_entry()) {
             run_classes(choice.grade, choice.class_entries);
         } else if (class_text == whole_grade_entry()) {
-            run_sorted(whole_grade_formula(choice.grade, m_pattern));
+            run_sorted(
+                with_school(whole_grade_formula(choice.grade, m_pattern), m_settings.school));
         } else {
-            run_sorted(one_class_formula(choice.grade, choice.class_text, m_pattern));
+            run_sorted(with_school(one_class_formula(choice.grade, choice.class_text, m_pattern),
+                                   m_settings.school));
         }
     }
 }
@@ -109,11 +124,17 @@ void ReportRuns::every_class_of_school(
     for (const QString& grade : grades) run_classes(grade, select_grade(grade));
 }
 
-void ReportRuns::whole_school() { run_sorted(whole_school_formula(m_pattern)); }
+void ReportRuns::whole_school() {
+    run_sorted(with_school(whole_school_formula(m_pattern), m_settings.school));
+}
 
-void ReportRuns::one_student(const QString& name) { run_unsorted(one_student_formula(name)); }
+void ReportRuns::one_student(const QString& name) {
+    run_unsorted(with_school(one_student_formula(name), m_settings.school));
+}
 
-void ReportRuns::one_teacher(const QString& name) { run_unsorted(one_teacher_formula(name)); }
+void ReportRuns::one_teacher(const QString& name, const QStringList& teacher_keys) {
+    run_unsorted(with_teacher_keys(one_teacher_formula(name), teacher_keys));
+}
 
 namespace {
 
@@ -141,7 +162,7 @@ void walk_request(report::ReportControl& control, ReportRuns& runs, const PrintR
     } else if (mode == kStudentFormsMode) {
         runs.one_student(*request.name);
     } else if (mode == kTeacherFormsMode) {
-        runs.one_teacher(*request.name);
+        runs.one_teacher(*request.name, request.teacher_keys);
     }
 }
 
@@ -159,6 +180,14 @@ Status run_print_request(report::ReportControl& control, const PrintRequest& req
         }
         if ((mode == kStudentFormsMode || mode == kTeacherFormsMode) && !request.name)
             return Status::fail(QStringLiteral("لا يوجد اسم مختار للطباعة"));
+        // The name list may be older than the teachers' table (a pull since): a name
+        // no teacher of the school has now prints nothing.
+        if (mode == kTeacherFormsMode && request.teacher_keys.isEmpty()) {
+            return Status::fail(
+                QStringLiteral("لا يوجد بين معلمي المدرسة الحالية معلم بالاسم المختار\n%1\n"
+                               "لم يطبع شيء، اختر الاسم من القائمة من جديد")
+                    .arg(isolate(*request.name)));
+        }
     }
     // A grade's classes are read once: the count and the runs walk the same grades.
     QHash<QString, QStringList> classes_of;

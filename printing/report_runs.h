@@ -26,6 +26,14 @@ QString whole_school_formula(const QString& pattern);
 QString one_student_formula(const QString& name);
 QString one_teacher_formula(const QString& name);
 
+// A student formula narrowed to the current school's rows: the table keeps rows of
+// other schools, which the lists never show. The school is compared as the lists
+// compare it, trimmed on both sides.
+QString with_school(const QString& formula, const QString& school);
+// A teacher formula narrowed to the current school's teachers of that name, by
+// their keys (sn): the details table keeps no school of its own. keys: not empty.
+QString with_teacher_keys(const QString& formula, const QStringList& keys);
+
 // The sort field of the runs: by student name, or the report's own order.
 QString name_sort_field(bool sort_by_name);
 
@@ -38,7 +46,8 @@ struct RunSettings {
     bool to_printer = false;
     bool sort_by_name = true;
     QString copies_text = QStringLiteral("1");
-    QString stage;  // MHARAH
+    QString stage;   // MHARAH
+    QString school;  // the current school: the student runs print its rows only
 };
 
 // The grade and class a run covers; class_entries are the class list's entries
@@ -69,9 +78,10 @@ public:
     void every_class_of_school(const QStringList& grades,
                                const std::function<QStringList(const QString&)>& select_grade);
     void whole_school();
-    // One student or one teacher; the sort field stays as the last run left it.
+    // One student or one teacher (teacher_keys: the school's teachers of that
+    // name); the sort field stays as the last run left it.
     void one_student(const QString& name);
-    void one_teacher(const QString& name);
+    void one_teacher(const QString& name, const QStringList& teacher_keys);
 
     int runs() const { return m_runs; }
 
@@ -108,15 +118,18 @@ struct PrintRequest {
     QStringList grades;  // the grade box's entries
     // Forms of one student or teacher: the chosen name; none when no name is listed.
     std::optional<QString> name;
+    // Forms of one teacher: the keys (sn) of the current school's teachers of that name.
+    QStringList teacher_keys;
 };
 
 // Runs the reports of a press of the print button in its mode: every ticked report
 // of a grade tab, or the current report of the forms. select_grade chooses a grade
 // in the window and returns its class entries (every class of the school). Nothing
-// runs when the forms' folder lists no report or no name is there to print; the
-// error is the user's message. progress, when given, hears of every run; the runs
-// are counted first for it, and each grade's classes are kept from the count, so
-// select_grade is asked once for each grade.
+// runs when the forms' folder lists no report, no name is there to print or no
+// teacher of the current school has the name; the error is the user's message.
+// progress, when given, hears of every run; the runs are counted first for it, and
+// each grade's classes are kept from the count, so select_grade is asked once for
+// each grade.
 Status run_print_request(report::ReportControl& control, const PrintRequest& request,
                          const std::function<QStringList(const QString&)>& select_grade,
                          const RunProgress& progress = {});

@@ -79,6 +79,13 @@ Result<QStringList> teacher_names(const QString& school, Listing how) {
                          {school.trimmed()}, how);
 }
 
+Result<QStringList> teacher_keys(const QString& school, const QString& name) {
+    return column_values(
+        data_folder::tevos2_mdb(),
+        QStringLiteral("SELECT sn FROM tech WHERE trim(school) = ? AND name = ? ORDER BY rowid"),
+        {school.trimmed(), name}, {Order::Stored, Nulls::Skip});
+}
+
 Result<QString> header_school_name() {
     const auto names = column_values(
         data_folder::tevos_mdb(),

@@ -44,6 +44,8 @@ Result<QStringList> classes_of_grade(const QString& school, const QString& grade
 Result<QStringList> student_names(const StudentScope& scope, Listing how = {});
 // Teacher names (name of tech) of the school.
 Result<QStringList> teacher_names(const QString& school, Listing how = {});
+// The keys (sn) of the school's teachers listed under this name, in the table's order.
+Result<QStringList> teacher_keys(const QString& school, const QString& name);
 // The school name of the header row (the first row of تنسيق) as stored; empty when
 // there is none.
 Result<QString> header_school_name();

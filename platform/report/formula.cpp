@@ -2,16 +2,20 @@
 
 #include <optional>
 
+#include "platform/bidi_text.h"
+
 namespace tawlex::report {
 
 struct Formula::Node {
-    enum class Kind { Field, Text, Equal, NotEqual, Like, And, Or, Not };
+    enum class Kind { Field, Text, Trim, Equal, NotEqual, Like, And, Or, Not };
     Kind kind = Kind::Text;
     int field = -1;  // Field: index into fields()
     QString text;    // Text: the literal's value
     std::shared_ptr<const Node> left, right;
 
-    bool is_condition() const { return kind != Kind::Field && kind != Kind::Text; }
+    bool is_condition() const {
+        return kind != Kind::Field && kind != Kind::Text && kind != Kind::Trim;
+    }
 };
 
 namespace {
@@ -20,7 +24,7 @@ using Node = Formula::Node;
 using NodePtr = std::shared_ptr<const Node>;
 
 struct Token {
-    enum class Kind { End, Field, Text, LParen, RParen, Equal, NotEqual, And, Or, Not, Like };
+    enum class Kind { End, Field, Text, LParen, RParen, Equal, NotEqual, And, Or, Not, Like, Trim };
     Kind kind = Kind::End;
     QString text;
     int pos = 0;  // 1-based position in the formula, for messages
@@ -101,6 +105,8 @@ Result<QVector<Token>> tokenize(const QString& s) {
                 t.kind = Token::Kind::Not;
             else if (word == QLatin1String("like"))
                 t.kind = Token::Kind::Like;
+            else if (word == QLatin1String("trim"))
+                t.kind = Token::Kind::Trim;
             else
                 return Result<QVector<Token>>::fail(
                     error_at(t.pos, QStringLiteral("كلمة غير معروفة «%1»").arg(s.mid(i, j - i))));
@@ -246,6 +252,26 @@ private:
                 n->text = t.text;
                 return NodePtr(n);
             }
+            case Token::Kind::Trim: {
+                // trim(value): a field or a text without the blanks around it.
+                const Nesting nesting(m_depth);
+                if (nesting.too_deep()) return too_deep(t.pos);
+                if (peek().kind != Token::Kind::LParen)
+                    return fail(
+                        peek().pos,
+                        QStringLiteral("بعد %1 قوس فتح (").arg(isolate(QStringLiteral("trim"))));
+                take();
+                const int pos = peek().pos;
+                auto inner = parse_primary();
+                if (!inner.ok()) return inner;
+                if ((*inner)->is_condition())
+                    return fail(pos, QStringLiteral("داخل %1 يكون حقل أو نص")
+                                         .arg(isolate(QStringLiteral("trim"))));
+                if (peek().kind != Token::Kind::RParen)
+                    return fail(peek().pos, QStringLiteral("ينقص قوس الإغلاق )"));
+                take();
+                return make(Node::Kind::Trim, *inner);
+            }
             case Token::Kind::LParen: {
                 const Nesting nesting(m_depth);
                 if (nesting.too_deep()) return too_deep(t.pos);
@@ -269,8 +295,23 @@ private:
     int m_depth = 0;
 };
 
+// Blanks only, as the database's trim() drops them when the lists compare a school.
+QString without_blanks_around(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' ')) ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char(' ')) --end;
+    return text.mid(begin, end - begin);
+}
+
 QString text_of(const Node& n, const std::function<QString(int)>& value) {
-    return n.kind == Node::Kind::Field ? value(n.field) : n.text;
+    switch (n.kind) {
+        case Node::Kind::Field:
+            return value(n.field);
+        case Node::Kind::Trim:
+            return without_blanks_around(text_of(*n.left, value));
+        default:
+            return n.text;
+    }
 }
 
 bool truth(const Node& n, const std::function<QString(int)>& value) {

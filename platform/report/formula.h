@@ -1,8 +1,8 @@
 #pragma once
 // The record-selection formulas of the report control: fields in braces
-// ({student.safe}), single-quoted text ('O''Brien'), =, <>, LIKE with * and ?,
-// and, or, not and parentheses. A formula is parsed once and then evaluated on
-// each row; values never reach SQL.
+// ({student.safe}), single-quoted text ('O''Brien'), trim(field or text) without
+// the blanks around it, =, <>, LIKE with * and ?, and, or, not and parentheses.
+// A formula is parsed once and then evaluated on each row; values never reach SQL.
 #include "platform/result.h"
 
 #include <QString>

@@ -339,6 +339,78 @@ def print_class_list(scene):
         raise StepFailed("the printed class list holds students of other classes")
 
 
+def printed_job(printer, before):
+    """The path of the first job printed after the jobs `before`."""
+    new = wait_for(lambda: [j for j in printer.jobs() if j not in before], "a printed job")
+    return os.path.join(printer.out, new[0])
+
+
+def pdf_pages(path):
+    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True).stdout
+    return int(next((line.split()[-1] for line in info.splitlines()
+                     if line.startswith("Pages:")), "0"))
+
+
+FIRST_GRADE = "الأول الابتدائي"
+OTHER_SCHOOL = "مدرسة الأندلس الابتدائية"
+COMMAND5 = (1920, 2640, 1650, 1515)       # "نماذج افرادية طلاب"
+FRAME3 = (3720, 1680, 5775, 1575)
+COMBO2 = (120, 600, 2100, 315)
+
+
+def print_current_school(scene):
+    """Another school's rows in the same grade and classes, under the same names
+    (a pull never deletes them): the class list, the whole grade and one
+    student's card print this school's students only."""
+    printer = scene.printer()
+    program = scene.program(printer=printer)
+    program.seed()
+    with sqlite3.connect(os.path.join(program.data, "tevos.mdb")) as db:
+        own = db.execute("SELECT arbic_name, number, nzam, safe, fasel, nm FROM student "
+                         "WHERE safe = ?", (FIRST_GRADE,)).fetchall()
+        db.executemany("INSERT INTO student (arbic_name, number, nzam, safe, fasel, nm, school) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                       [(name, "3" + number[1:], nzam, safe, fasel, nm + 500, OTHER_SCHOOL)
+                        for name, number, nzam, safe, fasel, nm in own])
+    others = ["3" + r[1][1:] for r in own]
+    class_one = [r[1] for r in own if r[4] == "1"]
+    program.start()
+    main = program.main_window()
+    shots = os.environ.get("TAWLEX_DESKTOP_SHOTS")
+
+    def check(path, printed, what):
+        text = pdf_text(path)
+        missing = [n for n in printed if n not in text]
+        strangers = [n for n in others if n in text]
+        if not printed or missing or strangers:
+            raise StepFailed("%s: missing %s, of the other school %s:\n%s"
+                             % (what, missing, strangers, text))
+
+    # One class of the first grade tab.
+    choose_class_list(program, main)
+    check(print_to_pdf(program, printer, main), class_one, "the class list")
+
+    # The whole grade on one sheet, the class list's last entry.
+    program.click(FRAME2, FRAME3, COMBO2, window=main)
+    program.key(*["Down"] * 5)
+    before = printer.jobs()
+    program.click(FRAME2, COMMAND2, window=main)
+    check(printed_job(printer, before), [r[1] for r in own], "the whole grade")
+
+    # One student's card: the first name of class 1, which both schools have.
+    program.click(FRAME2, COMMAND5, window=main)
+    if shots:
+        program.desktop.screenshot(os.path.join(shots, "print_current_school.png"))
+    before = printer.jobs()
+    program.click(FRAME2, COMMAND2, window=main)
+    card = printed_job(printer, before)
+    text = pdf_text(card)
+    found = [n for n in class_one if n in text]
+    if len(found) != 1 or pdf_pages(card) != 1:
+        raise StepFailed("the card printed %s on %d pages" % (found, pdf_pages(card)))
+    check(card, found, "the card")
+
+
 # ------------------------------------------------------------------ designer
 
 CLASS_LIST = os.path.join("one", "namesf7.rpt")
@@ -876,6 +948,7 @@ SCENARIOS = {
     "settings_passcode": settings_passcode,
     "printer_list_panels": printer_list_panels,
     "file_dialog_arabic": file_dialog_arabic,
+    "print_current_school": print_current_school,
 }
 
 

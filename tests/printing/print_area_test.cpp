@@ -31,7 +31,6 @@ namespace tawlex {
 namespace {
 
 using printing::every_class_entry;
-using printing::one_class_formula;
 using printing::whole_grade_entry;
 
 const QString kSchool = QStringLiteral("مدرسة الفاروق");
@@ -39,6 +38,12 @@ const QString kOther = QStringLiteral("مدرسة الرياض");
 const QString kFirst = QStringLiteral("الأول الابتدائي");
 const QString kSecond = QStringLiteral("الثاني الابتدائي");
 const QString kThird = QStringLiteral("الثالث الابتدائي");
+
+// The print button's formulas select the current school's rows.
+QString here(const QString& formula) { return printing::with_school(formula, kSchool); }
+QString one_class_formula(const QString& grade, const QString& fasel, const QString& pattern) {
+    return here(printing::one_class_formula(grade, fasel, pattern));
+}
 
 using test::RecordingLauncher;
 
@@ -370,7 +375,8 @@ TEST_F(PrintAreaTest, GradeModeRunsEveryClassForEveryCopyOfEveryTickedReportInLi
     host->find<QRadioButton>("pp")->setChecked(true);
     host->parts.Command2->click();
     ASSERT_EQ(recorder.runs().size(), 14u);
-    EXPECT_EQ(recorder.runs()[12].selection_formula, printing::whole_grade_formula(kSecond, "A*"));
+    EXPECT_EQ(recorder.runs()[12].selection_formula,
+              here(printing::whole_grade_formula(kSecond, "A*")));
     EXPECT_EQ(recorder.runs()[12].sort_fields.value(0), QString());
     EXPECT_EQ(recorder.runs()[12].destination, report::Destination::Printer);
 }
@@ -407,7 +413,7 @@ TEST_F(PrintAreaTest, GroupFormsPrintOneGradeEveryClassOfTheSchoolOrTheWholeScho
 
     host->find<QRadioButton>("Option3")->setChecked(true);
     host->parts.Command2->click();
-    EXPECT_EQ(formulas().last(), printing::whole_school_formula("A*"));
+    EXPECT_EQ(formulas().last(), here(printing::whole_school_formula("A*")));
     for (const auto& r : recorder.runs()) EXPECT_EQ(r.report_file, report);
 
     // Applying the mode again selects the one-grade choice.
@@ -468,11 +474,49 @@ TEST_F(PrintAreaTest, IndividualFormsPrintTheChosenNameOnce) {
     host->parts.Command2->click();
     host->parts.Command23->click();
     host->parts.Command2->click();
-    EXPECT_EQ(formulas(), (QStringList{printing::one_student_formula("بدر علي"),
-                                       printing::one_teacher_formula("أنس المعلم")}));
+    EXPECT_EQ(formulas(),
+              (QStringList{here(printing::one_student_formula("بدر علي")),
+                           printing::with_teacher_keys(printing::one_teacher_formula("أنس المعلم"),
+                                                       {"أنس المعلم"})}));
     EXPECT_EQ(run_files(), (QStringList{"تعريف.rpt", "تعريف.rpt"}));
     EXPECT_TRUE(recorder.runs()[0].report_file.contains("afrade"));
     EXPECT_TRUE(recorder.runs()[1].report_file.contains("mow"));
+}
+
+TEST_F(PrintAreaTest, OneTeachersFormsPrintTheSchoolsTeachersOfThatNameOnly) {
+    make_folder("mow", {{"تعريف.rpt", "تعريف"}});
+    {
+        auto db = Database::open(data_folder::tevos2_mdb());
+        ASSERT_TRUE(db.ok());
+        // The same name in another school, and a second one of the name in this school.
+        for (const auto& [sn, school] :
+             {std::pair{"t-other", kOther}, std::pair{"t-second", kSchool}})
+            ASSERT_TRUE((*db)
+                            ->exec("INSERT INTO tech (sn, name, school) VALUES (?, ?, ?)",
+                                   {QString::fromUtf8(sn), QStringLiteral("عمر المعلم"), school})
+                            .ok());
+    }
+    auto host = start();
+    host->parts.Command23->click();
+    host->area->list3()->setCurrentText(QStringLiteral("عمر المعلم"));
+    host->parts.Command2->click();
+    EXPECT_EQ(formulas(),
+              (QStringList{printing::with_teacher_keys(printing::one_teacher_formula("عمر المعلم"),
+                                                       {"عمر المعلم", "t-second"})}));
+
+    // The name went from the school's teachers after the list was filled: nothing prints.
+    {
+        auto db = Database::open(data_folder::tevos2_mdb());
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE((*db)
+                        ->exec("DELETE FROM tech WHERE name = ? AND school = ?",
+                               {QStringLiteral("عمر المعلم"), kSchool})
+                        .ok());
+    }
+    test::ScriptedDialogs dialogs;
+    dialogs.expect_message(Answer::Ok, QStringLiteral("لا يوجد بين معلمي المدرسة الحالية"));
+    host->parts.Command2->click();
+    EXPECT_EQ(recorder.runs().size(), 1u);
 }
 
 TEST_F(PrintAreaTest, FormsWithoutAReportOrANameSayWhyInsteadOfPrinting) {

@@ -9,10 +9,14 @@
 #include <functional>
 #include <utility>
 
+#include "platform/data_folder.h"
+#include "platform/database.h"
 #include "platform/report/formula.h"
 #include "platform/report/report_control.h"
 #include "printing/report_folders.h"
+#include "printing/rosters.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_env.h"
 
 namespace tawlex::printing {
 namespace {
@@ -44,6 +48,80 @@ TEST(SelectionFormulas, AreThePiecesWithTheValuesBetween) {
     EXPECT_EQ(one_student_formula(QStringLiteral("خالد")),
               QStringLiteral("{student.arbic_name} = 'خالد' "));
     EXPECT_EQ(one_teacher_formula(QStringLiteral("سعد")), QStringLiteral("{info.الاسم} = 'سعد' "));
+    // Narrowed to the current school: the pieces stand, the condition follows them.
+    EXPECT_EQ(
+        with_school(one_class_formula(QStringLiteral("الأول المتوسط"), QStringLiteral("2"), p),
+                    QStringLiteral(" مدرسة 'النور' ")),
+        QStringLiteral("{student.safe} = 'الأول المتوسط' and {student.fasel} = '2' and "
+                       "{student.nzam} LIKE 'B*' and trim({student.school}) = 'مدرسة ''النور'''"));
+    EXPECT_EQ(with_school(one_student_formula(QStringLiteral("خالد")), QStringLiteral("مدرسة")),
+              QStringLiteral("{student.arbic_name} = 'خالد' and trim({student.school}) = 'مدرسة'"));
+    EXPECT_EQ(with_teacher_keys(one_teacher_formula(QStringLiteral("سعد")), {"t1", "t'2"}),
+              QStringLiteral("{info.الاسم} = 'سعد' and ({info.sn} = 't1' or {info.sn} = 't''2')"));
+}
+
+// Which rows the school's lists show and the school's prints select: the same, for
+// every way a school name may be stored and typed.
+TEST(SelectionFormulas, TheSchoolConditionSelectsTheRowsTheSchoolsListsShow) {
+    test::TempDataFolder data;
+    const QStringList stored{"مدرسة الفاروق",   "مدرسة الفاروق  ",       "  مدرسة الفاروق",
+                             "\tمدرسة الفاروق", "مدرسة الفاروق الثانية", "مدرسة",
+                             "مدرسة الرياض",    "مدرسة 'النور'",         ""};
+    for (int i = 0; i < stored.size(); ++i) {
+        test::add_student(stored[i], QStringLiteral("طالب %1").arg(i), QString::number(1000 + i),
+                          QStringLiteral("الأول الابتدائي"), "1", i);
+    }
+    auto db = Database::open(data_folder::tevos_mdb());
+    ASSERT_TRUE(db.ok());
+    auto rows = (*db)->query(
+        QStringLiteral("SELECT arbic_name, school, nzam, safe FROM student ORDER BY rowid"));
+    ASSERT_TRUE(rows.ok());
+    for (const char* typed : {"مدرسة الفاروق", "  مدرسة الفاروق ", "مدرسة", "مدرسة 'النور'"}) {
+        const QString school = QString::fromUtf8(typed);
+        SCOPED_TRACE(typed);
+        const auto listed = rosters::student_names({school}, {rosters::Order::Stored});
+        ASSERT_TRUE(listed.ok());
+        EXPECT_FALSE(listed->isEmpty());
+        for (const QString& formula :
+             {with_school(whole_school_formula("A*"), school),
+              with_school(whole_grade_formula("الأول الابتدائي", "A*"), school),
+              with_school(one_class_formula("الأول الابتدائي", "1", "A*"), school)}) {
+            QStringList selected;
+            for (const QVariantList& row : *rows) {
+                if (selects(formula, {{"student.arbic_name", row[0].toString()},
+                                      {"student.school", row[1].toString()},
+                                      {"student.nzam", row[2].toString()},
+                                      {"student.safe", row[3].toString()},
+                                      {"student.fasel", "1"}}))
+                    selected << row[0].toString();
+            }
+            EXPECT_EQ(selected, *listed) << formula.toStdString();
+        }
+        for (const QVariantList& row : *rows) {
+            const QHash<QString, QString> student{{"student.arbic_name", row[0].toString()},
+                                                  {"student.school", row[1].toString()}};
+            EXPECT_EQ(selects(with_school(one_student_formula(row[0].toString()), school), student),
+                      listed->contains(row[0].toString()));
+        }
+    }
+}
+
+TEST(SelectionFormulas, TrimReadsOneFieldOrText) {
+    const QHash<QString, QString> row{{"a.b", "  x "}, {"a.c", "x"}};
+    EXPECT_TRUE(selects("trim({a.b}) = 'x'", row));
+    EXPECT_TRUE(selects("TRIM({a.b}) = trim({a.c}) and trim(' x') = {a.c}", row));
+    EXPECT_FALSE(selects("{a.b} = 'x'", row));
+    EXPECT_TRUE(selects("trim({a.b}) = trim('x')", {{"a.b", "x"}}));
+    // Only blanks go: a tab stays, as the database's trim keeps it.
+    EXPECT_FALSE(selects("trim({a.b}) = 'x'", {{"a.b", "\tx"}}));
+    const QString deep = QString("trim(").repeated(5000) + "{a.b}" + QString(")").repeated(5000);
+    for (const QString& wrong :
+         {QStringLiteral("trim {a.b} = 'x'"), QStringLiteral("trim({a.b} = 'x') = 'y'"),
+          QStringLiteral("trim({a.b} = 'x'"), QStringLiteral("trim() = 'x'"),
+          QStringLiteral("trim({a.b})"), QStringLiteral("trim({a.b}, {a.c}) = 'x'"),
+          deep + " = 'x'"}) {
+        EXPECT_FALSE(report::Formula::parse(wrong).ok()) << wrong.left(80).toStdString();
+    }
 }
 
 TEST(SelectionFormulas, SelectTheRowsTheyName) {
@@ -112,8 +190,15 @@ protected:
         s.sort_by_name = sort;
         s.to_printer = printer;
         s.stage = QStringLiteral("A");
+        s.school = school + QLatin1Char(' ');
         return s;
     }
+    // The runs' formulas: the current school's rows.
+    QString here(const QString& formula) const { return with_school(formula, school); }
+    QString one_class(const QString& g, const QString& fasel) const {
+        return here(one_class_formula(g, fasel, "A*"));
+    }
+    const QString school = QStringLiteral("مدرسة الفاروق");
     const QString grade = QStringLiteral("الثاني الابتدائي");
     const QStringList classes{"1", "2", "3", every_class_entry(), whole_grade_entry()};
     report::ReportControl cr;
@@ -125,7 +210,7 @@ TEST_F(Runs, EveryClassWithTwoCopiesRunsEachClassOncePerCopyInOrder) {
     runs.prn({grade, every_class_entry(), classes});
     QStringList expected;
     for (int copy = 0; copy < 2; ++copy) {
-        for (const char* c : {"1", "2", "3"}) expected << one_class_formula(grade, c, "A*");
+        for (const char* c : {"1", "2", "3"}) expected << one_class(grade, c);
     }
     EXPECT_EQ(formulas(), expected);
     for (const auto& r : recorder.runs()) {
@@ -140,10 +225,9 @@ TEST_F(Runs, WholeGradeAndOneClassRunOncePerCopy) {
     whole.prn({grade, QStringLiteral(" الجميع فى ورقة واحد "), classes});
     ReportRuns one(cr, settings("3"));
     one.prn({grade, QStringLiteral("2"), classes});
-    EXPECT_EQ(
-        formulas(),
-        (QStringList{whole_grade_formula(grade, "A*"), one_class_formula(grade, "2", "A*"),
-                     one_class_formula(grade, "2", "A*"), one_class_formula(grade, "2", "A*")}));
+    EXPECT_EQ(formulas(),
+              (QStringList{here(whole_grade_formula(grade, "A*")), one_class(grade, "2"),
+                           one_class(grade, "2"), one_class(grade, "2")}));
     EXPECT_EQ(recorder.runs()[0].destination, Destination::Printer);
     EXPECT_EQ(recorder.runs()[1].destination, Destination::Window);
 }
@@ -174,12 +258,13 @@ TEST_F(Runs, SortClearedSetsAnEmptySortFieldAndFormsKeepTheLastOne) {
     again.prn({grade, QStringLiteral("1"), classes});
     ReportRuns forms(cr, settings("5", false));
     forms.one_student(QStringLiteral("خالد"));
-    forms.one_teacher(QStringLiteral("سعد"));
+    forms.one_teacher(QStringLiteral("سعد"), {"t1"});
     ASSERT_EQ(recorder.runs().size(), 4u);
     // The forms run once whatever the copies, with the sort of the run before.
     EXPECT_EQ(recorder.runs()[2].sort_fields.value(0), QStringLiteral("+{student.arbic_name}"));
     EXPECT_EQ(recorder.runs()[3].sort_fields.value(0), QStringLiteral("+{student.arbic_name}"));
-    EXPECT_EQ(recorder.runs()[3].selection_formula, one_teacher_formula(QStringLiteral("سعد")));
+    EXPECT_EQ(recorder.runs()[3].selection_formula,
+              with_teacher_keys(one_teacher_formula(QStringLiteral("سعد")), {"t1"}));
 }
 
 TEST_F(Runs, EveryClassOfTheSchoolWalksGradesInOrderAndSkipsTheEmptyOnes) {
@@ -194,9 +279,8 @@ TEST_F(Runs, EveryClassOfTheSchoolWalksGradesInOrderAndSkipsTheEmptyOnes) {
         return by_grade.value(g);
     });
     EXPECT_EQ(chosen, (QStringList{"الأول", "الثاني", "الثالث"}));
-    EXPECT_EQ(formulas(), (QStringList{one_class_formula("الأول", "1", "A*"),
-                                       one_class_formula("الأول", "2", "A*"),
-                                       one_class_formula("الثالث", "1", "A*")}));
+    EXPECT_EQ(formulas(), (QStringList{one_class("الأول", "1"), one_class("الأول", "2"),
+                                       one_class("الثالث", "1")}));
 }
 
 TEST_F(Runs, AFailedRunIsAMessageAndTheNextRunGoesOn) {
@@ -223,24 +307,24 @@ TEST_F(Runs, ThePrintButtonRunsWhatItsModeSays) {
          [](PrintRequest& r) {
              r.ticked_reports = {"/r/a.rpt", "/r/b.rpt"};
          },
-         {one_class_formula(grade, "2", "A*"), one_class_formula(grade, "2", "A*")},
+         {one_class(grade, "2"), one_class(grade, "2")},
          nullptr},
         {"a grade tab with nothing ticked", 3, [](PrintRequest&) {}, {}, nullptr},
         {"group forms, one grade",
          kGroupFormsMode,
          [](PrintRequest&) {},
-         {one_class_formula(grade, "2", "A*")},
+         {one_class(grade, "2")},
          nullptr},
         {"group forms, the whole school",
          kGroupFormsMode,
          [](PrintRequest& r) { r.scope = GroupScope::WholeSchool; },
-         {whole_school_formula("A*")},
+         {here(whole_school_formula("A*"))},
          nullptr},
         {"group forms, every class of the school",
          kGroupFormsMode,
          [](PrintRequest& r) { r.scope = GroupScope::EveryClass; },
-         {one_class_formula("الأول", "1", "A*"), one_class_formula("الأول", "2", "A*"),
-          one_class_formula("الثاني", "1", "A*"), one_class_formula("الثاني", "2", "A*")},
+         {one_class("الأول", "1"), one_class("الأول", "2"), one_class("الثاني", "1"),
+          one_class("الثاني", "2")},
          nullptr},
         {"a folder without reports",
          kGroupFormsMode,
@@ -250,13 +334,21 @@ TEST_F(Runs, ThePrintButtonRunsWhatItsModeSays) {
         {"one student",
          kStudentFormsMode,
          [&](PrintRequest& r) { r.name = student; },
-         {one_student_formula(student)},
+         {here(one_student_formula(student))},
          nullptr},
         {"one teacher",
          kTeacherFormsMode,
-         [&](PrintRequest& r) { r.name = student; },
-         {one_teacher_formula(student)},
+         [&](PrintRequest& r) {
+             r.name = student;
+             r.teacher_keys = {"t1", "t2"};
+         },
+         {with_teacher_keys(one_teacher_formula(student), {"t1", "t2"})},
          nullptr},
+        {"a teacher's name no longer the school's",
+         kTeacherFormsMode,
+         [&](PrintRequest& r) { r.name = student; },
+         {},
+         "لا يوجد بين معلمي المدرسة الحالية"},
         {"no name listed", kTeacherFormsMode, [](PrintRequest&) {}, {}, "لا يوجد اسم مختار"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // The reports shipped in the seed load in the engine and have display names,
-// a shipped class list of a demo class prints its students to a PDF, and the
-// runs "on one sheet" print their grades and classes in school order on shared pages.
+// a shipped class list of a demo class prints its students to a PDF, every run
+// prints the current school's people only though the tables hold another
+// school's, and the runs "on one sheet" print their grades and classes in
+// school order on shared pages.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,6 +13,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
+#include <tuple>
 
 #include "platform/codepage.h"
 #include "platform/data_folder.h"
@@ -140,6 +144,166 @@ TEST(ShippedReports, AClassListOfADemoClassPrintsItsStudentsToPdf) {
     for (const QString& name : names) EXPECT_TRUE(text.contains(flat(name))) << name.toStdString();
     EXPECT_FALSE(text.contains(flat(QStringLiteral("زياد طارق الشهري"))));  // class 2
     EXPECT_TRUE(text.contains(flat(school)));
+}
+
+// The student table keeps another school's rows in the same grade and class
+// (a pull never deletes them), under the same names; the teachers' tables keep
+// another school's teacher of the same name. Every print of the print button
+// prints this school's people only, the rows its lists show.
+class TwoSchoolsPrint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(data_folder::ensure_seeded(&error)) << error.toStdString();
+        settings::write(QStringLiteral("MHARAH"), QStringLiteral("A"));
+        test::add_header_school(kSchool);
+        for (int i = 0; i < kClassNames.size(); ++i) {
+            own(kClassNames[i], QString::number(1000000001 + i), "1", i + 1);
+            other(kClassNames[i], QString::number(3000000001 + i), "1", 101 + i);
+        }
+        // Stored with blanks after the name, as an older version wrote it: still this school's.
+        own(QStringLiteral("ماجد عمر الحربي"), QStringLiteral("1000000021"), "2", 20, "  ");
+        other(QStringLiteral("نواف حمد العتيبي"), QStringLiteral("3000000021"), "2", 120);
+        other(QStringLiteral("يوسف بدر الشمري"), QStringLiteral("3000000031"), "3", 130);
+
+        auto db = Database::open(data_folder::tevos2_mdb());
+        ASSERT_TRUE(db.ok());
+        for (const auto& [sn, school, civil] : {std::tuple{"t1001", kSchool, "1100000001"},
+                                                std::tuple{"t9009", kOther, "3300000009"}}) {
+            ASSERT_TRUE(
+                (*db)
+                    ->exec(QStringLiteral("INSERT INTO tech (sn, name, school) VALUES (?, ?, ?)"),
+                           {QString::fromUtf8(sn), kTeacher, school})
+                    .ok());
+            ASSERT_TRUE((*db)
+                            ->exec(QStringLiteral("INSERT INTO info (sn, \"الاسم\", \"رقم السجل "
+                                                  "المدني\") VALUES (?, ?, ?)"),
+                                   {QString::fromUtf8(sn), kTeacher, QString::fromUtf8(civil)})
+                            .ok());
+            (school == kSchool ? m_own : m_other) << QString::fromUtf8(civil);
+        }
+    }
+
+    void own(const QString& name, const QString& number, const char* fasel, int nm,
+             const QString& blanks = {}) {
+        test::add_student(kSchool + blanks, name, number, kGrade, QString::fromUtf8(fasel), nm);
+        m_own << number;
+    }
+    void other(const QString& name, const QString& number, const char* fasel, int nm) {
+        test::add_student(kOther, name, number, kGrade, QString::fromUtf8(fasel), nm);
+        m_other << number;
+    }
+
+    // Keeps every print of a press as a PDF of its own.
+    struct PdfPerPrint : report::PrinterSeam {
+        explicit PdfPerPrint(QString dir) : dir(std::move(dir)) {}
+        Status print(const report::RenderedReport& r) override {
+            const QString path =
+                QDir(dir).filePath(QStringLiteral("print-%1.pdf").arg(paths.size()));
+            paths << path;
+            return report::PdfPrinter(path).print(r);
+        }
+        QString dir;
+        QStringList paths;
+    };
+
+    // What the print button prints, as read from the PDFs, and how many pages.
+    QString print(test::FakeHost& host, int* pages) {
+        report::engine_options().font_family = QStringLiteral("DejaVu Sans");
+        QTemporaryDir out;
+        PdfPerPrint printer(out.path());
+        report::set_printer(&printer);
+        {
+            test::ScriptedDialogs dialogs;  // a failed run would be an unexpected message box
+            host.find<QRadioButton>("pp")->setChecked(true);
+            host.parts.Command2->click();
+        }
+        report::set_printer(nullptr);
+        report::engine_options().font_family.clear();
+        QString text;
+        *pages = 0;
+        for (const QString& pdf : printer.paths) {
+            text += pdf_text(pdf);
+            *pages += test::pdf_pages(pdf);
+        }
+        return text;
+    }
+
+    static inline const QString kSchool = QStringLiteral("مدرسة الفاروق الابتدائية");
+    static inline const QString kOther = QStringLiteral("مدرسة الرياض الابتدائية");
+    static inline const QString kGrade = QStringLiteral("الأول الابتدائي");
+    static inline const QString kTeacher = QStringLiteral("سالم بن عبدالله الدوسري");
+    static inline const QStringList kClassNames{"عبدالرحمن محمد الغامدي", "خالد عبدالله القحطاني",
+                                                "أحمد ياسر الزهراني",     "نواف بندر السبيعي",
+                                                "مشاري عادل العنزي",      "محمود طارق الرشيدي",
+                                                "بدر منصور الشهري",       "زياد محمد البقمي"};
+    test::TempDataFolder m_data;
+    QStringList m_own, m_other;  // civil numbers: students', then the teacher's
+};
+
+TEST_F(TwoSchoolsPrint, EveryRunPrintsThisSchoolsPeopleOnly) {
+    const QStringList class_one = m_own.mid(0, kClassNames.size());
+    const QStringList students = m_own.mid(0, kClassNames.size() + 1);
+    QString chosen;  // the name the card is printed for
+    struct Case {
+        const char* what;
+        std::function<void(test::FakeHost&)> choose;
+        std::function<QStringList()> printed;  // the civil numbers on the pages
+        int pages;                             // 0: not counted
+    };
+    const auto tick_class_list = [](test::FakeHost& host, const QString& class_text) {
+        const auto hits = host.find<QListWidget>("List2")->findItems(
+            QStringLiteral("كشف أسماء الطلاب"), Qt::MatchExactly);
+        ASSERT_EQ(hits.size(), 1);
+        hits.first()->setCheckState(Qt::Checked);
+        host.find<QComboBox>("Combo2")->setEditText(class_text);
+    };
+    const auto group_forms = [](test::FakeHost& host, const char* option) {
+        host.parts.Command7->click();
+        auto* list1 = host.find<QListWidget>("List1");
+        const auto hits = list1->findItems(QStringLiteral("كشف اسماء الطلاب"), Qt::MatchExactly);
+        ASSERT_EQ(hits.size(), 1);
+        list1->setCurrentItem(hits.first());
+        host.find<QRadioButton>(option)->setChecked(true);
+    };
+    const Case cases[] = {
+        {"one class of a grade tab", [&](auto& h) { tick_class_list(h, "1"); },
+         [&] { return class_one; }, 1},
+        {"the whole grade on one sheet",
+         [&](auto& h) { tick_class_list(h, printing::whole_grade_entry()); },
+         [&] { return students; }, 1},
+        {"every class of the grade",
+         [&](auto& h) { tick_class_list(h, printing::every_class_entry()); },
+         [&] { return students; }, 2},
+        {"group forms, the whole school", [&](auto& h) { group_forms(h, "Option3"); },
+         [&] { return students; }, 1},
+        {"group forms, every class of the school", [&](auto& h) { group_forms(h, "Option1"); },
+         [&] { return students; }, 2},
+        {"one student's card (a name both schools have in the class)",
+         [&](auto& h) {
+             h.parts.Command5->click();
+             chosen = h.area->list3()->currentText();
+             ASSERT_TRUE(kClassNames.contains(chosen)) << chosen.toStdString();
+         },
+         [&] { return QStringList{m_own[kClassNames.indexOf(chosen)]}; }, 1},
+        {"one teacher's card (a name both schools have)",
+         [](auto& h) { h.parts.Command23->click(); }, [&] { return QStringList{m_own.last()}; }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The school as typed in the main window, a blank after it.
+        test::FakeHost host(kSchool + QLatin1Char(' '));
+        host.start();
+        c.choose(host);
+        int pages = 0;
+        const QString text = print(host, &pages);
+        ASSERT_FALSE(text.isEmpty());
+        const QStringList printed = c.printed();
+        for (const QString& number : m_own + m_other)
+            EXPECT_EQ(text.contains(number), printed.contains(number)) << number.toStdString();
+        EXPECT_TRUE(text.contains(flat(kSchool)));
+        if (c.pages) EXPECT_EQ(pages, c.pages);
+    }
 }
 
 // A primary school whose grades and classes sort differently as text than in
