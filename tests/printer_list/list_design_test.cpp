@@ -349,5 +349,84 @@ TEST(PrinterListDrawing, ClassLineOfStudents) {
     EXPECT_TRUE(has_text(print, 6516, 1400, "طلاب الصف الأول/2"));
 }
 
+// Columns the gauge allows, on the preview picture and on a landscape A4 page at
+// 1200 dpi: a table that fits stays as composed, at its natural size; one that
+// runs past the frame's left side is framed to its end, with a line at every
+// column boundary, and scaled so that the whole drawing lies on the device.
+TEST(PrinterListDrawing, EveryColumnTheGaugeAllowsMeetsTheDeviceWhole) {
+    struct Case {
+        const char* name;
+        QVector<int> widths;
+        bool print;
+        bool runs_past;
+    };
+    // Ten columns of 12 and one of 7 use 17940 of the 18000; two use 3380.
+    const QVector<int> full{12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 7};
+    const Case cases[] = {
+        {"preview, two columns", {12, 12}, false, false},
+        {"print, two columns", {12, 12}, true, false},
+        {"preview, the gauge full", full, false, true},
+        {"print, the gauge full", full, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList captions;
+        QVector<int> sources;
+        int capacity = 0;
+        for (int w : c.widths) {
+            captions << "عمود";
+            sources << 1;
+            capacity += column_capacity(w);
+        }
+        ASSERT_LE(capacity, kCapacity);
+        const ListContent content = content_of(captions, c.widths, sources);
+        QVector<ListRow> rows(3, QVariantList{"1", QString(12, QChar(0x0628))});
+        const ListPage page =
+            c.print ? compose_print(content, rows, 1200).front() : compose_preview(content, rows);
+        const double device = c.print ? 16838 * 1200 / 1440.0 : 16290 / 15.0;
+        const double natural = c.print ? 1200 / 1440.0 : 1 / 15.0;
+
+        const ListPage whole = widened_to_table(page);
+        const int origin = c.print ? 16890 : 16290;
+        const int end = origin - page.col_x.back();
+        EXPECT_EQ(end < 300, c.runs_past) << end;
+        const int left = std::min(end, 300);
+        const int bottom = 2200 + 4 * 300;
+        if (!c.runs_past) {
+            EXPECT_EQ(whole.lines, page.lines);
+            EXPECT_EQ(whole.band, page.band);
+        }
+        EXPECT_EQ(whole.band.left(), left);
+        EXPECT_EQ(whole.band.right(), page.band.right());
+        for (int y : {200, 1800, 2000, 2500, 2800, 3100, bottom})
+            EXPECT_TRUE(whole.lines.contains(QLine(page.band.right(), y, left, y))) << y;
+        for (int top : {200, 2000}) {
+            const int to = top == 200 ? 1800 : bottom;
+            EXPECT_TRUE(whole.lines.contains(QLine(left, top, left, to)));
+            EXPECT_EQ(whole.lines.contains(QLine(300, top, 300, to)), !c.runs_past);
+        }
+        if (c.runs_past) {
+            for (int k = 1; k < page.col_x.size(); ++k) {
+                const int x = origin - page.col_x[k];
+                EXPECT_TRUE(whole.lines.contains(QLine(x, 2000, x, bottom))) << k;
+            }
+        }
+
+        const QTransform t = page_to_device(whole, content.font_family, device, natural);
+        EXPECT_NEAR(t.map(QPointF(page.surface_width, 0)).x(), device, 0.01);
+        // The drawing's left end, the table's and every text's, lies on the device,
+        // with the frame's margin beyond it when it had to be scaled down.
+        const double drawn_left = drawing_left(whole, content.font_family);
+        EXPECT_LE(drawn_left, left);
+        if (c.runs_past) {
+            EXPECT_LT(t.m11(), natural);
+            EXPECT_NEAR(t.map(QPointF(drawn_left - 300, 0)).x(), 0, 0.01);
+        } else {
+            EXPECT_DOUBLE_EQ(t.m11(), natural);
+            EXPECT_GE(t.map(QPointF(drawn_left, 0)).x(), 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tawlex::printer_list
