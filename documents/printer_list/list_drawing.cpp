@@ -3,7 +3,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace tawlex::printer_list {
 
@@ -22,6 +24,10 @@ constexpr int kBandTop = 2000;
 constexpr int kHeadTop = 200;
 constexpr int kHeadBottom = 1800;
 constexpr int kFrameLeft = 300;
+// A long school name keeps this far from the title and the class line, and is
+// drawn no smaller than this.
+constexpr int kApart = 120;
+constexpr int kSmallestPoints = 6;
 
 QFont list_font(const QString& family, int points) {
     QFont font(family);
@@ -73,22 +79,73 @@ TextSpan text_span(int surface_width, const PlacedText& t, const QString& family
             fm.horizontalAdvance(t.text.mid(lead))};
 }
 
+// The name broken into lines no wider than `width` at a size.
+QStringList wrapped(const QString& name, const QFont& font, double width) {
+    QTextLayout layout(name, font);
+    QTextOption option(Qt::AlignRight);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << name.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The school's line: as it stands when the name fits beside the title and the
+// class line. A longer name would be drawn over them: it wraps within the room
+// on their right, at the largest size whose lines end above the header's frame.
+void add_school(ListPage& page, const ListContent& c, int lead, int y,
+                const QVector<PlacedText>& others) {
+    const QString& family = c.font_family;
+    const PlacedText as_it_stands{0, y, blanks(lead) + c.school, page.points};
+    const TextSpan start = text_span(page.surface_width, as_it_stands, family);
+    double room_left = kFrameLeft + kApart;
+    for (const PlacedText& other : others) {
+        const double top = other.y, bottom = top + line_height(family, other.points);
+        if (bottom <= y || top >= kHeadBottom) continue;
+        const TextSpan span = text_span(page.surface_width, other, family);
+        if (span.right - span.width < start.right)
+            room_left = std::max(room_left, span.right + kApart);
+    }
+    const double room = start.right - room_left;
+    if (start.width <= room || c.school.trimmed().isEmpty()) {
+        page.texts.push_back(as_it_stands);
+        return;
+    }
+    const int distance = int(std::lround(page.surface_width - start.right));
+    QStringList lines;
+    int points = page.points;
+    for (; points >= kSmallestPoints; --points) {
+        lines = wrapped(c.school.trimmed(), list_font(family, points), std::max(room, 1.0));
+        if (y + lines.size() * line_height(family, points) <= kHeadBottom) break;
+    }
+    points = std::max(points, kSmallestPoints);
+    for (int i = 0; i < lines.size(); ++i)
+        page.texts.push_back({distance, y + i * line_height(family, points), lines.at(i), points});
+}
+
 // Header lines, title and class line, as the preview or the print places them.
 void add_head(ListPage& page, const ListContent& c, bool print) {
     const int points = page.points;
     const int lh = line_height(c.font_family, points);
     page.texts.push_back({0, lh, blanks(print ? 12 : 7) + kKingdom + blanks(5), points});
     page.texts.push_back({0, 2 * lh, blanks(print ? 13 : 8) + kMinistry + blanks(6), points});
-    page.texts.push_back({0, 3 * lh, blanks(print ? 11 : 6) + c.school, points});
-    page.texts.push_back({(kPageWidth - 200 * int(c.title.size())) / 2, 800, c.title, 24});
+    QVector<PlacedText> below{{(kPageWidth - 200 * int(c.title.size())) / 2, 800, c.title, 24}};
     if (c.students) {
         const QString tail = kClassLine + QLatin1Char(' ') + c.grade.trimmed() + QLatin1Char('/') +
                              c.fasel.trimmed();
         if (print)
-            page.texts.push_back({6516, 1400, tail, points});
+            below.push_back({6516, 1400, tail, points});
         else
-            page.texts.push_back({6516, 1450, blanks(10) + tail, points});
+            below.push_back({6516, 1450, blanks(10) + tail, points});
     }
+    add_school(page, c, print ? 11 : 6, 3 * lh, below);
+    page.texts << below;
 }
 
 QLine head_side(int x) { return QLine(x, kHeadTop, x, kHeadBottom); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 
 #include "documents/printer_list/list_drawing.h"
@@ -424,6 +425,80 @@ TEST(PrinterListDrawing, EveryColumnTheGaugeAllowsMeetsTheDeviceWhole) {
         } else {
             EXPECT_DOUBLE_EQ(t.m11(), natural);
             EXPECT_GE(t.map(QPointF(drawn_left, 0)).x(), 0);
+        }
+    }
+}
+
+// A text's box on the surface, measured in the font it is drawn in.
+QRectF box_of(const ListPage& page, const PlacedText& t, const QString& family) {
+    QFont font(family);
+    font.setBold(true);
+    font.setPixelSize(t.points * 20);
+    const QFontMetricsF fm(font);
+    int lead = 0;
+    while (lead < t.text.size() && t.text[lead] == ' ') ++lead;
+    const double right = page.surface_width - t.distance - lead * fm.horizontalAdvance(' ');
+    const double width = fm.horizontalAdvance(t.text.mid(lead));
+    return QRectF(right - width, t.y, width, fm.lineSpacing());
+}
+
+// The school's line stands as it is when the name fits beside the title; a name
+// of 101 characters is kept whole, within the header's frame, clear of the list's
+// title and the class line, in the preview and in print, in the program's font
+// and in another.
+TEST(PrinterListDrawing, LongSchoolNameKeepsClearOfTitleAndClassLine) {
+    const QString short_name = "مدرسة النور";
+    const QString long_name =
+        "مدرسة الإمام عبدالرحمن بن فيصل الابتدائية لتحفيظ القرآن الكريم "
+        "بحي الملك فهد بمحافظة الأحساء بالشرقية";
+    ASSERT_EQ(long_name.size(), 101);
+    for (const char* family : {"DejaVu Sans", "Amiri"}) {
+        for (bool print : {false, true}) {
+            for (const QString& school : {short_name, long_name}) {
+                SCOPED_TRACE(std::string(family) + (print ? " print " : " preview ") +
+                             std::to_string(school.size()));
+                ListContent c = content_of({}, {}, {});
+                c.font_family = family;
+                c.title = "كشف بيانات الطلاب";
+                c.students = true;
+                c.grade = "الأول الابتدائي";
+                c.fasel = "1";
+                c.school = school;
+                const ListPage page =
+                    print ? compose_print(c, {}, 1200).front() : compose_preview(c, {});
+                const int points = print ? 12 : 10;
+                const QString lead(print ? 11 : 6, ' ');
+                // The header lines, the school's, the title and the class line, in order.
+                const auto title =
+                    std::find_if(page.texts.begin(), page.texts.end(),
+                                 [&](const PlacedText& t) { return t.text == c.title; });
+                ASSERT_NE(title, page.texts.end());
+                const QVector<PlacedText> lines(page.texts.begin() + 2, title);
+                const PlacedText& class_line = *(title + 1);
+                ASSERT_TRUE(class_line.text.contains("طلاب الصف"));
+                if (school == short_name) {
+                    ASSERT_EQ(lines.size(), 1);
+                    EXPECT_EQ(lines[0].text, lead + school);
+                    EXPECT_EQ(lines[0].distance, 0);
+                    EXPECT_EQ(lines[0].points, points);
+                    EXPECT_EQ(lines[0].y, page.texts[1].y + (page.texts[1].y - page.texts[0].y));
+                    continue;
+                }
+                QStringList words;
+                const QRectF spec_line =
+                    box_of(page, {0, lines[0].y, lead + school, points}, family);
+                for (const PlacedText& line : lines) {
+                    words << line.text.split(' ', Qt::SkipEmptyParts);
+                    EXPECT_LE(line.points, points);
+                    const QRectF box = box_of(page, line, family);
+                    EXPECT_NEAR(box.right(), spec_line.right(), 1);
+                    EXPECT_GE(box.left(), 300);
+                    EXPECT_LE(box.bottom(), 1800);
+                    EXPECT_FALSE(box.intersects(box_of(page, *title, family)));
+                    EXPECT_FALSE(box.intersects(box_of(page, class_line, family)));
+                }
+                EXPECT_EQ(words, school.split(' '));
+            }
         }
     }
 }
