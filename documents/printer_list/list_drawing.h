@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QLine>
 #include <QRect>
+#include <QTransform>
 #include <QVector>
 
 #include "documents/printer_list/list_design.h"
@@ -32,7 +33,9 @@ struct ListPage {
     QVector<QLine> lines;  // x from the left edge
     QRect band;
     QColor band_colour = Qt::white;
-    QVector<int> col_x;  // n + 1 entries
+    QVector<int> col_x;              // n + 1 entries
+    int column_origin = kPageWidth;  // the x that col_x counts leftwards from
+    int table_bottom = 0;            // the table's last line
 };
 
 struct ListContent {
@@ -58,10 +61,26 @@ ListPage compose_preview(const ListContent& content, const QVector<ListRow>& row
 QVector<ListPage> compose_print(const ListContent& content, const QVector<ListRow>& rows,
                                 int offset);
 
+// The page as it meets paper: when the columns run past the frame's left side,
+// the band, the rules and both frames reach to the table's end, with a line at
+// every column boundary; otherwise the page as composed.
+ListPage widened_to_table(const ListPage& page);
+// The leftmost x the page's drawing reaches (texts measured in the family); below
+// 0 when columns run past the surface's left edge.
+double drawing_left(const ListPage& page, const QString& font_family);
+// How a page meets a device `device_width` units wide that takes `natural` units
+// per twip: the surface's right edge on the device's right edge, at its natural
+// size, or scaled down so that the whole drawing fits the width. The preview
+// picture and the printed page both go through it.
+QTransform page_to_device(const ListPage& page, const QString& font_family, double device_width,
+                          double natural);
 // Paints a page in twips: the caller's transform maps twips onto the device.
 void paint_list_page(QPainter& painter, const ListPage& page, const QString& font_family);
-// Paints a page on a landscape printer page, the surface's right edge on the
-// printable area's right edge, scaled down when the paper is narrower.
+// Paints the page widened to its table, through page_to_device: the one way both
+// the preview picture and the printer meet a page.
+void paint_on_device(QPainter& painter, const ListPage& page, const QString& font_family,
+                     double device_width, double natural);
+// Paints a page on a landscape printer page through paint_on_device.
 bool paint_on_printer(QPrinter& printer, const ListPage& page, const QString& font_family);
 
 }  // namespace tawlex::printer_list

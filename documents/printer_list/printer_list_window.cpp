@@ -38,8 +38,7 @@ public:
         m_image.fill(Qt::white);
         QPainter p(&m_image);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(1.0 / twips::kPerPixel, 1.0 / twips::kPerPixel);
-        paint_list_page(p, page, family);
+        paint_on_device(p, page, family, m_image.width(), 1.0 / twips::kPerPixel);
         p.end();
         update();
     }

@@ -8,6 +8,7 @@ Xvfb with openbox and drives it with real X input.
 import argparse
 import json
 import os
+import re
 import signal
 import sqlite3
 import subprocess
@@ -612,6 +613,117 @@ def printer_list_panels(scene):
                          % (step, lines, after))
 
 
+# A design of extra columns only (their widths are the file's): nine of 12, one of
+# 14 and one of 5 use 17940 of the gauge's 18000, more than the page is wide. The
+# captions, title and school are Latin, which reads back from the printed PDF.
+WIDE_TITLE = "Wide List"
+WIDE_COLUMNS = [("C%02d" % i, 12) for i in range(1, 10)] + [("C10", 14), ("C11", 5)]
+LONG_SCHOOL = ("Imam Abdulrahman bin Faisal Primary School for the Memorization of the Holy "
+               "Quran in Al Ahsa Province")
+DESIGN_FILES = (120, 600, 5800, 2640)    # File1
+IMAGE2_PRINT = (3180, 1320, 720, 720)    # "طباعة"
+
+
+def line_places(xs):
+    """The middle of each run of neighbouring x (a line one or two pixels wide)."""
+    runs = []
+    for x in xs:
+        if runs and x - runs[-1][-1] <= 1:
+            runs[-1].append(x)
+        else:
+            runs.append([x])
+    return [sum(r) / len(r) for r in runs]
+
+
+def pdf_words(path):
+    """The first page's (width, height) and its words as (text, x0, y0, x1, y1), in points."""
+    out = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", path, "-"],
+                         capture_output=True, text=True).stdout
+    page = re.search(r'<page width="([0-9.]+)" height="([0-9.]+)"', out)
+    words = [(m.group(5),) + tuple(float(m.group(i)) for i in range(1, 5)) for m in re.finditer(
+        r'<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">'
+        r'([^<]*)</word>', out)]
+    return (float(page.group(1)), float(page.group(2))) if page else (0, 0), words
+
+
+def printer_list_full_page(scene):
+    printer = scene.printer()
+    program = scene.program(printer=printer)
+    program.seed()
+    # The school's name as the settings keep it (the program writes it into the
+    # header table at start), and its teachers with it.
+    settings = os.path.join(program.data, "tevos.dll")
+    with open(settings, "rb") as f:
+        text = f.read().decode("cp1256")
+    seeded = re.search(r"^master1md=(.*?)\r?$", text, re.M).group(1)
+    with open(settings, "wb") as f:
+        f.write(text.replace("master1md=" + seeded, "master1md=" + LONG_SCHOOL).encode("cp1256"))
+    with sqlite3.connect(os.path.join(program.data, "tevos2.mdb")) as db:
+        db.execute("UPDATE tech SET school = ? WHERE school = ?", (LONG_SCHOOL, seeded))
+    design = [WIDE_TITLE]
+    for caption, width in WIDE_COLUMNS:
+        design += [caption, " %d " % width]
+    with open(os.path.join(program.data, WIDE_TITLE + ".bat"), "wb") as f:
+        f.write("".join(line + "\r\n" for line in design).encode("cp1256"))
+    program.start()
+    desktop = program.desktop
+    main = program.main_window()
+    program.click(FRAME2, FRAME11, (4080, 195, 720, 720), window=main)  # teachers' designer
+    window = program.window_named("مصمم التقارير المعلمين")
+    desktop.xdotool("windowactivate", "--sync", window, check=False)
+    time.sleep(0.5)
+
+    # Opening the design draws its preview.
+    program.click(LIST_DESIGNER, LIST_FRAME2, IMAGE4_OPEN, window=window)
+    time.sleep(0.5)
+    program.click(LIST_DESIGNER, PANEL3, DESIGN_FILES, at=(0.5, 0.04), window=window)
+    frame_left, frame_top = place(LIST_DESIGNER, PREVIEW, at=(0, 0))
+    bar_left = frame_left + px(PREVIEW[2] - SCROLL_BAR)
+    y = frame_top + px(TABLE_ROW_Y)
+    wait_for(lambda: len(line_places(dark_columns(window_image(desktop, window), frame_left,
+                                                  bar_left, y))) > 3, "the preview's table")
+
+    # At the horizontal bar's far left the table's left end is in sight: the last
+    # two columns are cells of their own, their widths as their steps, (5 + 1) to
+    # (14 + 1) characters.
+    arrow = (frame_left + px(SCROLL_BAR) // 2, frame_top + px(PREVIEW[3] - SCROLL_BAR // 2))
+    desktop.xdotool("mousemove", "--window", window, arrow[0], arrow[1], "click", "--repeat",
+                    "40", "--delay", "20", "1")
+    desktop.xdotool("mousemove", "1", "1", check=False)
+
+    def last_cells():
+        lines = line_places(dark_columns(window_image(desktop, window), frame_left, bar_left, y))
+        if len(lines) < 3:
+            return None
+        ratio = (lines[1] - lines[0]) / (lines[2] - lines[1])
+        return lines if abs(ratio - 6 / 15) < 0.08 else None
+    try:
+        wait_for(last_cells, "the last two columns whole in the preview", timeout=10)
+    except StepFailed:
+        lines = line_places(dark_columns(window_image(desktop, window), frame_left, bar_left, y))
+        raise StepFailed("the preview's leftmost column lines are not 6 : 15 apart: %s" % lines)
+
+    # Printed: every column's caption on the paper, and the school's name whole,
+    # clear of the list's title.
+    program.click(LIST_DESIGNER, LIST_FRAME2, IMAGE2_PRINT, window=window)
+    job = os.path.join(printer.out, wait_for(printer.jobs, "a printed job")[0])
+    (width, height), words = pdf_words(job)
+    captions = [c for c, _ in WIDE_COLUMNS]
+    placed = {w[0]: w for w in words if w[0] in captions}
+    outside = [w for w in placed.values() if w[1] < 0 or w[3] > width or w[2] < 0 or w[4] > height]
+    if sorted(placed) != captions or outside:
+        raise StepFailed("column captions on a page %.0f wide: %s (outside it: %s)"
+                         % (width, sorted(placed), outside))
+    school = [w for w in words if w[0] in LONG_SCHOOL.split()]
+    title = [w for w in words if w[0] in WIDE_TITLE.split()]
+    if sorted(w[0] for w in school) != sorted(LONG_SCHOOL.split()) or len(title) != 2:
+        raise StepFailed("the school's name or the title is not whole: %s, %s" % (school, title))
+    on_title = [(a, b) for a in school for b in title
+                if a[1] < b[3] and b[1] < a[3] and a[2] < b[4] and b[2] < a[4]]
+    if on_title:
+        raise StepFailed("the school's name is drawn over the title: %s" % on_title)
+
+
 # ------------------------------------------------------------------ a form with logo and lines
 
 COMMAND7 = (1920, 5760, 1650, 1635)       # "نماذج جماعية طلاب"
@@ -949,6 +1061,7 @@ SCENARIOS = {
     "printer_list_panels": printer_list_panels,
     "file_dialog_arabic": file_dialog_arabic,
     "print_current_school": print_current_school,
+    "printer_list_full_page": printer_list_full_page,
 }
 
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 
 #include "documents/printer_list/list_drawing.h"
@@ -347,6 +348,159 @@ TEST(PrinterListDrawing, ClassLineOfStudents) {
     EXPECT_TRUE(has_text(preview, 6516, 1450, QString(10, ' ') + "طلاب الصف الأول/2"));
     const ListPage print = compose_print(c, {}, 1200).front();
     EXPECT_TRUE(has_text(print, 6516, 1400, "طلاب الصف الأول/2"));
+}
+
+// Columns the gauge allows, on the preview picture and on a landscape A4 page at
+// 1200 dpi: a table that fits stays as composed, at its natural size; one that
+// runs past the frame's left side is framed to its end, with a line at every
+// column boundary, and scaled so that the whole drawing lies on the device.
+TEST(PrinterListDrawing, EveryColumnTheGaugeAllowsMeetsTheDeviceWhole) {
+    struct Case {
+        const char* name;
+        QVector<int> widths;
+        bool print;
+        bool runs_past;
+    };
+    // Ten columns of 12 and one of 7 use 17940 of the 18000; two use 3380.
+    const QVector<int> full{12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 7};
+    const Case cases[] = {
+        {"preview, two columns", {12, 12}, false, false},
+        {"print, two columns", {12, 12}, true, false},
+        {"preview, the gauge full", full, false, true},
+        {"print, the gauge full", full, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList captions;
+        QVector<int> sources;
+        int capacity = 0;
+        for (int w : c.widths) {
+            captions << "عمود";
+            sources << 1;
+            capacity += column_capacity(w);
+        }
+        ASSERT_LE(capacity, kCapacity);
+        const ListContent content = content_of(captions, c.widths, sources);
+        QVector<ListRow> rows(3, QVariantList{"1", QString(12, QChar(0x0628))});
+        const ListPage page =
+            c.print ? compose_print(content, rows, 1200).front() : compose_preview(content, rows);
+        const double device = c.print ? 16838 * 1200 / 1440.0 : 16290 / 15.0;
+        const double natural = c.print ? 1200 / 1440.0 : 1 / 15.0;
+
+        const ListPage whole = widened_to_table(page);
+        const int origin = c.print ? 16890 : 16290;
+        const int end = origin - page.col_x.back();
+        EXPECT_EQ(end < 300, c.runs_past) << end;
+        const int left = std::min(end, 300);
+        const int bottom = 2200 + 4 * 300;
+        if (!c.runs_past) {
+            EXPECT_EQ(whole.lines, page.lines);
+            EXPECT_EQ(whole.band, page.band);
+        }
+        EXPECT_EQ(whole.band.left(), left);
+        EXPECT_EQ(whole.band.right(), page.band.right());
+        for (int y : {200, 1800, 2000, 2500, 2800, 3100, bottom})
+            EXPECT_TRUE(whole.lines.contains(QLine(page.band.right(), y, left, y))) << y;
+        for (int top : {200, 2000}) {
+            const int to = top == 200 ? 1800 : bottom;
+            EXPECT_TRUE(whole.lines.contains(QLine(left, top, left, to)));
+            EXPECT_EQ(whole.lines.contains(QLine(300, top, 300, to)), !c.runs_past);
+        }
+        if (c.runs_past) {
+            for (int k = 1; k < page.col_x.size(); ++k) {
+                const int x = origin - page.col_x[k];
+                EXPECT_TRUE(whole.lines.contains(QLine(x, 2000, x, bottom))) << k;
+            }
+        }
+
+        const QTransform t = page_to_device(whole, content.font_family, device, natural);
+        EXPECT_NEAR(t.map(QPointF(page.surface_width, 0)).x(), device, 0.01);
+        // The drawing's left end, the table's and every text's, lies on the device,
+        // with the frame's margin beyond it when it had to be scaled down.
+        const double drawn_left = drawing_left(whole, content.font_family);
+        EXPECT_LE(drawn_left, left);
+        if (c.runs_past) {
+            EXPECT_LT(t.m11(), natural);
+            EXPECT_NEAR(t.map(QPointF(drawn_left - 300, 0)).x(), 0, 0.01);
+        } else {
+            EXPECT_DOUBLE_EQ(t.m11(), natural);
+            EXPECT_GE(t.map(QPointF(drawn_left, 0)).x(), 0);
+        }
+    }
+}
+
+// A text's box on the surface, measured in the font it is drawn in.
+QRectF box_of(const ListPage& page, const PlacedText& t, const QString& family) {
+    QFont font(family);
+    font.setBold(true);
+    font.setPixelSize(t.points * 20);
+    const QFontMetricsF fm(font);
+    int lead = 0;
+    while (lead < t.text.size() && t.text[lead] == ' ') ++lead;
+    const double right = page.surface_width - t.distance - lead * fm.horizontalAdvance(' ');
+    const double width = fm.horizontalAdvance(t.text.mid(lead));
+    return QRectF(right - width, t.y, width, fm.lineSpacing());
+}
+
+// The school's line stands as it is when the name fits beside the title; a name
+// of 101 characters is kept whole, within the header's frame, clear of the list's
+// title and the class line, in the preview and in print, in the program's font
+// and in another.
+TEST(PrinterListDrawing, LongSchoolNameKeepsClearOfTitleAndClassLine) {
+    const QString short_name = "مدرسة النور";
+    const QString long_name =
+        "مدرسة الإمام عبدالرحمن بن فيصل الابتدائية لتحفيظ القرآن الكريم "
+        "بحي الملك فهد بمحافظة الأحساء بالشرقية";
+    ASSERT_EQ(long_name.size(), 101);
+    for (const char* family : {"DejaVu Sans", "Amiri"}) {
+        for (bool print : {false, true}) {
+            for (const QString& school : {short_name, long_name}) {
+                SCOPED_TRACE(std::string(family) + (print ? " print " : " preview ") +
+                             std::to_string(school.size()));
+                ListContent c = content_of({}, {}, {});
+                c.font_family = family;
+                c.title = "كشف بيانات الطلاب";
+                c.students = true;
+                c.grade = "الأول الابتدائي";
+                c.fasel = "1";
+                c.school = school;
+                const ListPage page =
+                    print ? compose_print(c, {}, 1200).front() : compose_preview(c, {});
+                const int points = print ? 12 : 10;
+                const QString lead(print ? 11 : 6, ' ');
+                // The header lines, the school's, the title and the class line, in order.
+                const auto title =
+                    std::find_if(page.texts.begin(), page.texts.end(),
+                                 [&](const PlacedText& t) { return t.text == c.title; });
+                ASSERT_NE(title, page.texts.end());
+                const QVector<PlacedText> lines(page.texts.begin() + 2, title);
+                const PlacedText& class_line = *(title + 1);
+                ASSERT_TRUE(class_line.text.contains("طلاب الصف"));
+                if (school == short_name) {
+                    ASSERT_EQ(lines.size(), 1);
+                    EXPECT_EQ(lines[0].text, lead + school);
+                    EXPECT_EQ(lines[0].distance, 0);
+                    EXPECT_EQ(lines[0].points, points);
+                    EXPECT_EQ(lines[0].y, page.texts[1].y + (page.texts[1].y - page.texts[0].y));
+                    continue;
+                }
+                QStringList words;
+                const QRectF spec_line =
+                    box_of(page, {0, lines[0].y, lead + school, points}, family);
+                for (const PlacedText& line : lines) {
+                    words << line.text.split(' ', Qt::SkipEmptyParts);
+                    EXPECT_LE(line.points, points);
+                    const QRectF box = box_of(page, line, family);
+                    EXPECT_NEAR(box.right(), spec_line.right(), 1);
+                    EXPECT_GE(box.left(), 300);
+                    EXPECT_LE(box.bottom(), 1800);
+                    EXPECT_FALSE(box.intersects(box_of(page, *title, family)));
+                    EXPECT_FALSE(box.intersects(box_of(page, class_line, family)));
+                }
+                EXPECT_EQ(words, school.split(' '));
+            }
+        }
+    }
 }
 
 }  // namespace

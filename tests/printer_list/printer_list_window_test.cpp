@@ -9,7 +9,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +33,60 @@ const QString kSchool = QStringLiteral("مدرسة النور");
 const QStringList kGrades{QStringLiteral("الأول الابتدائي"), QStringLiteral("الثاني الابتدائي")};
 
 using test::pdf_text;
+
+// The words of a printed page with their boxes (points from the top-left corner),
+// in Unicode's compatibility form. pdftotext -bbox gives Qt's Arabic glyph by
+// glyph: glyphs that touch on one line make a word, read from the right.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+struct PdfPage {
+    QSizeF size;
+    QVector<PdfWord> words;
+};
+PdfPage pdf_words(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-enc", "UTF-8", "-f", "1", "-l", "1", pdf, "-"});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    PdfPage page;
+    const auto size =
+        QRegularExpression(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re").match(html);
+    if (size.hasMatch())
+        page.size = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+    static const QRegularExpression glyph_re(
+        R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+    QVector<PdfWord> glyphs;
+    for (auto it = glyph_re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        glyphs.push_back({m.captured(5).normalized(QString::NormalizationForm_KC),
+                          QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                 QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    std::sort(glyphs.begin(), glyphs.end(), [](const PdfWord& a, const PdfWord& b) {
+        return std::pair(a.box.top(), a.box.left()) < std::pair(b.box.top(), b.box.left());
+    });
+    QVector<PdfWord> run;
+    auto close_run = [&] {
+        if (run.isEmpty()) return;
+        PdfWord word{{}, run.front().box};
+        for (auto g = run.rbegin(); g != run.rend(); ++g) {
+            word.text += g->text;
+            word.box |= g->box;
+        }
+        page.words << word;
+        run.clear();
+    };
+    for (const PdfWord& glyph : glyphs) {
+        if (!run.isEmpty() && (std::abs(glyph.box.top() - run.back().box.top()) > 0.01 ||
+                               glyph.box.left() - run.back().box.right() > 0.5))
+            close_run();
+        run << glyph;
+    }
+    close_run();
+    return page;
+}
 
 class PrinterListWindowTest : public ::testing::Test {
 protected:
@@ -368,6 +424,83 @@ TEST_F(PrinterListWindowTest, OpenersKeepOneWindowEach) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(open_mosmm1_window(), nullptr);
     EXPECT_NE(open_mosmm1(parts), nullptr);
+}
+
+// Eight columns that bring the gauge near its limit, for a school whose name has
+// 101 characters: every column title prints whole inside the paper, and the
+// school's name keeps clear of the list's title and the class line.
+TEST_F(PrinterListWindowTest, FullGaugePrintsEveryColumnInsideThePaper) {
+    const QString school =
+        "مدرسة الإمام عبدالرحمن بن فيصل الابتدائية لتحفيظ القرآن الكريم "
+        "بحي الملك فهد بمحافظة الأحساء بالشرقية";
+    ASSERT_EQ(school.size(), 101);
+    ASSERT_TRUE(m_tevos->exec("UPDATE \"تنسيق\" SET \"اسم المدرسة\" = ?", {school}).ok());
+    const QStringList names{"عبدالرحمن بن محمد بن عبدالله بن سليمان الشمري", "سعد بن خالد",
+                            "فهد بن ناصر العتيبي"};
+    for (int i = 0; i < names.size(); ++i)
+        test::add_student(kSchool, names[i], QStringLiteral("110000001%1").arg(i), kGrades[0], "1",
+                          i + 1);
+    ASSERT_TRUE(m_tevos
+                    ->exec("UPDATE student SET english_name = ?, qesm = ?",
+                           {"Abdulrahman Mohammed Abdullah Alshammari", "عام"})
+                    .ok());
+    const QStringList titles{"تسلسل",          "اسم الطالب", "الاسم الانجليزي", "رقم الطالب",
+                             "النظام الدراسي", "الصف",       "القسم",           "الفصل"};
+
+    Mosmm2Window w(context());
+    w.Image5_Click();  // the working table the widths follow
+    choose(w, titles);
+    ASSERT_EQ(w.design().captions, titles);
+    EXPECT_GT(w.total_width(), 17000);
+
+    w.Image2_Click();
+    ASSERT_EQ(m_printer.files().size(), 1);
+    const PdfPage page = pdf_words(m_printer.files().front());
+    ASSERT_FALSE(page.size.isEmpty());
+    const QRectF paper(QPointF(0, 0), page.size);
+
+    // The band: the row of words level with the first column's title.
+    const auto first = std::find_if(page.words.begin(), page.words.end(),
+                                    [](const PdfWord& word) { return word.text == "تسلسل"; });
+    ASSERT_NE(first, page.words.end());
+    QStringList band, expected;
+    for (const PdfWord& word : page.words) {
+        if (std::abs(word.box.center().y() - first->box.center().y()) > first->box.height() / 2)
+            continue;
+        band << word.text;
+        EXPECT_TRUE(paper.contains(word.box))
+            << word.text.toStdString() << " at " << word.box.left() << ".." << word.box.right();
+    }
+    for (const QString& title : titles) expected << title.split(' ');
+    band.sort();
+    expected.sort();
+    EXPECT_EQ(band, expected);
+
+    // The header: the school's words, whole, none on the title or the class line.
+    QStringList school_words;
+    QVector<QRectF> school_boxes, others;
+    const QStringList name_words = school.split(' ');
+    for (const PdfWord& word : page.words) {
+        if (word.box.top() >= first->box.top()) continue;
+        if (name_words.contains(word.text)) {
+            school_words << word.text;
+            school_boxes << word.box;
+        } else if (QStringList{"كشف", "بيانات", "الطلاب", "طلاب", "الصف", "الأول"}.contains(
+                       word.text) ||
+                   word.text.contains('/')) {
+            others << word.box;
+        }
+    }
+    QStringList whole_name = name_words;
+    whole_name.sort();
+    school_words.sort();
+    EXPECT_EQ(school_words, whole_name);
+    EXPECT_GE(others.size(), 6);
+    for (const QRectF& mine : school_boxes) {
+        EXPECT_TRUE(paper.contains(mine));
+        for (const QRectF& other : others)
+            EXPECT_FALSE(mine.intersects(other)) << mine.left() << "," << mine.top();
+    }
 }
 
 }  // namespace
