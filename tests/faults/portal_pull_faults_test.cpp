@@ -1,9 +1,10 @@
 // The portal's pulls when the world is not as they expect, driven end to end: the
 // panel's real pulls in the browser against the sample portal. Grids laid out
-// otherwise (a column more, a cell less, a page cut short, a grid of pages) replace
-// nothing; a student or teacher the portal does not know is named as such; and a
-// stop tells the person, in Arabic, whether the portal's page or the local database
-// failed, with a page's own text only on a detail line.
+// otherwise (a column more at the end or among the others, a cell less, a page cut
+// short, a grid of pages) replace nothing and say why; a student or teacher the
+// portal does not know is named as such; and a stop tells the person, in Arabic,
+// whether the portal's page or the local database failed, with a page's own text
+// only on a detail line.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -119,7 +120,8 @@ TEST_F(PortalPullFaults, AGridOfAnotherShapeReplacesNothing) {
     add_teacher_details("1011111111");
     const auto before = stored();
 
-    for (const char* fault : {"extra_column", "missing_cell", "broken_html", "paged"}) {
+    for (const char* fault :
+         {"extra_column", "middle_column", "missing_cell", "broken_html", "paged"}) {
         SCOPED_TRACE(fault);
         log_in(students, teachers, QJsonObject{{"grid_fault", fault}});
         const std::size_t first = dialogs.messages().size();
@@ -134,6 +136,16 @@ TEST_F(PortalPullFaults, AGridOfAnotherShapeReplacesNothing) {
         panel->details().List5_Click(QStringLiteral("سعد محمد"));
 
         EXPECT_EQ(stored(), before);
+        // A column among the known ones is named in each grid's message.
+        if (QString(fault) == "middle_column") {
+            int told = 0;
+            for (const QString& text : messages_from(first)) {
+                if (!text.contains(QStringLiteral("ليس بالشكل"))) continue;
+                ++told;
+                EXPECT_TRUE(text.contains(isolate(QStringLiteral("الجنس")))) << text.toStdString();
+            }
+            EXPECT_EQ(told, 3);
+        }
         for (const QString& text : messages_from(first)) {
             EXPECT_FALSE(text.startsWith(QStringLiteral("نجح")) ||
                          text.contains(QStringLiteral("لقد نجحت")))
