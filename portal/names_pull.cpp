@@ -74,13 +74,13 @@ Status NamesPull::pull(const PortalKind& kind) {
     // An empty scan, or a grid of another shape, is tried again from the first step
     // for as long as the user asks.
     for (;;) {
-        if (Status s = walk_to_grid(kind); !s) return page_fault(s);
+        if (Status s = walk_to_grid(kind); !s) return m_session.page_fault(s);
         m_view.set_progress_step(QStringLiteral("سحب الاسماء"));
         const bool scan_step = kind.scan_progress == PortalKind::ScanProgress::BeforeScan;
         if (scan_step) progress_step();
         QCoreApplication::processEvents();
         auto page = m_session.browser()->scan_page();
-        if (!page) return page_fault(page.status());
+        if (!page) return m_session.page_fault(page.status());
         scan = scan_names_grid(*page, kind.grid.titles, kind.grid.columns);
         if (scan.titles_matched > 0) {
             write_ini_key(data_folder::trace_file(), QStringLiteral("mac"), QStringLiteral("[dos]"),

@@ -132,9 +132,9 @@ Status DetailImport::find_person(const QString& menu, const QString& link, const
         step_done();
         return Status();
     };
-    if (Status s = search(); !s) return page_fault(s);
+    if (Status s = search(); !s) return m_session.page_fault(s);
     auto found = search_found_someone(browser(), field);
-    if (!found) return page_fault(found.status());
+    if (!found) return m_session.page_fault(found.status());
     if (!*found) return Status::fail(not_found_text);
     return Status();
 }
@@ -159,7 +159,7 @@ Status DetailImport::student_walk(const QString& number, Walk walk,
         step_done();
         return read_student_edit_page(browser(), *m_student);
     };
-    return page_fault(open_edit_page());
+    return m_session.page_fault(open_edit_page());
 }
 
 void DetailImport::List6_Click(const QString& entry) {
@@ -272,10 +272,10 @@ Status DetailImport::all_students() {
                                     student.arbic_name);
         Status s = student_walk(student.number, Walk::All,
                                 [this] { m_view.step_bar(PortalView::Bar::Person); });
-        if (s) s = page_fault(page_waits().Delay(1));
+        if (s) s = m_session.page_fault(page_waits().Delay(1));
         if (s) s = replace_phone_row(**db, student.number, *m_student);
-        if (s) s = page_fault(page_waits().Delay(1));
-        if (s) s = page_fault(page_waits().taker2());
+        if (s) s = m_session.page_fault(page_waits().Delay(1));
+        if (s) s = m_session.page_fault(page_waits().taker2());
         if (!s) {
             report_failure(bulk_stopped(kStudents, kStudent, student.arbic_name), s);
             end_bulk_run();
@@ -356,7 +356,7 @@ Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
         write_qualifications_trace(data_folder::trace_file(), visited, scan.header_found);
         return Status();
     };
-    if (Status s = read_pages(); !s) return page_fault(s);
+    if (Status s = read_pages(); !s) return m_session.page_fault(s);
     m_view.show_cells(scan.cells);
     // Qualifications read from a grid laid out otherwise would land in the wrong
     // columns, or some be left out.

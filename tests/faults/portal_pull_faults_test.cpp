@@ -3,8 +3,8 @@
 // otherwise (a column more at the end or among the others, a cell less, a page cut
 // short, a grid of pages) replace nothing and say why; a student or teacher the
 // portal does not know is named as such; and a stop tells the person, in Arabic,
-// whether the portal's page or the local database failed, with a page's own text
-// only on a detail line.
+// whether the portal's page or the local database failed, or the portal could not
+// be reached, with a page's own text only on a detail line.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -363,6 +363,75 @@ TEST_F(PortalPullFaults, AStopTellsWhetherThePortalOrTheDatabaseFailed) {
             EXPECT_FALSE(text.contains(QStringLiteral("نور"))) << text.toStdString();
             EXPECT_TRUE(text.contains(c.database_message)) << text.toStdString();
         }
+        EXPECT_EQ(stored(), before);
+        EXPECT_FALSE(find<QWidget>("Frame33")->isVisible());
+        EXPECT_FALSE(panel->operation_running());
+        EXPECT_FALSE(muted());
+    }
+}
+
+// ------------------------------------------------- a portal that stops answering
+
+// A stop message for a portal that could not be reached: that sentence under the
+// first line, the engine's words only on the last line, the detail line, isolated;
+// no word of a page that was not as expected.
+void expect_unreachable_told(const QString& text) {
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 3) << text.toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("تعذر الوصول الى نور"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("لم تكن صفحة نور كما يتوقعها")))
+        << text.toStdString();
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("التفاصيل: "))) << text.toStdString();
+    EXPECT_TRUE(latin_outside_isolates(text).isEmpty()) << text.toStdString();
+}
+
+// Every run started while the portal cannot be reached says so, and what is safe,
+// instead of blaming the portal's pages; nothing stored changes.
+TEST_F(PortalPullFaults, ARunOnAPortalThatCannotBeReachedSaysSo) {
+    log_in({portal_student("1100000001", QStringLiteral("معروف"))},
+           {portal_teacher("1011111111", QStringLiteral("سعد محمد"))});
+    test::add_student(kSchool, QStringLiteral("معروف"), "1100000001", "g", "1", 1001);
+    exec(data_folder::tevos_mdb(),
+         "INSERT INTO phone (number, gwal) VALUES ('1100000001', '0500')");
+    add_teacher("1011111111", QStringLiteral("سعد محمد"));
+    add_teacher_details("1011111111");
+    portal->stop();
+    const auto before = stored();
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Answer, QString>> answers;  // before the stop message
+        std::function<void()> run;
+        QString stopped;  // the first line
+    };
+    const Case cases[] = {
+        {"student names",
+         {},
+         [&] { panel->Command11_Click(); },
+         QStringLiteral("توقف سحب اسماء الطلاب ولم يتغير شيء في قاعدة البيانات.")},
+        {"teacher names",
+         {},
+         [&] { panel->Command19_Click(); },
+         QStringLiteral("توقف سحب اسماء المعلمين ولم يتغير شيء في قاعدة البيانات.")},
+        {"one student",
+         {{Answer::Yes, QStringLiteral("سوف يتم سحب معلومات الطالب ")}},
+         [&] { panel->details().List6_Click(QStringLiteral("معروف")); },
+         QStringLiteral("توقف سحب معلومات الطالب ") + isolate(QStringLiteral("معروف")) +
+             QStringLiteral(" ولم تتغير معلوماته المحفوظة.")},
+        {"one teacher",
+         {{Answer::Yes, QStringLiteral("سوف يتم سحب معلومات المعلم ")}},
+         [&] { panel->details().List5_Click(QStringLiteral("سعد محمد")); },
+         QStringLiteral("توقف سحب معلومات المعلم ") + isolate(QStringLiteral("سعد محمد")) +
+             QStringLiteral(" ولم تتغير معلوماته المحفوظة.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [answer, part] : c.answers) dialogs.expect_message(answer, part);
+        dialogs.expect_message(Answer::Ok);
+        c.run();
+        const QString text = dialogs.messages().back().text;
+        EXPECT_EQ(text.section(QStringLiteral("\r\n"), 0, 0), c.stopped) << text.toStdString();
+        expect_unreachable_told(text);
         EXPECT_EQ(stored(), before);
         EXPECT_FALSE(find<QWidget>("Frame33")->isVisible());
         EXPECT_FALSE(panel->operation_running());
