@@ -6,16 +6,27 @@
 
 namespace tawlex {
 
-QString student_grid_titles() {
-    return QStringLiteral(
-        "اسم المستخدمالاسم الرباعي الاسم بالإنجليزيةرقم السجل "
-        "المدنيالنظام الدراسيالصف"
-        "القسمالفصلحالة القيدالتدقيق");
+QStringList student_grid_columns() {
+    return {QStringLiteral("اسم المستخدم"),
+            QStringLiteral("الاسم الرباعي "),
+            QStringLiteral("الاسم بالإنجليزية"),
+            QStringLiteral("رقم السجل المدني"),
+            QStringLiteral("النظام الدراسي"),
+            QStringLiteral("الصف"),
+            QStringLiteral("القسم"),
+            QStringLiteral("الفصل"),
+            QStringLiteral("حالة القيد"),
+            QStringLiteral("التدقيق")};
 }
 
-QString teacher_grid_titles() {
-    return QStringLiteral("اسم المستخدمالاسم الرباعي الجوالحالة التوظيف");
+QStringList teacher_grid_columns() {
+    return {QStringLiteral("اسم المستخدم"), QStringLiteral("الاسم الرباعي "),
+            QStringLiteral("الجوال"), QStringLiteral("حالة التوظيف")};
 }
+
+QString student_grid_titles() { return student_grid_columns().join(QString()); }
+
+QString teacher_grid_titles() { return teacher_grid_columns().join(QString()); }
 
 QString grid_footer() { return QStringLiteral("عدد السجلات"); }
 
@@ -84,8 +95,14 @@ std::vector<int> grid_row_widths(const ScannedTable& table, const QString& title
 
 }  // namespace
 
-NamesScan scan_names_grid(const PageScan& page, const QString& titles) {
+NamesScan scan_names_grid(const PageScan& page, const QString& titles, const QStringList& columns) {
     NamesScan scan;
+    // A titles cell of another layout counts only when no cell began with the titles.
+    QString other_layout;
+    const auto finished = [&] {
+        if (scan.titles_matched == 0) scan.titles_cell = other_layout;
+        return scan;
+    };
     for (const ScannedTable& table : page.tables) {
         bool collecting = false;
         for (const QString& x : table.cells) {
@@ -97,7 +114,7 @@ NamesScan scan_names_grid(const PageScan& page, const QString& titles) {
                 scan.met_footer = true;
                 scan.footer_cell = x;
                 if (collecting) scan.row_widths = grid_row_widths(table, titles);
-                return scan;
+                return finished();
             }
             if (collecting) scan.cells.append(is_blank_cell(x) ? QString() : x);
             const QString y = collecting ? x : without_line_breaks(trim_blanks(x));
@@ -105,10 +122,32 @@ NamesScan scan_names_grid(const PageScan& page, const QString& titles) {
                 if (!collecting) scan.titles_cell = y;
                 collecting = true;
                 ++scan.titles_matched;
+            } else if (!collecting && other_layout.isEmpty() && scan.titles_matched == 0 &&
+                       other_columns(y, columns, false)) {
+                other_layout = y;
             }
         }
     }
-    return scan;
+    return finished();
+}
+
+std::optional<QStringList> other_columns(const QString& titles_cell, const QStringList& columns,
+                                         bool whole_titles) {
+    if (columns.isEmpty()) return std::nullopt;
+    QStringList others;
+    const auto add = [&](qsizetype from, qsizetype to) {
+        const QString run = trim_blanks(titles_cell.mid(from, to - from));
+        if (!run.isEmpty()) others.append(run);
+    };
+    qsizetype at = 0;
+    for (const QString& column : columns) {
+        const qsizetype found = titles_cell.indexOf(column, at);
+        if (found < 0) return std::nullopt;
+        add(at, found);
+        at = found + column.size();
+    }
+    if (whole_titles) add(at, titles_cell.size());
+    return others;
 }
 
 QString grid_cell(const QStringList& cells, int index) {
@@ -177,8 +216,16 @@ int grid_rows(const QStringList& cells, int row_cells) {
 
 QString names_grid_fault(const NamesScan& scan, const GridShape& shape) {
     const auto n = [](qint64 number) { return isolate(QString::number(number)); };
-    if (!scan.titles_cell.startsWith(shape.titles))
+    if (!scan.titles_cell.startsWith(shape.titles)) {
+        const auto others = other_columns(scan.titles_cell, shape.columns, shape.whole_titles);
+        if (others && !others->isEmpty()) {
+            QStringList shown;
+            for (const QString& title : *others) shown.append(isolate(title));
+            return QStringLiteral("في الجدول اعمدة غير معروفة بين الاعمدة المعروفة: ") +
+                   shown.join(QStringLiteral("، "));
+        }
         return QStringLiteral("عناوين اعمدة الجدول ليست العناوين المعروفة");
+    }
     if (shape.whole_titles && scan.titles_cell != shape.titles) {
         return QStringLiteral("في الجدول اعمدة بعد الاعمدة المعروفة: ") +
                isolate(scan.titles_cell.mid(shape.titles.size()));

@@ -15,9 +15,12 @@ namespace tawlex {
 
 class Database;
 
-// The list grid's column titles run together, as the page's text gives them.
-QString student_grid_titles();  // 104 characters, ten columns
-QString teacher_grid_titles();  // 44 characters, the first four of seven columns
+// The list grid's column titles one by one, as the page's text gives them.
+QStringList student_grid_columns();  // ten columns
+QStringList teacher_grid_columns();  // the first four of seven
+// The same run together.
+QString student_grid_titles();  // 104 characters
+QString teacher_grid_titles();  // 44 characters
 // The beginning of the grid's record-count cell.
 QString grid_footer();
 
@@ -28,7 +31,11 @@ struct NamesScan {
     QStringList cells;        // one item per grid cell, in reading order (List22)
     bool met_footer = false;  // the scan ended at the record-count cell
     int titles_matched = 0;   // cells that began with the titles text
-    QString titles_cell;      // the titles cell that started the collection, as compared
+    // The titles cell that started the collection, as compared; or, when no cell
+    // began with the titles, the first that holds the known columns in their
+    // order with others among them (a grid of another layout, of which nothing is
+    // collected).
+    QString titles_cell;
     QString footer_cell;      // the record-count cell, when met
     // The cells of each row from the titles row to the footer row, when the table's
     // own rows hold both (rows of empty cells left out); empty otherwise.
@@ -39,8 +46,17 @@ struct NamesScan {
 // keeps the cells that follow the titles cell up to the footer. Collection
 // stops at the start of each table. A cell that is empty, or holds only one
 // blank, keeps its place in its row as an empty value, so one missing English
-// name cannot shift the columns of every later row.
-NamesScan scan_names_grid(const PageScan& page, const QString& titles);
+// name cannot shift the columns of every later row. With `columns` (the titles
+// one by one) a titles cell of another layout is noted too.
+NamesScan scan_names_grid(const PageScan& page, const QString& titles,
+                          const QStringList& columns = {});
+
+// The titles a titles cell has besides the known `columns`, which it must hold
+// in their order: each run of them before the first, between two and, with
+// `whole_titles`, after the last, without blanks around. nullopt when the cell
+// does not hold the known titles in their order.
+std::optional<QStringList> other_columns(const QString& titles_cell, const QStringList& columns,
+                                         bool whole_titles);
 
 // The cell at `index`; empty past the end (a short last row).
 QString grid_cell(const QStringList& cells, int index);
@@ -59,10 +75,14 @@ struct GridShape {
     // (teachers), which the titles cell must begin with.
     bool whole_titles = true;
     int row_cells = 0;
+    // The titles one by one, to name the columns a grid of another layout has
+    // among them.
+    QStringList columns;
 };
 // What is wrong with the grid read, in a sentence for the user: titles that are
-// not the expected columns, a row of another number of cells, no record count,
-// or a record count other than the rows read. Empty when the grid has its shape.
+// not the expected columns (naming those among them that are not known), a row
+// of another number of cells, no record count, or a record count other than the
+// rows read. Empty when the grid has its shape.
 QString names_grid_fault(const NamesScan& scan, const GridShape& shape);
 
 // Rewrites the current school's students from the grid's cells, ten per row:

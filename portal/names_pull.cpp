@@ -74,14 +74,14 @@ Status NamesPull::pull(const PortalKind& kind) {
     // An empty scan, or a grid of another shape, is tried again from the first step
     // for as long as the user asks.
     for (;;) {
-        if (Status s = walk_to_grid(kind); !s) return page_fault(s);
+        if (Status s = walk_to_grid(kind); !s) return m_session.page_fault(s);
         m_view.set_progress_step(QStringLiteral("سحب الاسماء"));
         const bool scan_step = kind.scan_progress == PortalKind::ScanProgress::BeforeScan;
         if (scan_step) progress_step();
         QCoreApplication::processEvents();
         auto page = m_session.browser()->scan_page();
-        if (!page) return page_fault(page.status());
-        scan = scan_names_grid(*page, kind.grid.titles);
+        if (!page) return m_session.page_fault(page.status());
+        scan = scan_names_grid(*page, kind.grid.titles, kind.grid.columns);
         if (scan.titles_matched > 0) {
             write_ini_key(data_folder::trace_file(), QStringLiteral("mac"), QStringLiteral("[dos]"),
                           kind.grid.titles);
@@ -89,7 +89,10 @@ Status NamesPull::pull(const PortalKind& kind) {
         m_view.show_cells(scan.cells);
         if (!scan_step && !scan.met_footer) progress_step();
         QString question;
-        if (scan.cells.isEmpty()) {
+        // A grid of another layout gives no cells either, but retrying will not
+        // change its layout: its shape is told as for every other grid.
+        const bool other_layout = scan.titles_matched == 0 && !scan.titles_cell.isEmpty();
+        if (scan.cells.isEmpty() && !other_layout) {
             question = QStringLiteral("لم ينجح سحب الاسماء اضغط موافق ليتم المحاولة مرة اخري");
         } else if (const QString fault = names_grid_fault(scan, kind.grid); !fault.isEmpty()) {
             // Rows of a grid laid out otherwise would land in the wrong columns, or

@@ -2,6 +2,7 @@
 
 #include "platform/browser/web_browser.h"
 #include "platform/mixer/mixer.h"
+#include "portal/portal_texts.h"
 #include "portal/portal_waits.h"
 
 namespace tawlex {
@@ -46,6 +47,15 @@ bool PortalSession::run(const std::function<void()>& body) {
 void PortalSession::set_wave_out_muted(bool muted) {
     mixer::set_mixer_control_abs(mixer::wave_out_mute_slot, muted ? -1 : 0);
     if (m_browser) m_browser->set_audio_muted(muted);
+}
+
+Status PortalSession::page_fault(const Status& status) const {
+    using namespace portal_texts;
+    if (status) return status;
+    if (m_browser && !m_browser->last_load_error().isEmpty()) {
+        return Status::fail(kPortalUnreachable + kCrLf + detail_line(m_browser->last_load_error()));
+    }
+    return Status::fail(kPageNotAsExpected + kCrLf + detail_line(status.error()));
 }
 
 Status PortalSession::postback(const QString& script_text) {

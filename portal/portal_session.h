@@ -59,6 +59,13 @@ public:
     // for the page it loads (taker1).
     Status postback(const QString& script_text);
 
+    // A failed step on the portal's pages in the user's words, the failure's own
+    // text on a detail line: the portal could not be reached when the browser's
+    // last page did not load (its error page is shown, which has none of the
+    // portal's elements); otherwise the page was not the one expected. A success
+    // stays one.
+    Status page_fault(const Status& status) const;
+
     // Set to 1 by the stop button, read and reset by a bulk run.
     int stop_flag() const { return m_stop_flag; }
     void set_stop_flag(int value) { m_stop_flag = value; }

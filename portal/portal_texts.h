@@ -3,6 +3,7 @@
 // postbacks and fields of the portal pages that more than one run walks.
 #include <QString>
 
+#include "platform/bidi_text.h"
 #include "platform/result.h"
 
 namespace tawlex::portal_texts {
@@ -15,13 +16,18 @@ inline const QString kTitleCaution = QStringLiteral("تحذير");
 inline const QString kStudents = QStringLiteral("الطلاب");
 inline const QString kTeachers = QStringLiteral("المعلمين");
 
-// A step on the portal's pages that failed, in the user's words: this sentence,
-// then the page's own text on a detail line. A success stays one.
+// A step on the portal's pages that failed, in the user's words (see
+// PortalSession::page_fault): the portal's page was not as expected, or no page
+// of the portal came at all.
 inline const QString kPageNotAsExpected = QStringLiteral(
     "لم تكن صفحة نور كما يتوقعها البرنامج: قد تكون صفحة اخرى، او انتهى الدخول "
     "الى نور، او تغيرت صفحاته.");
-inline Status page_fault(const Status& status) {
-    return status ? status : Status::fail(kPageNotAsExpected + kCrLf + status.error());
+inline const QString kPortalUnreachable = QStringLiteral(
+    "تعذر الوصول الى نور: لم تصل صفحته، فقد يكون الاتصال مقطوعا او موقع نور متوقفا. "
+    "تأكد من الاتصال ثم أعد المحاولة.");
+// The line under a message that holds the page's or the engine's own words.
+inline QString detail_line(const QString& detail) {
+    return QStringLiteral("التفاصيل: ") + isolate(detail);
 }
 
 inline const QString kHomePage =

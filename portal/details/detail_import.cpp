@@ -36,9 +36,19 @@ QString one_stopped(const QString& person, const QString& name) {
     return QStringLiteral("توقف سحب معلومات ") + person + QLatin1Char(' ') + isolate(name) +
            QStringLiteral(" ولم تتغير معلوماته المحفوظة.");
 }
-QString bulk_stopped(const QString& people, const QString& person, const QString& name) {
-    return QStringLiteral("توقف سحب معلومات ") + people + QStringLiteral(" عند ") + person +
-           QLatin1Char(' ') + isolate(name) + QStringLiteral("، ومعلومات من سحبوا قبله محفوظة.");
+// A bulk run replaces each person's rows only once that person's pages were read:
+// those done before keep their new rows, this one and the rest their old ones. Two
+// lines, as the person's name may be long.
+QString bulk_stopped(const QString& people, const QString& person, const QString& name, int done) {
+    const QString stopped = QStringLiteral("توقف سحب معلومات ") + people + QStringLiteral(" عند ") +
+                            person + QLatin1Char(' ') + isolate(name) + QLatin1Char('.') + kCrLf;
+    if (done == 0) {
+        return stopped + QStringLiteral("لم يحفظ شيء، وبقيت معلومات جميع ") + people +
+               QStringLiteral(" كما كانت.");
+    }
+    return stopped + QStringLiteral("حدثت معلومات من سحبوا قبله وعددهم ") +
+           isolate(QString::number(done)) +
+           QStringLiteral("، وبقيت معلوماته ومعلومات من بعده كما كانت.");
 }
 QString bulk_not_started(const QString& people) {
     return QStringLiteral("توقف سحب معلومات ") + people +
@@ -132,9 +142,9 @@ Status DetailImport::find_person(const QString& menu, const QString& link, const
         step_done();
         return Status();
     };
-    if (Status s = search(); !s) return page_fault(s);
+    if (Status s = search(); !s) return m_session.page_fault(s);
     auto found = search_found_someone(browser(), field);
-    if (!found) return page_fault(found.status());
+    if (!found) return m_session.page_fault(found.status());
     if (!*found) return Status::fail(not_found_text);
     return Status();
 }
@@ -159,7 +169,7 @@ Status DetailImport::student_walk(const QString& number, Walk walk,
         step_done();
         return read_student_edit_page(browser(), *m_student);
     };
-    return page_fault(open_edit_page());
+    return m_session.page_fault(open_edit_page());
 }
 
 void DetailImport::List6_Click(const QString& entry) {
@@ -238,10 +248,11 @@ Status DetailImport::all_students() {
                                        "الاقامات في Tawlex"),
                         Buttons::OkCancel, Icon::None, kTitleWarning);
     }
+    // Each student's old rows go only when the new ones are written, so a run that
+    // stops half way leaves those not yet pulled as they were.
     QVector<StudentRow> run_set;
     if (answer == Answer::Yes || answer == Answer::Ok) {
         run_set = *students;
-        if (Status s = delete_phone_rows(**db, run_set); !s) return s;
     } else if (answer == Answer::No) {
         auto rows = students_without_phone(**db, school);
         if (!rows) return rows.status();
@@ -272,12 +283,12 @@ Status DetailImport::all_students() {
                                     student.arbic_name);
         Status s = student_walk(student.number, Walk::All,
                                 [this] { m_view.step_bar(PortalView::Bar::Person); });
-        if (s) s = page_fault(page_waits().Delay(1));
+        if (s) s = m_session.page_fault(page_waits().Delay(1));
         if (s) s = replace_phone_row(**db, student.number, *m_student);
-        if (s) s = page_fault(page_waits().Delay(1));
-        if (s) s = page_fault(page_waits().taker2());
+        if (s) s = m_session.page_fault(page_waits().Delay(1));
+        if (s) s = m_session.page_fault(page_waits().taker2());
         if (!s) {
-            report_failure(bulk_stopped(kStudents, kStudent, student.arbic_name), s);
+            report_failure(bulk_stopped(kStudents, kStudent, student.arbic_name, done), s);
             end_bulk_run();
             return Status();
         }
@@ -356,7 +367,7 @@ Status DetailImport::teacher_walk(const TeacherRow& teacher, Walk walk,
         write_qualifications_trace(data_folder::trace_file(), visited, scan.header_found);
         return Status();
     };
-    if (Status s = read_pages(); !s) return page_fault(s);
+    if (Status s = read_pages(); !s) return m_session.page_fault(s);
     m_view.show_cells(scan.cells);
     // Qualifications read from a grid laid out otherwise would land in the wrong
     // columns, or some be left out.
@@ -427,15 +438,15 @@ Status DetailImport::all_teachers() {
     const Answer answer =
         msgbox(QStringLiteral("اضغط (( نعم)) لتسحب المعلومات من جديد او ((لا)) للاستكمال ") + kCrLf,
                Buttons::YesNoCancel, Icon::None, kTitleWarning);
+    // As for students: a teacher's info and moh rows are replaced together once
+    // the teacher's pages were read.
     QVector<TeacherRow> run_set;
     if (answer == Answer::Yes) {
         run_set = *teachers;
-        if (Status s = delete_teacher_rows(**db, run_set, true); !s) return s;
     } else if (answer == Answer::No) {
         auto rows = teachers_without_qualifications(**db, school);
         if (!rows) return rows.status();
         run_set = *rows;
-        if (Status s = delete_teacher_rows(**db, run_set, false); !s) return s;
     } else {
         end_bulk_run();
         return Status();
@@ -469,7 +480,7 @@ Status DetailImport::all_teachers() {
                                 [this] { m_view.step_bar(PortalView::Bar::Person); });
         if (s) s = replace_teacher_rows(**db, teacher.sn, *m_teacher, cells);
         if (!s) {
-            report_failure(bulk_stopped(kTeachers, kTeacher, teacher.name), s);
+            report_failure(bulk_stopped(kTeachers, kTeacher, teacher.name, done), s);
             end_bulk_run();
             return Status();
         }

@@ -7,11 +7,23 @@
 
 namespace tawlex {
 
-QString qualifications_header() {
-    return QStringLiteral(
-        "التخصص المؤهلالجامعة/الكلية/المعهدالدولةالتقدير العامعام التخرجفصل التخرجالمعدل "
-        "التراكميالتخصص الأصليالمعدل (رقماً)النسبة المئوية للنجاحالوزنخيارات");
+QStringList qualifications_columns() {
+    return {QStringLiteral("التخصص "),
+            QStringLiteral("المؤهل"),
+            QStringLiteral("الجامعة/الكلية/المعهد"),
+            QStringLiteral("الدولة"),
+            QStringLiteral("التقدير العام"),
+            QStringLiteral("عام التخرج"),
+            QStringLiteral("فصل التخرج"),
+            QStringLiteral("المعدل التراكمي"),
+            QStringLiteral("التخصص الأصلي"),
+            QStringLiteral("المعدل (رقماً)"),
+            QStringLiteral("النسبة المئوية للنجاح"),
+            QStringLiteral("الوزن"),
+            QStringLiteral("خيارات")};
 }
+
+QString qualifications_header() { return qualifications_columns().join(QString()); }
 
 QString qualifications_footer() { return QStringLiteral("عدد السجلات الكلي"); }
 
@@ -25,18 +37,25 @@ QualificationsScan scan_qualifications_grid(const PageScan& page,
                                             const std::function<void(const QString&)>& cell_trace) {
     QualificationsScan scan;
     const QString header = qualifications_header();
+    const QStringList columns = qualifications_columns();
+    // A header of another layout counts only when the grid's own is not met.
+    QString other_layout;
+    const auto finished = [&] {
+        if (!scan.header_found) scan.header_cell = other_layout;
+        return scan;
+    };
     for (const ScannedTable& table : page.tables) {
         bool collecting = false;
         for (QString t : table.cells) {
             if (cell_trace) cell_trace(t);
             if (t == qualifications_no_data()) {
                 scan.no_data = true;
-                return scan;
+                return finished();
             }
             if (t.startsWith(qualifications_footer())) {
                 scan.met_footer = true;
                 scan.footer_cell = t;
-                return scan;
+                return finished();
             }
             if (collecting) {
                 scan.cells.append(t);
@@ -48,19 +67,30 @@ QualificationsScan scan_qualifications_grid(const PageScan& page,
                 if (!collecting) scan.header_cell = t;
                 collecting = true;
                 scan.header_found = true;
+            } else if (!collecting && !scan.header_found && other_layout.isEmpty() &&
+                       other_columns(t, columns, false)) {
+                other_layout = t;
             }
         }
     }
-    return scan;
+    return finished();
 }
 
 QString qualifications_grid_fault(const QualificationsScan& scan) {
     const auto n = [](qint64 number) { return isolate(QString::number(number)); };
     // No qualification: the no-data cell before any grid.
     if (scan.no_data && !scan.header_found) return QString();
-    if (!scan.header_found)
+    if (!scan.header_found) {
+        const auto others = other_columns(scan.header_cell, qualifications_columns(), true);
+        if (others && !others->isEmpty()) {
+            QStringList shown;
+            for (const QString& title : *others) shown.append(isolate(title));
+            return QStringLiteral("في جدول المؤهلات اعمدة غير معروفة بين الاعمدة المعروفة: ") +
+                   shown.join(QStringLiteral("، "));
+        }
         return QStringLiteral("لا جدول للمؤهلات في الصفحة ولا عبارة ") +
                isolate(qualifications_no_data());
+    }
     const QString header = qualifications_header();
     if (scan.header_cell != header) {
         return QStringLiteral("في جدول المؤهلات اعمدة بعد الاعمدة المعروفة: ") +

@@ -14,7 +14,8 @@ namespace tawlex {
 
 class Database;
 
-// The grid's column titles run together (147 characters).
+// The grid's column titles one by one, and run together (147 characters).
+QStringList qualifications_columns();
 QString qualifications_header();
 // The beginning of the grid's record-count cell.
 QString qualifications_footer();
@@ -29,7 +30,10 @@ struct QualificationsScan {
     bool header_found = false;
     bool no_data = false;     // the scan ended at the no-data cell
     bool met_footer = false;  // the scan ended at the record-count cell
-    QString header_cell;      // the header cell that started the collection, as compared
+    // The header cell that started the collection, as compared; without one, the
+    // first cell that holds the known columns in their order with others among
+    // them (a grid of another layout, of which nothing is collected).
+    QString header_cell;
     QString footer_cell;
 };
 
@@ -42,8 +46,9 @@ QualificationsScan scan_qualifications_grid(
 
 // What is wrong with the qualifications grid read, in a sentence for the user:
 // neither the grid nor the no-data cell, a header other than the expected
-// columns, no record count, or a record count other than the qualifications read
-// (16 cells each). Empty when the grid has its shape or the teacher has none.
+// columns (naming those among them that are not known), no record count, or a
+// record count other than the qualifications read (16 cells each). Empty when
+// the grid has its shape or the teacher has none.
 QString qualifications_grid_fault(const QualificationsScan& scan);
 
 // The trace of a qualifications page (section mac of `file`): every cell

@@ -1,14 +1,18 @@
 // The portal's pulls when the world is not as they expect, driven end to end: the
 // panel's real pulls in the browser against the sample portal. Grids laid out
-// otherwise (a column more, a cell less, a page cut short, a grid of pages) replace
-// nothing; a student or teacher the portal does not know is named as such; and a
-// stop tells the person, in Arabic, whether the portal's page or the local database
-// failed, with a page's own text only on a detail line.
+// otherwise (a column more at the end or among the others, a cell less, a page cut
+// short, a grid of pages) replace nothing and say why; a student or teacher the
+// portal does not know is named as such; and a stop tells the person, in Arabic,
+// whether the portal's page or the local database failed, or the portal could not
+// be reached, with a page's own text only on a detail line. A bulk run cut off half
+// way keeps the rows of everyone it did not reach.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -77,16 +81,25 @@ protected:
         exec(data_folder::tevos2_mdb(), "INSERT INTO moh (sn, \"المؤهل\") VALUES (?, 'old')", {sn});
     }
 
+    // The rows a query gives, a line per row.
+    QStringList row_lines(const QString& file, const QString& sql,
+                          const QVariantList& params = {}) {
+        QStringList lines;
+        for (const QVariantList& row : rows(file, sql, params)) {
+            QStringList values;
+            for (const QVariant& v : row) values << (v.isNull() ? "NULL" : v.toString());
+            lines << values.join('|');
+        }
+        return lines;
+    }
+
     // Every table the pulls write, a line per row.
     QStringList stored() {
         QStringList lines;
         const auto add = [&](const QString& file, const QString& table) {
-            for (const QVariantList& row :
-                 rows(file, QString("SELECT * FROM %1 ORDER BY rowid").arg(table))) {
-                QStringList values;
-                for (const QVariant& v : row) values << (v.isNull() ? "NULL" : v.toString());
-                lines << table + ": " + values.join('|');
-            }
+            for (const QString& line :
+                 row_lines(file, QString("SELECT * FROM %1 ORDER BY rowid").arg(table)))
+                lines << table + ": " + line;
         };
         for (const char* table : {"student", "phone"}) add(data_folder::tevos_mdb(), table);
         for (const char* table : {"tech", "info", "moh"}) add(data_folder::tevos2_mdb(), table);
@@ -119,7 +132,8 @@ TEST_F(PortalPullFaults, AGridOfAnotherShapeReplacesNothing) {
     add_teacher_details("1011111111");
     const auto before = stored();
 
-    for (const char* fault : {"extra_column", "missing_cell", "broken_html", "paged"}) {
+    for (const char* fault :
+         {"extra_column", "middle_column", "missing_cell", "broken_html", "paged"}) {
         SCOPED_TRACE(fault);
         log_in(students, teachers, QJsonObject{{"grid_fault", fault}});
         const std::size_t first = dialogs.messages().size();
@@ -134,6 +148,16 @@ TEST_F(PortalPullFaults, AGridOfAnotherShapeReplacesNothing) {
         panel->details().List5_Click(QStringLiteral("سعد محمد"));
 
         EXPECT_EQ(stored(), before);
+        // A column among the known ones is named in each grid's message.
+        if (QString(fault) == "middle_column") {
+            int told = 0;
+            for (const QString& text : messages_from(first)) {
+                if (!text.contains(QStringLiteral("ليس بالشكل"))) continue;
+                ++told;
+                EXPECT_TRUE(text.contains(isolate(QStringLiteral("الجنس")))) << text.toStdString();
+            }
+            EXPECT_EQ(told, 3);
+        }
         for (const QString& text : messages_from(first)) {
             EXPECT_FALSE(text.startsWith(QStringLiteral("نجح")) ||
                          text.contains(QStringLiteral("لقد نجحت")))
@@ -352,6 +376,197 @@ TEST_F(PortalPullFaults, AStopTellsWhetherThePortalOrTheDatabaseFailed) {
             EXPECT_TRUE(text.contains(c.database_message)) << text.toStdString();
         }
         EXPECT_EQ(stored(), before);
+        EXPECT_FALSE(find<QWidget>("Frame33")->isVisible());
+        EXPECT_FALSE(panel->operation_running());
+        EXPECT_FALSE(muted());
+    }
+}
+
+// ------------------------------------------------- a portal that stops answering
+
+// A stop message for a portal that could not be reached: that sentence under the
+// lines of what stopped and what is kept, the engine's words only on the last line,
+// the detail line, isolated; no word of a page that was not as expected.
+void expect_unreachable_told(const QString& text) {
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 3) << text.toStdString();
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith(QStringLiteral("تعذر الوصول الى نور")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("لم تكن صفحة نور كما يتوقعها")))
+        << text.toStdString();
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("التفاصيل: "))) << text.toStdString();
+    EXPECT_TRUE(latin_outside_isolates(text).isEmpty()) << text.toStdString();
+}
+
+// Every run started while the portal cannot be reached says so, and what is safe,
+// instead of blaming the portal's pages; nothing stored changes.
+TEST_F(PortalPullFaults, ARunOnAPortalThatCannotBeReachedSaysSo) {
+    log_in({portal_student("1100000001", QStringLiteral("معروف"))},
+           {portal_teacher("1011111111", QStringLiteral("سعد محمد"))});
+    test::add_student(kSchool, QStringLiteral("معروف"), "1100000001", "g", "1", 1001);
+    exec(data_folder::tevos_mdb(),
+         "INSERT INTO phone (number, gwal) VALUES ('1100000001', '0500')");
+    add_teacher("1011111111", QStringLiteral("سعد محمد"));
+    add_teacher_details("1011111111");
+    portal->stop();
+    const auto before = stored();
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Answer, QString>> answers;  // before the stop message
+        std::function<void()> run;
+        QString stopped;  // the lines before the reason
+    };
+    const Case cases[] = {
+        {"student names",
+         {},
+         [&] { panel->Command11_Click(); },
+         QStringLiteral("توقف سحب اسماء الطلاب ولم يتغير شيء في قاعدة البيانات.")},
+        {"teacher names",
+         {},
+         [&] { panel->Command19_Click(); },
+         QStringLiteral("توقف سحب اسماء المعلمين ولم يتغير شيء في قاعدة البيانات.")},
+        {"one student",
+         {{Answer::Yes, QStringLiteral("سوف يتم سحب معلومات الطالب ")}},
+         [&] { panel->details().List6_Click(QStringLiteral("معروف")); },
+         QStringLiteral("توقف سحب معلومات الطالب ") + isolate(QStringLiteral("معروف")) +
+             QStringLiteral(" ولم تتغير معلوماته المحفوظة.")},
+        {"one teacher",
+         {{Answer::Yes, QStringLiteral("سوف يتم سحب معلومات المعلم ")}},
+         [&] { panel->details().List5_Click(QStringLiteral("سعد محمد")); },
+         QStringLiteral("توقف سحب معلومات المعلم ") + isolate(QStringLiteral("سعد محمد")) +
+             QStringLiteral(" ولم تتغير معلوماته المحفوظة.")},
+        {"all teachers",
+         {{Answer::Yes, QStringLiteral("اضغط (( نعم)) لتسحب المعلومات")}},
+         [&] { find<QPushButton>("Command20")->click(); },
+         QStringLiteral("توقف سحب معلومات المعلمين عند المعلم ") +
+             isolate(QStringLiteral("سعد محمد")) +
+             QStringLiteral(".\r\nلم يحفظ شيء، وبقيت معلومات جميع المعلمين كما كانت.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [answer, part] : c.answers) dialogs.expect_message(answer, part);
+        dialogs.expect_message(Answer::Ok);
+        c.run();
+        const QString text = dialogs.messages().back().text;
+        EXPECT_EQ(text.section(QStringLiteral("\r\n"), 0, int(c.stopped.count('\n'))), c.stopped)
+            << text.toStdString();
+        expect_unreachable_told(text);
+        EXPECT_EQ(stored(), before);
+        EXPECT_FALSE(find<QWidget>("Frame33")->isVisible());
+        EXPECT_FALSE(panel->operation_running());
+        EXPECT_FALSE(muted());
+    }
+}
+
+// The portal goes away half way through a bulk run (its process ends after a few
+// people): those pulled before carry the portal's values, everyone not yet pulled
+// keeps the rows they had, and the message says so and that the portal could not
+// be reached.
+TEST_F(PortalPullFaults, ABulkRunCutOffHalfWayKeepsEveryoneNotYetPulled) {
+    const int kStudents = 8, kTeachers = 4;
+    QJsonArray students, teachers;
+    const auto number = [](int i) { return QString::number(1100000000 + i); };
+    const auto sn = [](int i) { return QString::number(1011111110 + i); };
+    const auto student_name = [](int i) { return QStringLiteral("طالب %1").arg(i); };
+    const auto teacher_name = [](int i) { return QStringLiteral("معلم %1").arg(i); };
+    for (int i = 1; i <= kStudents; ++i) {
+        students.append(portal_student(number(i), student_name(i)));
+        test::add_student(kSchool, student_name(i), number(i), "g", "1", 1000 + i);
+        // The last one has no row yet, so the run asks which students to pull.
+        if (i < kStudents) {
+            exec(data_folder::tevos_mdb(),
+                 "INSERT INTO phone (number, ginseah, fd, fm, fy, phone1, gwal, Change) "
+                 "VALUES (?, 'مصر', '01', '02', '1447', '0114', ?, 1)",
+                 {number(i), QStringLiteral("05000000%1").arg(i)});
+        }
+    }
+    for (int i = 1; i <= kTeachers; ++i) {
+        teachers.append(portal_teacher(sn(i), teacher_name(i)));
+        add_teacher(sn(i), teacher_name(i));
+        add_teacher_details(sn(i));
+    }
+    // ginseah, fd, fm, fy, sd, sm, sy, phone1, phone2, gwal, Change
+    const auto phone_of = [&](int i) {
+        return row_lines(data_folder::tevos_mdb(),
+                         "SELECT ginseah, fd, fm, fy, sd, sm, sy, phone1, phone2, gwal, Change "
+                         "FROM phone WHERE number = ? ORDER BY rowid",
+                         {number(i)});
+    };
+    const auto details_of = [&](int i) {
+        return row_lines(data_folder::tevos2_mdb(),
+                         "SELECT * FROM info WHERE sn = ? ORDER BY rowid", {sn(i)}) +
+               row_lines(data_folder::tevos2_mdb(), "SELECT * FROM moh WHERE sn = ? ORDER BY rowid",
+                         {sn(i)});
+    };
+
+    struct Case {
+        const char* what;
+        bool students;
+        int total, pulled;  // the portal ends once `pulled` people are done
+        QString question;   // answered Yes: everyone again
+        QString person;     // the one at whom the run stopped
+        QString stopped;    // the first line's beginning
+        std::function<void(int)> check_pulled;
+    };
+    const Case cases[] = {
+        {"students", true, kStudents, 5, QStringLiteral("اردت سحب معلومات الطلاب الذين لم تسحب"),
+         student_name(6), QStringLiteral("توقف سحب معلومات الطلاب عند الطالب "),
+         [&](int i) {
+             EXPECT_EQ(
+                 phone_of(i),
+                 QStringList{kSaudi + "|NULL|NULL|NULL|07|03|1428|NULL|NULL|0501234567|NULL"});
+         }},
+        {"teachers", false, kTeachers, 2, QStringLiteral("اضغط (( نعم)) لتسحب المعلومات"),
+         teacher_name(3), QStringLiteral("توقف سحب معلومات المعلمين عند المعلم "),
+         [&](int i) {
+             const QStringList details = details_of(i);
+             ASSERT_EQ(details.size(), 3);  // the info row and two qualifications
+             EXPECT_TRUE(details[0].startsWith(sn(i) + "|NULL|" + teacher_name(i) + "|"))
+                 << details[0].toStdString();
+             EXPECT_TRUE(details[1].startsWith(sn(i) + "|" + sn(i) + "-0|"))
+                 << details[1].toStdString();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log_in(students, teachers);
+        // What every one of them holds before the run.
+        std::vector<QStringList> held_before;
+        for (int i = 1; i <= c.total; ++i)
+            held_before.push_back(c.students ? phone_of(i) : details_of(i));
+
+        // The portal's process ends as soon as the progress line counts `pulled` done.
+        auto* step = find<QLabel>("Label10");
+        ASSERT_NE(step, nullptr);
+        const QString cut_at = bulk_progress_text(c.pulled, c.total, c.students);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (portal->running() && step->text() == cut_at) portal->stop();
+        });
+        watch.start(1);
+        dialogs.expect_message(Answer::Yes, c.question);
+        dialogs.expect_message(Answer::Ok, c.stopped);
+        find<QPushButton>(c.students ? "Command13" : "Command20")->click();
+        watch.stop();
+        ASSERT_FALSE(portal->running());
+
+        for (int i = 1; i <= c.total; ++i) {
+            SCOPED_TRACE(i);
+            if (i <= c.pulled) {
+                c.check_pulled(i);
+            } else {
+                EXPECT_EQ(c.students ? phone_of(i) : details_of(i),
+                          held_before[std::size_t(i - 1)]);
+            }
+        }
+        const QString text = dialogs.messages().back().text;
+        EXPECT_TRUE(text.startsWith(c.stopped + isolate(c.person))) << text.toStdString();
+        // How many were updated, and that the rest keep what they had.
+        const QString kept = text.section(QStringLiteral("\r\n"), 1, 1);
+        EXPECT_TRUE(kept.contains(isolate(QString::number(c.pulled)))) << text.toStdString();
+        EXPECT_TRUE(kept.contains(QStringLiteral("كما كانت"))) << text.toStdString();
+        expect_unreachable_told(text);
         EXPECT_FALSE(find<QWidget>("Frame33")->isVisible());
         EXPECT_FALSE(panel->operation_running());
         EXPECT_FALSE(muted());

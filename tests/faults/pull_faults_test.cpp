@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <functional>
 
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "portal/details/qualifications.h"
@@ -290,6 +291,75 @@ TEST(GridShapeFaults, ANamesGridOfAnotherShapeIsRefused) {
             }
         }
     }
+}
+
+// A titles row with columns among the known ones gives no cells, as no titles
+// matched; the shape check names those columns, where the pull would otherwise
+// only say that the grid was empty. A cell holding a whole page before the grid's
+// own titles cell changes nothing of a good grid.
+TEST(GridShapeFaults, ColumnsAmongTheKnownOnesAreNamed) {
+    const QString gender = QStringLiteral("الجنس"), row_number = QStringLiteral("م");
+    const auto inserted = [](QStringList columns, int at, const QString& title) {
+        columns.insert(at, title);
+        return columns.join(QString());
+    };
+    struct Case {
+        const char* what;
+        bool students;
+        QString titles_cell;
+        QStringList named;  // empty: a good grid
+    };
+    const Case cases[] = {
+        {"students: a column third", true, inserted(student_grid_columns(), 2, gender), {gender}},
+        {"students: a column first and one last",
+         true,
+         row_number + student_grid_titles() + gender,
+         {row_number, gender}},
+        {"teachers: a column third, and the known ones after the fourth",
+         false,
+         inserted(teacher_grid_columns(), 2, gender) + QStringLiteral("العمل الحالي"),
+         {gender}},
+        {"students: a good grid after a cell holding the whole page",
+         true,
+         student_grid_titles(),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GridShape shape{c.students ? student_grid_titles() : teacher_grid_titles(),
+                              c.students, c.students ? kStudentRowCells : kTeacherRowCells,
+                              c.students ? student_grid_columns() : teacher_grid_columns()};
+        QStringList grid{c.titles_cell};
+        for (int i = 0; i < 2; ++i) {
+            grid += c.students ? student_cells(i) : teacher_cells(i);
+            if (!c.named.isEmpty()) grid.append(gender);
+        }
+        grid << QStringLiteral("عدد السجلات : 2");
+        QStringList cells = grid;
+        if (c.named.isEmpty()) cells.prepend(QStringLiteral("القائمة") + grid.join(QString()));
+        const NamesScan scan = scan_names_grid(test::page({cells}), shape.titles, shape.columns);
+        const QString fault = names_grid_fault(scan, shape);
+        if (c.named.isEmpty()) {
+            EXPECT_EQ(scan.titles_cell, shape.titles);
+            EXPECT_EQ(scan.cells.size(), 2 * shape.row_cells);
+            EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(scan.cells.isEmpty());
+        EXPECT_EQ(scan.titles_matched, 0);
+        EXPECT_FALSE(fault.isEmpty());
+        for (const QString& title : c.named)
+            EXPECT_TRUE(fault.contains(isolate(title))) << fault.toStdString();
+        EXPECT_EQ(fault.count(QChar(0x2068)), c.named.size()) << fault.toStdString();
+    }
+
+    // The same for the qualifications grid: its header cell with a column third.
+    QualificationsScan qualifications =
+        scan_qualifications_grid(test::page({{inserted(qualifications_columns(), 2, gender),
+                                              QStringLiteral("عدد السجلات الكلي : 0")}}));
+    EXPECT_FALSE(qualifications.header_found);
+    const QString fault = qualifications_grid_fault(qualifications);
+    EXPECT_TRUE(fault.contains(isolate(gender))) << fault.toStdString();
 }
 
 TEST(GridShapeFaults, AQualificationsGridOfAnotherShapeIsRefused) {

@@ -142,10 +142,11 @@ protected:
         return mixer_state->control(mixer::LineType::WaveOut, mixer::ControlType::Mute).value != 0;
     }
 
-    QVector<QVariantList> rows(const QString& file, const QString& sql) {
+    QVector<QVariantList> rows(const QString& file, const QString& sql,
+                               const QVariantList& params = {}) {
         auto db = Database::open(file);
         EXPECT_TRUE(db.ok());
-        auto r = (*db)->query(sql);
+        auto r = (*db)->query(sql, params);
         EXPECT_TRUE(r.ok()) << r.error().toStdString();
         return r.ok() ? *r : QVector<QVariantList>();
     }

@@ -59,6 +59,7 @@ left out); "slow_pages": {path below
 /Portal/: seconds} delays the answer to that page; "grid_fault" lays out every grid in
 its switched display form (the names grids and the qualifications grid) otherwise:
   "extra_column"  one more column at the end, "رقم الهوية الوطنية"
+  "middle_column" one more column third, "الجنس", between the known ones
   "missing_cell"  every other row, from the first, lacks its third cell
   "broken_html"   the markup stops inside the first row, as a page cut short: no
                   footer, and the rest of the page lands in the open cell
@@ -111,7 +112,8 @@ BACK_FROM_EDIT = PM + "ibtnBackToUserSearchFromUserInformation"
 BACK_FROM_ADDITIONAL = AI + "ibtnBack"
 QUALIFICATIONS_FOOTER = "عدد السجلات الكلي"
 EXTRA_TITLE = "رقم الهوية الوطنية"
-GRID_FAULTS = ("extra_column", "missing_cell", "broken_html", "paged")
+MIDDLE_TITLE = "الجنس"
+GRID_FAULTS = ("extra_column", "middle_column", "missing_cell", "broken_html", "paged")
 NO_DATA = "لايوجد بيانات"
 
 NATIONALITIES = [("-99", "-- اختر --"), ("1", "السعودية"), ("2", "مصر"), ("3", "اليمن"),
@@ -599,6 +601,10 @@ class Handler(BaseHTTPRequestHandler):
             for i, r in enumerate(rows):
                 r.insert(len(r) - 1 if r and r[-1].startswith("<table") else len(r),
                          e("10%08d" % (i + 1)))
+        if fault == "middle_column":
+            titles.insert(2, MIDDLE_TITLE)
+            for r in rows:
+                r.insert(2, e("ذكر"))
         if fault == "missing_cell":
             for i, r in enumerate(rows):
                 if i % 2 == 0 and len(r) > 2:
