@@ -43,7 +43,7 @@ Status PortalLogin::open_login_page() {
     m_view.set_page_loading(false);
     // The captcha view waits for the user: no load is left to wait on.
     if (s) m_session.waits().set_loaded(false);
-    return s;
+    return m_session.page_fault(s);
 }
 
 bool PortalLogin::on_login_page() const {
@@ -59,13 +59,11 @@ Status PortalLogin::reload_captcha() {
     m_session.browser()->refresh();
     const Status s = m_session.waits().taker1();
     m_view.set_page_loading(false);
-    return s;
+    return m_session.page_fault(s);
 }
 
 Result<bool> PortalLogin::login(const std::function<QString()>& typed_captcha) {
     WebBrowser& browser = *m_session.browser();
-    PortalWaits& waits = m_session.waits();
-    const QString useweb2 = settings::read(QStringLiteral("useweb2"));
     const QString name = settings::read(QStringLiteral("name"));
     const QString password = settings::read(QStringLiteral("password"));
     m_session.set_wave_out_muted(true);
@@ -75,6 +73,16 @@ Result<bool> PortalLogin::login(const std::function<QString()>& typed_captcha) {
         return Status::fail(
             QStringLiteral("لم ترسل كلمة المرور: صفحة الدخول المعروضة ليست صفحة آمنة (https)"));
     }
+    const Result<bool> done = submit_login(typed_captcha, name, password);
+    if (!done) return m_session.page_fault(done.status());
+    return done;
+}
+
+Result<bool> PortalLogin::submit_login(const std::function<QString()>& typed_captcha,
+                                       const QString& name, const QString& password) {
+    WebBrowser& browser = *m_session.browser();
+    PortalWaits& waits = m_session.waits();
+    const QString useweb2 = settings::read(QStringLiteral("useweb2"));
     if (Status s = browser.set_field_value(QStringLiteral("tbPublic"), name); !s) return s;
     if (Status s = browser.set_field_value(QStringLiteral("tbPrivate"), password); !s) return s;
     if (Status s = browser.set_field_value(QStringLiteral("tbCaptcha"), typed_captcha()); !s)
@@ -123,7 +131,9 @@ Status PortalLogin::take_profile_label() {
     return Status();
 }
 
-Status PortalLogin::probe_profiles() {
+Status PortalLogin::probe_profiles() { return m_session.page_fault(list_profiles()); }
+
+Status PortalLogin::list_profiles() {
     m_view.profile_probe_started();
     // The list is usable again however the probe ends.
     struct Enable {
@@ -164,9 +174,10 @@ Status PortalLogin::pick_profile(const QString& item_text) {
     const QString digit = item_text.left(1);
     if (!is_profile_digit(digit)) return Status();
     m_profile_num = digit;
-    if (Status s = switch_profile(m_profile_num); !s) return s;
-    if (Status s = m_session.waits().settle_busy(); !s) return s;
-    if (Status s = take_profile_label(); !s) return s;
+    Status s = switch_profile(m_profile_num);
+    if (s) s = m_session.waits().settle_busy();
+    if (s) s = take_profile_label();
+    if (!s) return m_session.page_fault(s);
     m_view.close_profiles();
     m_session.set_wave_out_muted(false);
     const Answer answer =

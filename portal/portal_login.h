@@ -35,6 +35,11 @@ public:
     QString profile_num() const { return m_profile_num; }
 
 private:
+    // The login form filled and sent, the page after it checked, the profile taken.
+    Result<bool> submit_login(const std::function<QString()>& typed_captcha,
+                              const QString& name, const QString& password);
+    // Switches through the profiles and lists the director ones.
+    Status list_profiles();
     Status switch_profile(const QString& digit);
     Status take_profile_label();
 

@@ -442,12 +442,18 @@ TEST_F(PortalPullFaults, ARunOnAPortalThatCannotBeReachedSaysSo) {
          QStringLiteral("توقف سحب معلومات المعلمين عند المعلم ") +
              isolate(QStringLiteral("سعد محمد")) +
              QStringLiteral(".\r\nلم يحفظ شيء، وبقيت معلومات جميع المعلمين كما كانت.")},
+        {"profiles list",
+         {},
+         [&] { find<QPushButton>("Command18")->click(); },
+         QStringLiteral("توقف العمل على صفحات نور ولم يحفظ شيء من هذه العملية")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto& [answer, part] : c.answers) dialogs.expect_message(answer, part);
         dialogs.expect_message(Answer::Ok);
+        const auto shown = dialogs.messages().size();
         c.run();
+        ASSERT_EQ(dialogs.messages().size(), shown + c.answers.size() + 1);
         const QString text = dialogs.messages().back().text;
         EXPECT_EQ(text.section(QStringLiteral("\r\n"), 0, int(c.stopped.count('\n'))), c.stopped)
             << text.toStdString();
