@@ -132,16 +132,4 @@ Result<QVector<StudentRow>> students_without_phone(Database& db, const QString& 
                         {school});
 }
 
-Status delete_phone_rows(Database& db, const QVector<StudentRow>& students) {
-    Transaction tx(db);
-    if (Status s = tx.begin_status(); !s) return s;
-    for (const StudentRow& student : students) {
-        if (Status s =
-                db.exec(QStringLiteral("DELETE FROM phone WHERE number = ?"), {student.number});
-            !s)
-            return s;
-    }
-    return tx.commit();
-}
-
 }  // namespace tawlex

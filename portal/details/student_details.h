@@ -74,7 +74,5 @@ Result<std::optional<StudentRow>> find_student_by_name(Database& db, const QStri
 Result<QVector<StudentRow>> school_students(Database& db, const QString& school);
 // Those of them without a phone row.
 Result<QVector<StudentRow>> students_without_phone(Database& db, const QString& school);
-// Deletes the phone rows of these students, in one transaction.
-Status delete_phone_rows(Database& db, const QVector<StudentRow>& students);
 
 }  // namespace tawlex

@@ -251,20 +251,4 @@ Result<QVector<TeacherRow>> teachers_without_qualifications(Database& db, const 
                         {school});
 }
 
-Status delete_teacher_rows(Database& db, const QVector<TeacherRow>& teachers,
-                           bool qualifications_too) {
-    Transaction tx(db);
-    if (Status s = tx.begin_status(); !s) return s;
-    for (const TeacherRow& teacher : teachers) {
-        if (Status s = db.exec(QStringLiteral("DELETE FROM info WHERE sn = ?"), {teacher.sn}); !s)
-            return s;
-        if (qualifications_too) {
-            if (Status s = db.exec(QStringLiteral("DELETE FROM moh WHERE sn = ?"), {teacher.sn});
-                !s)
-                return s;
-        }
-    }
-    return tx.commit();
-}
-
 }  // namespace tawlex

@@ -62,9 +62,5 @@ Result<std::optional<TeacherRow>> find_teacher_by_name(Database& db, const QStri
 Result<QVector<TeacherRow>> school_teachers(Database& db, const QString& school);
 // Those of them without a moh row.
 Result<QVector<TeacherRow>> teachers_without_qualifications(Database& db, const QString& school);
-// Deletes the info rows, and with `qualifications_too` the moh rows, of these
-// teachers, in one transaction.
-Status delete_teacher_rows(Database& db, const QVector<TeacherRow>& teachers,
-                           bool qualifications_too);
 
 }  // namespace tawlex

@@ -226,8 +226,6 @@ TEST_F(DetailRows, StudentRunSets) {
     // school's too, in both runs: the "No" run of those not pulled yet included.
     EXPECT_EQ(numbers(school_students(*tevos, "مدرسة")), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(numbers(students_without_phone(*tevos, "مدرسة")), QStringList{"2"});
-    ASSERT_TRUE(delete_phone_rows(*tevos, *school_students(*tevos, "مدرسة")).ok());
-    EXPECT_EQ(rows(*tevos, "SELECT number FROM phone ORDER BY number").size(), 1);
     auto found = find_student_by_name(*tevos, "ج");
     ASSERT_TRUE(found.ok() && found->has_value());
     EXPECT_EQ((*found)->number, "3");
@@ -315,11 +313,6 @@ TEST_F(DetailRows, TeacherRunSets) {
     ASSERT_TRUE(pending.ok());
     ASSERT_EQ(pending->size(), 1);
     EXPECT_EQ(pending->first().sn, "t2");
-    ASSERT_TRUE(delete_teacher_rows(*tevos2, *pending, false).ok());
-    EXPECT_EQ(rows(*tevos2, "SELECT sn FROM info").size(), 2);
-    ASSERT_TRUE(delete_teacher_rows(*tevos2, *school_teachers(*tevos2, "م"), true).ok());
-    EXPECT_EQ(rows(*tevos2, "SELECT sn FROM info").size(), 1);
-    EXPECT_EQ(rows(*tevos2, "SELECT sn FROM moh").size(), 1);
 }
 
 // -------------------------------------------------------------------- export
