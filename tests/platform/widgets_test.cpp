@@ -194,6 +194,27 @@ TEST(FittedCaptions, LeaveTheWindowsParentedToAFittedWindowAlone) {
               QFontMetrics(own_label->font()).horizontalAdvance(own_label->text()));
 }
 
+// A list in a message (files, names) shows its first items and counts the rest.
+TEST(MessageLists, ShowTheFirstItemsAndCountTheRest) {
+    struct Case {
+        int items;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, ""},
+        {2, "1\n2"},
+        {5, "1\n2\n3\n4\n5"},
+        {6, "1\n2\n3\n4\n5\nو 1 غيرهم"},
+        {120, "1\n2\n3\n4\n5\nو 115 غيرهم"},
+    };
+    for (const Case& c : cases) {
+        QStringList items;
+        for (int i = 1; i <= c.items; ++i) items << QString::number(i);
+        EXPECT_EQ(listed_lines(items, QStringLiteral("و %1 غيرهم")), QString::fromUtf8(c.expected))
+            << c.items;
+    }
+}
+
 TEST(ScriptedDialogs, AnswersInOrderAndFailsOnTheUnexpected) {
     test::ScriptedDialogs dialogs;
     dialogs.expect_input(QString("6938"), "الرقم السري");
