@@ -12,6 +12,7 @@
 #include "platform/schema.h"
 #include "portal/portal_panel.h"
 #include "shell/form1.h"
+#include "shell/installation.h"
 #include "shell/stages.h"
 
 #include <QApplication>
@@ -34,12 +35,8 @@ int main(int argc, char** argv) {
     if (!tawlex::data_folder::ensure_seeded(&error, &not_copied)) return end_with(error);
     if (!not_copied.isEmpty()) {
         // The program works without them; the user should know which are missing.
-        QStringList shown;
-        for (const QString& file : not_copied) shown << tawlex::isolate_path(file);
-        tawlex::msgbox(QStringLiteral("تعذر نسخ الملفات التالية الى مجلد البيانات %1\n%2")
-                           .arg(tawlex::isolate_path(tawlex::data_folder::root()),
-                                shown.join(QLatin1Char('\n'))),
-                       tawlex::Buttons::Ok, tawlex::Icon::Exclamation, QStringLiteral("تنبيه"));
+        tawlex::msgbox(tawlex::installation::not_copied_message(not_copied), tawlex::Buttons::Ok,
+                       tawlex::Icon::Exclamation, QStringLiteral("تنبيه"));
     }
     if (auto s = tawlex::schema::ensure_databases(); !s.ok()) {
         // Nothing half made is left: the next start creates them again.

@@ -3,6 +3,7 @@
 // The real implementation shows right-to-left Qt dialogs; tests install their own
 // seam that answers from a queue and fails on a dialog it did not expect.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace tawlex {
@@ -49,6 +50,15 @@ public:
 DialogSeam& dialogs();
 // Installs a seam (not owned); nullptr restores the Qt dialogs.
 void set_dialogs(DialogSeam* seam);
+
+// A list inside a message: its first items, one a line, then a line counting the rest
+// (rest holds %1 for their number, e.g. "و %1 غيرهم"), so a box stays within the screen
+// however long the list.
+inline QString listed_lines(const QStringList& items, const QString& rest, int shown = 5) {
+    QStringList lines = items.mid(0, shown);
+    if (items.size() > shown) lines << rest.arg(items.size() - shown);
+    return lines.join(QLatin1Char('\n'));
+}
 
 // Short forms used throughout the program.
 Answer msgbox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,

@@ -527,12 +527,29 @@ void keep_on_screen(QWidget* window) {
     if (to != frame.topLeft()) window->move(to);
 }
 
+// Whether a widget is part of the window: a dialog or popup parented to it (a message
+// box, a file dialog, a combo box's list) is a window of its own that lays out its
+// own contents.
+bool part_of(const QWidget* w, const QWidget* window) {
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        if (p == window) return true;
+        if (p->isWindow()) return false;
+    }
+    return false;
+}
+
 class WindowFitter : public QObject {
 public:
     explicit WindowFitter(QWidget* window) : QObject(window), m_window(window) { watch(window); }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
+        // A child may become a window of its own after it was added (a dialog gets its
+        // window flags as it is made): it and its contents are left alone from then on.
+        if (o->isWidgetType() && !part_of(static_cast<QWidget*>(o), m_window)) {
+            o->removeEventFilter(this);
+            return false;
+        }
         if (e->type() == QEvent::ChildAdded) {
             QObject* child = static_cast<QChildEvent*>(e)->child();
             if (child->isWidgetType()) watch(child);
@@ -576,6 +593,7 @@ protected:
 
 private:
     void watch(QObject* o) {
+        if (o->isWidgetType() && !part_of(static_cast<QWidget*>(o), m_window)) return;
         o->installEventFilter(this);
         for (QObject* c : o->children()) {
             if (c->isWidgetType()) watch(c);

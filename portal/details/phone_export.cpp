@@ -96,7 +96,7 @@ void PhoneExport::Command17_Click() {
         }
         if (!kept->isEmpty()) {
             msgbox(QStringLiteral("لم تصدر كل بيانات هؤلاء الطلاب وبقيت معلمة للتصدير:") +
-                       QStringLiteral("\r\n") + kept->join(QStringLiteral("\r\n")),
+                       QStringLiteral("\r\n") + listed_lines(*kept, QStringLiteral("و %1 غيرهم")),
                    Buttons::Ok, Icon::Exclamation, QStringLiteral("تحذير"));
         }
         msgbox(QStringLiteral("تم تصدير البيانات بنجاح الى  نور"), Buttons::Ok, Icon::None,

@@ -1047,6 +1047,80 @@ def print_full_disk(scene):
         raise StepFailed("the printer got a job: %s" % printer.jobs())
 
 
+# ------------------------------------------------------------------ message boxes
+
+SMALL_SCREEN = (1024, 768)
+INCOMPLETE = "انك لم تستكمل البيانات الاساسية"
+
+
+def client_area(program, window):
+    """Where a window's inside lies on the screen: (x, y, width, height)."""
+    info = program.desktop.run(["xwininfo", "-id", window], check=False)
+    values = dict((k.strip(), v.strip()) for k, v in
+                  (line.split(":", 1) for line in info.splitlines() if ":" in line))
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+            int(values["Width"]), int(values["Height"]))
+
+
+def inside(inner, outer):
+    x, y, w, h = inner
+    ox, oy, ow, oh = outer
+    return x >= ox and y >= oy and x + w <= ox + ow and y + h <= oy + oh
+
+
+def long_message_small_screen(scene):
+    """The incomplete-settings warning, a long paragraph, opened by a real click on
+    "حفظ" with the principal's box left empty on a 1024 x 768 screen: the box lies
+    on the screen, and its text is drawn, from the right edge of its label (where
+    its right-to-left lines start), within the box."""
+    if not scene.desktop.start_accessibility():
+        print("skipped: no accessibility bus to find the message's label")
+        return SKIP
+    program = scene.program()
+    program.seed()
+    program.start()
+    desktop = program.desktop
+    open_settings(program, "")
+    program.click(FRAME2, FRAME1, TEXT2)
+    program.key("ctrl+a")
+    program.key("BackSpace")
+    program.click(FRAME2, FRAME1, COMMAND10)
+    box = program.window_named(SUCCESS_TITLE)
+    screen_area = (0, 0) + SMALL_SCREEN
+    frame = program.frame(box)
+    if not inside(frame, screen_area):
+        raise StepFailed("the box %s with its frame reaches past the %dx%d screen"
+                         % (frame, SMALL_SCREEN[0], SMALL_SCREEN[1]))
+
+    def label():
+        return next((n for n in desktop.accessible(program.process.pid)
+                     if n["role"] == "label" and n["name"].startswith(INCOMPLETE)
+                     and n["showing"] and n["place"]), None)
+    place = wait_for(label, "the message's label")["place"]
+    client = client_area(program, box)
+    if not inside(place, client):
+        raise StepFailed("the label %s reaches past its box %s" % (place, client))
+    shot = screen(desktop)
+    shots = os.environ.get("TAWLEX_DESKTOP_SHOTS")
+    if shots:
+        desktop.screenshot(os.path.join(shots, "long_message_small_screen.png"))
+    x, y, w, h = place
+    ink = [(cx, cy) for cy in range(y, y + h) for cx in range(x, x + w)
+           if sum(shot.pixel(cx, cy)[:3]) < 3 * 110]
+    if not ink:
+        raise StepFailed("the box shows no text in its label %s" % (place,))
+    # A right-to-left line starts at the label's right edge; a text cut there, or
+    # drawn off the label, shows no letter beside that edge.
+    right = max(p[0] for p in ink)
+    if right < x + w - 1 - 4:
+        raise StepFailed("the text ends %d px short of its label's right edge %d"
+                         % (x + w - 1 - right, x + w - 1))
+    program.answer(SUCCESS_TITLE, key="Escape")  # "الغاء الامر": back to the panel
+
+
+long_message_small_screen.screen = SMALL_SCREEN
+
+
 SCENARIOS = {
     "print_full_disk": print_full_disk,
     "locked_database": locked_database,
@@ -1062,6 +1136,7 @@ SCENARIOS = {
     "file_dialog_arabic": file_dialog_arabic,
     "print_current_school": print_current_school,
     "printer_list_full_page": printer_list_full_page,
+    "long_message_small_screen": long_message_small_screen,
 }
 
 

@@ -94,8 +94,9 @@ def place(*chain, at=(0.5, 0.5)):
 class Desktop:
     """Xvfb on a display number of its own choice, with openbox on it."""
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, screen=SCREEN):
         self.workdir = workdir
+        self.screen = screen
         self.processes = []
         try:
             self._start()
@@ -107,8 +108,8 @@ class Desktop:
         workdir = self.workdir
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten",
-             "tcp", "-noreset"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % self.screen,
+             "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(workdir, "xvfb.log"), "wb"))
         self.processes.append(xvfb)
         os.close(write_fd)
@@ -471,7 +472,8 @@ def run_scenario(name, body, build_dir, source_dir):
     desktop = scene = None
     started = time.monotonic()
     try:
-        desktop = Desktop(workdir)
+        # A scenario may ask for a screen of its own size (its "screen" attribute).
+        desktop = Desktop(workdir, getattr(body, "screen", SCREEN))
         scene = Scene(desktop, workdir, build_dir, source_dir)
         result = body(scene)
         print("%s: passed in %.1f s" % (name, time.monotonic() - started))

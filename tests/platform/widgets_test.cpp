@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -150,6 +152,67 @@ TEST(FittedCaptions, AWindowShownPastTheScreenComesBackOntoIt) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(area.contains(window.frameGeometry()))
         << window.frameGeometry().x() << "," << window.frameGeometry().y();
+}
+
+// A window of its own parented to a fitted window (a message box, a dialog, a child
+// made a window after it was added) lays out its own contents: the fitting of the
+// window's controls gives its labels no least width. A label the window itself lays
+// out still gets the room its caption needs.
+TEST(FittedCaptions, LeaveTheWindowsParentedToAFittedWindowAlone) {
+    test::ensure_app();
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    twips::set_client_size(&window, 6000, 3000);
+    auto* own = new QWidget(&window);
+    auto* own_label = new QLabel(own);
+    (new QVBoxLayout(own))->addWidget(own_label);
+    window.show();
+    QCoreApplication::processEvents();
+
+    QString paragraph;
+    for (int i = 0; i < 40; ++i) paragraph += QStringLiteral("سوف يتم ازالة ارقام هواتف الطلاب ");
+    QMessageBox box(&window);
+    box.setText(paragraph);
+    QWidget later(&window);
+    later.setWindowFlags(Qt::Window);
+    auto* later_label = new QLabel(QStringLiteral("عدد الطلاب"), &later);
+    (new QVBoxLayout(&later))->addWidget(later_label);
+    for (QWidget* w : {static_cast<QWidget*>(&box), &later}) {
+        w->show();
+        QCoreApplication::processEvents();
+    }
+    const auto* box_label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(box_label, nullptr);
+    for (const QLabel* label : std::initializer_list<const QLabel*>{box_label, later_label}) {
+        EXPECT_EQ(label->minimumWidth(), 0) << label->window()->metaObject()->className();
+        EXPECT_LE(label->width(), window.screen()->availableGeometry().width());
+    }
+
+    own_label->setText(QStringLiteral("عدد الطلاب فى الورقة الواحدة"));
+    QCoreApplication::processEvents();
+    EXPECT_GE(own_label->minimumWidth(),
+              QFontMetrics(own_label->font()).horizontalAdvance(own_label->text()));
+}
+
+// A list in a message (files, names) shows its first items and counts the rest.
+TEST(MessageLists, ShowTheFirstItemsAndCountTheRest) {
+    struct Case {
+        int items;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, ""},
+        {2, "1\n2"},
+        {5, "1\n2\n3\n4\n5"},
+        {6, "1\n2\n3\n4\n5\nو 1 غيرهم"},
+        {120, "1\n2\n3\n4\n5\nو 115 غيرهم"},
+    };
+    for (const Case& c : cases) {
+        QStringList items;
+        for (int i = 1; i <= c.items; ++i) items << QString::number(i);
+        EXPECT_EQ(listed_lines(items, QStringLiteral("و %1 غيرهم")), QString::fromUtf8(c.expected))
+            << c.items;
+    }
 }
 
 TEST(ScriptedDialogs, AnswersInOrderAndFailsOnTheUnexpected) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QVector>
 #include <algorithm>
@@ -52,6 +57,42 @@ bool shown_in_order(const QString& line, int first, int last) {
         if (visual[k + 1] != visual[k] + 1) return false;
     }
     return true;
+}
+
+const char* button_name(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok: return "Ok";
+        case Buttons::OkCancel: return "OkCancel";
+        case Buttons::YesNo: return "YesNo";
+        case Buttons::YesNoCancel: return "YesNoCancel";
+        case Buttons::RetryCancel: return "RetryCancel";
+        case Buttons::AbortRetryIgnore: return "AbortRetryIgnore";
+    }
+    return "Ok";
+}
+
+const char* icon_name(Icon icon) {
+    switch (icon) {
+        case Icon::None: return "None";
+        case Icon::Critical: return "Critical";
+        case Icon::Question: return "Question";
+        case Icon::Exclamation: return "Exclamation";
+        case Icon::Information: return "Information";
+    }
+    return "None";
+}
+
+// With TAWLEX_MESSAGE_LOG set, every message and input box a test shows is added
+// to that file, one JSON object a line, with the test program that showed it:
+// tools/collect-messages.py gathers the texts the message-box test lays out.
+void log_dialog(QJsonObject entry) {
+    const QString path = qEnvironmentVariable("TAWLEX_MESSAGE_LOG");
+    if (path.isEmpty()) return;
+    entry.insert(QStringLiteral("program"),
+                 QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    file.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
 }
 
 }  // namespace
@@ -125,6 +166,11 @@ void ScriptedDialogs::expect_file(const QString& answer) { m_queue.push_back(Fil
 
 Answer ScriptedDialogs::message(const MessageRequest& request) {
     m_messages.push_back(request);
+    log_dialog({{"kind", "message"},
+                {"title", request.title},
+                {"text", request.text},
+                {"buttons", button_name(request.buttons)},
+                {"icon", icon_name(request.icon)}});
     check_dialog_texts("message box", request.title, request.text);
     if (m_queue.empty() || !std::holds_alternative<MessageAnswer>(m_queue.front())) {
         ADD_FAILURE() << "unexpected message box: " << show(request.title) << " / "
@@ -143,6 +189,11 @@ Answer ScriptedDialogs::message(const MessageRequest& request) {
 
 std::optional<QString> ScriptedDialogs::input(const InputRequest& request) {
     m_inputs.push_back(request);
+    log_dialog({{"kind", "input"},
+                {"title", request.title},
+                {"text", request.prompt},
+                {"default", request.default_text},
+                {"masked", request.masked}});
     check_dialog_texts("input box", request.title, request.prompt);
     if (m_queue.empty() || !std::holds_alternative<InputAnswer>(m_queue.front())) {
         ADD_FAILURE() << "unexpected input box: " << show(request.title) << " / "
