@@ -159,6 +159,13 @@ private:
     int m_rc = SQLITE_ERROR;
 };
 
+// Every connection waits a while for another program's lock, and tells the kinds of
+// refusal apart.
+void set_up_connection(sqlite3* db) {
+    sqlite3_busy_timeout(db, 3000);
+    sqlite3_extended_result_codes(db, 1);
+}
+
 QString escape_like(const QString& value) {
     QString out;
     for (QChar c : value) {
@@ -194,8 +201,7 @@ Result<std::shared_ptr<Database>> Database::open(const QString& path, bool creat
         return R(database_failure(rc, path, engine_text, false, QString()));
     }
     db->m_path = path;
-    sqlite3_busy_timeout(db->m_db, 3000);
-    sqlite3_extended_result_codes(db->m_db, 1);
+    set_up_connection(db->m_db);
     // The engine reads a file lazily; make sure now that this one is a database. A file
     // another program holds is a healthy file that is busy, and says so.
     if (auto check = db->query(QStringLiteral("PRAGMA schema_version")); !check.ok()) {
@@ -240,8 +246,29 @@ Status Database::create_file(const QString& path, const std::function<Status(Dat
     return built;
 }
 
+// The engine opens a file it may not write (a read-only file, folder or disk) for
+// reading only, and the connection stays so after the place can be written again. A
+// write tries the file afresh, while none of this connection's statements or
+// transactions is open; while the place is still read-only the old connection is kept
+// and the write is refused as before.
+void Database::reopen_if_read_only() {
+    if (sqlite3_db_readonly(m_db, "main") != 1) return;
+    if (!sqlite3_get_autocommit(m_db) || sqlite3_next_stmt(m_db, nullptr)) return;
+    sqlite3* fresh = nullptr;
+    const QByteArray p = m_path.toUtf8();
+    if (sqlite3_open_v2(p.constData(), &fresh, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_db_readonly(fresh, "main") != 0) {
+        sqlite3_close_v2(fresh);
+        return;
+    }
+    set_up_connection(fresh);
+    sqlite3_close_v2(m_db);
+    m_db = fresh;
+}
+
 Status Database::exec(const QString& sql, const QVariantList& params) {
     if (!m_db) return Status::fail(QStringLiteral("قاعدة البيانات غير مفتوحة"));
+    reopen_if_read_only();
     if (params.isEmpty()) {
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -34,7 +34,9 @@ public:
     QString path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
 
-    // Runs one statement with bound parameters ('?' placeholders).
+    // Runs one statement with bound parameters ('?' placeholders). On a connection the
+    // engine could open for reading only (the place was read-only then), the file is
+    // opened again for writing first, should it be writable now.
     Status exec(const QString& sql, const QVariantList& params = {});
     // Runs one select and returns all rows (each row in column order).
     Result<QVector<QVariantList>> query(const QString& sql, const QVariantList& params = {},
@@ -53,6 +55,8 @@ public:
     static QString quote_identifier(const QString& name);
 
 private:
+    void reopen_if_read_only();
+
     sqlite3* m_db = nullptr;
     QString m_path;
 };

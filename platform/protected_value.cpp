@@ -5,7 +5,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "bidi_text.h"
@@ -68,24 +72,84 @@ Result<QByteArray> make_key(const QString& path, bool replace) {
     return stored;
 }
 
+// Moves what stands at the key's name to a free name beside it (never over anything),
+// so that a new key can take the name. Returns 0, or the error number.
+int set_aside(const QString& path) {
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 1; n <= 100; ++n) {
+        const QByteArray to = QFile::encodeName(
+            path + (n == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad-%1").arg(n)));
+        int moved =
+            ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (moved != 0 && errno == EINVAL) {
+            // A file system without the no-replace rename.
+            struct stat taken;
+            if (::lstat(to.constData(), &taken) == 0) continue;
+            moved = ::rename(from.constData(), to.constData());
+        }
+        if (moved == 0) {
+            sync_folder(QFileInfo(path).absolutePath());
+            return 0;
+        }
+        if (errno != EEXIST && errno != ENOTEMPTY) return errno;
+    }
+    return EEXIST;
+}
+
 // The per-user key: 32 random bytes in a file only the user may read. Made on first
 // use by a protection; a read never makes one (no value could be opened with it).
+// What stands at the key's name and cannot be a key (a cut file, a folder, a link that
+// leads nowhere or round in a loop, a device) holds no secret: a protection puts a new
+// key in its place, and every value protected before must be entered again.
 Result<QByteArray> load_key(bool create) {
     using R = Result<QByteArray>;
     if (sodium_init() < 0) return R::fail(QStringLiteral("تعذر تشغيل مكتبة الحماية"));
     const QString path = key_file_path();
-    const QFileInfo info(path);
-    if (info.exists()) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat entry;
+    if (::lstat(name.constData(), &entry) != 0) {
+        if (errno == ENOENT) {
+            if (!create) {
+                return R::fail(QStringLiteral("مفتاح الحماية %1 غير موجود")
+                                   .arg(isolate_path(path)),
+                               FailureKind::NotFound);
+            }
+            return make_key(path, /*replace=*/false);
+        }
+        const int error = errno;
+        return R::fail(QStringLiteral("تعذرت قراءة مفتاح الحماية %1").arg(isolate_path(path)) +
+                           (create ? QStringLiteral("، ") + kNotSaved : QString()) +
+                           QStringLiteral("\nالتفاصيل: ") +
+                           isolate(QString::fromLocal8Bit(std::strerror(error))),
+                       FailureKind::ReadOnly);
+    }
+    // Only a regular file is read: a fifo or a device there could block or never end.
+    struct stat target;
+    const bool resolves = ::stat(name.constData(), &target) == 0;
+    const int resolve_error = resolves ? 0 : errno;
+    if (!resolves && resolve_error != ENOENT && resolve_error != ELOOP) {
+        // The link leads somewhere this user may not look: it may be a key.
+        return R::fail(QStringLiteral("تعذرت قراءة مفتاح الحماية %1").arg(isolate_path(path)) +
+                           (create ? QStringLiteral("، ") + kNotSaved : QString()) +
+                           QStringLiteral("\nالتفاصيل: ") +
+                           isolate(QString::fromLocal8Bit(std::strerror(resolve_error))),
+                       FailureKind::ReadOnly);
+    }
+    if (resolves && S_ISREG(target.st_mode)) {
         bool opened = false;
         QByteArray key = read_whole(path, &opened);
         if (!opened) {
-            return R::fail(QStringLiteral("تعذرت قراءة مفتاح الحماية %1")
-                               .arg(isolate_path(path)),
-                           FailureKind::ReadOnly);
+            // A file that may hold the key but cannot be read now is not replaced.
+            return R::fail(
+                QStringLiteral("تعذرت قراءة مفتاح الحماية %1").arg(isolate_path(path)) +
+                    (create ? QStringLiteral("، %1. اسمح بقراءة الملف ثم أعد المحاولة")
+                                  .arg(kNotSaved)
+                            : QString()),
+                FailureKind::ReadOnly);
         }
         if (key.size() == crypto_secretbox_KEYBYTES) return key;
         sodium_memzero(key.data(), size_t(key.size()));
-        if (!create || !info.isFile()) {
+        if (!create) {
             return R::fail(QStringLiteral("ملف مفتاح الحماية %1 تالف")
                                .arg(isolate_path(path)),
                            FailureKind::Damaged);
@@ -93,9 +157,17 @@ Result<QByteArray> load_key(bool create) {
         return make_key(path, /*replace=*/true);
     }
     if (!create) {
-        return R::fail(QStringLiteral("مفتاح الحماية %1 غير موجود")
+        return R::fail(QStringLiteral("ملف مفتاح الحماية %1 تالف: ليس ملفا يصلح مفتاحا")
                            .arg(isolate_path(path)),
-                       FailureKind::NotFound);
+                       FailureKind::Damaged);
+    }
+    if (const int error = set_aside(path); error != 0) {
+        return R::fail(QStringLiteral("تعذر حفظ مفتاح الحماية: %1 ليس ملفا يصلح مفتاحا وتعذر "
+                                      "نقله جانبا، %2. احذف %1 او انقله ثم أعد المحاولة")
+                               .arg(isolate_path(path), kNotSaved) +
+                           QStringLiteral("\nالتفاصيل: ") +
+                           isolate(QString::fromLocal8Bit(std::strerror(error))),
+                       file_failure_kind(error));
     }
     return make_key(path, /*replace=*/false);
 }

@@ -36,8 +36,11 @@ bool is_protected_key(const QString& key);
 namespace tawlex::protected_value {
 
 // Protects a clear value for storage; an empty value stays empty. The first protection
-// makes the user's key, and a key file that cannot be a key is replaced by a new one
-// (no value could be read with it). The failure says why (e.g. no room for the key).
+// makes the user's key, and what stands at the key's name and cannot be a key (a cut
+// file, a folder, a link that leads nowhere, a device) gives way to a new one: a cut
+// file is replaced, anything else is moved aside to the name with ".bad" added. No value
+// could be read with it. The failure says why (e.g. no room for the key) and that
+// nothing was saved.
 Result<QString> protect_value(const QString& clear);
 // Reads a stored value: the protected form is decrypted; anything else is taken as
 // clear text written by an older installation. nullopt when the protected form cannot
@@ -46,8 +49,9 @@ std::optional<QString> unprotect(const QString& stored);
 bool is_protected_form(const QString& stored);
 // The per-user key file (created 0600 on first use).
 QString key_file_path();
-// Whether the key file is there but cannot be a key (cut short, e.g. by a full disk), so
-// no stored value can be read until a new key takes its place.
+// Whether something is at the key's name but cannot be a key (a file cut short, e.g. by
+// a full disk, a folder, a link that leads nowhere), so no stored value can be read until
+// a new key takes its place.
 bool key_file_damaged();
 
 }  // namespace tawlex::protected_value

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTabWidget>
 
+#include "platform/bidi_text.h"
 #include "platform/collation.h"
 #include "platform/controls.h"
 #include "platform/data_control.h"
@@ -283,13 +284,73 @@ void Form6::report_error(const QString& message) {
     msgbox(message, Buttons::Ok, Icon::Exclamation, QStringLiteral("رسالة تحذير"));
 }
 
-std::optional<groups::GroupStore> Form6::store() {
-    auto s = groups::GroupStore::open(groups::kind_database_path(m_kind));
+std::optional<groups::GroupStore> Form6::store(std::optional<Listing> reading) {
+    const QString path = groups::kind_database_path(m_kind);
+    auto s = groups::GroupStore::open(path);
     if (!s.ok()) {
-        report_error(s.error());
+        if (reading) {
+            report_read(s.status(), *reading, path);
+        } else {
+            report_error(s.error());
+        }
         return std::nullopt;
     }
     return std::move(*s);
+}
+
+void Form6::refresh_after(const QString& done, const std::function<void()>& refresh) {
+    m_saved_change = done;
+    refresh();
+    m_saved_change.clear();
+}
+
+void Form6::report_read(const Status& failure, Listing list, const QString& file) {
+    if (m_saved_change.isEmpty()) {
+        report_error(failure.error());
+        return;
+    }
+    // The database's own sentence says its step changed nothing, which after a saved
+    // change reads as the change having failed: say what was done, then what was not.
+    QString what;
+    QString again;
+    switch (list) {
+        case Listing::FreeStudents:
+            what = QStringLiteral("قائمة طلاب الفصل");
+            again = QStringLiteral("اختر الفصل مرة اخرى لعرضها");
+            break;
+        case Listing::Members:
+            what = QStringLiteral("قائمة طلاب المجموعة");
+            again = QStringLiteral("اختر المجموعة مرة اخرى لعرضها");
+            break;
+        case Listing::Groups:
+            what = QStringLiteral("قائمة المجموعات");
+            again = QStringLiteral("اضغط الزر «%1» مرة اخرى لعرضها")
+                        .arg(groups::kind_info(m_kind).caption.trimmed());
+            break;
+    }
+    QString text =
+        m_saved_change + QStringLiteral("، لكن تعذرت بعد ذلك قراءة %1 من قاعدة البيانات %2")
+                             .arg(what, isolate_path(file));
+    switch (failure.kind()) {
+        case FailureKind::Busy:
+            text += QStringLiteral("، لأنها مستخدمة الآن من برنامج آخر. أغلق البرنامج الآخر ثم ") +
+                    again;
+            break;
+        case FailureKind::Damaged:
+            text += QStringLiteral("، وقد يكون الملف تالفا. استرجع نسخة سليمة منه");
+            break;
+        case FailureKind::NotFound:
+            text += QStringLiteral("، فالملف او الجدول غير موجود");
+            break;
+        default:
+            text += QStringLiteral(". ") + again;
+            break;
+    }
+    // The engine's words stay on their detail line.
+    const QString error = failure.error();
+    if (const qsizetype detail = error.indexOf(QLatin1Char('\n')); detail >= 0)
+        text += error.mid(detail);
+    show_failure_once(Status::fail(text, failure.kind()), QStringLiteral("رسالة تحذير"));
 }
 
 void Form6::Form_Load() {
@@ -343,14 +404,14 @@ void Form6::kind_Click(GroupKind kind) {
 }
 
 void Form6::gm_name() {
-    auto s = store();
+    auto s = store(Listing::Groups);
     m_groups.clear();
     if (s) {
         auto list = s->groups(school());
         if (list.ok()) {
             m_groups = std::move(*list);
         } else {
-            report_error(list.error());
+            report_read(list.status(), Listing::Groups, s->database().path());
         }
     }
     QStringList names;
@@ -369,27 +430,35 @@ void Form6::gm_name() {
 
 void Form6::fox() {
     QStringList names;
-    if (auto s = store()) {
+    if (auto s = store(Listing::Members)) {
         auto members = s->members(school(), m_Combo3->currentText());
         if (members.ok()) {
             names = *members;
         } else {
-            report_error(members.error());
+            report_read(members.status(), Listing::Members, s->database().path());
         }
     }
     fill_checked(m_List2, names);
 }
 
 void Form6::st() {
-    QStringList names = listed_or_shown(
-        groups::students_for(school(), m_Combo1->currentText(), m_Combo2->currentText()));
+    const auto students =
+        groups::students_for(school(), m_Combo1->currentText(), m_Combo2->currentText());
+    QStringList names;
+    if (students.ok()) {
+        names = *students;
+    } else if (m_saved_change.isEmpty()) {
+        show_failure_once(students.status());
+    } else {
+        report_read(students.status(), Listing::FreeStudents, data_folder::tevos_mdb());
+    }
     m_List1->clear();
     if (!m_Check1->isChecked()) {
-        auto s = store();
+        auto s = store(Listing::FreeStudents);
         if (!s) return;
         auto taken = s->names_in_any_group();
         if (!taken.ok()) {
-            report_error(taken.error());
+            report_read(taken.status(), Listing::FreeStudents, s->database().path());
             return;
         }
         names.removeIf([&](const QString& name) { return taken->contains(name); });
@@ -430,24 +499,36 @@ void Form6::Command2_Click() {
                Buttons::Ok, Icon::Exclamation, QStringLiteral("رسالة تحذير"));
         return;
     }
+    QString done;
     if (auto s = store()) {
         const Status added = s->add_members(
             names, groups::class_text(m_Combo1->currentText(), m_Combo2->currentText()),
             m_Combo3->currentText(), school());
-        if (!added.ok()) report_error(added.error());
+        if (added.ok()) {
+            done = QStringLiteral("أضيف الطلاب المختارون الى المجموعة «%1» وحفظوا فيها")
+                       .arg(isolate(m_Combo3->currentText().trimmed()));
+        } else {
+            report_error(added.error());
+        }
     }
-    comboz();
+    refresh_after(done, [this] { comboz(); });
     show_count();
 }
 
 void Form6::Command1_Click() {
     const QStringList names = ticked(m_List2);
     if (!names.isEmpty()) {
+        QString done;
         if (auto s = store()) {
             const Status removed = s->remove_members(names, m_Combo3->currentText(), school());
-            if (!removed.ok()) report_error(removed.error());
+            if (removed.ok()) {
+                done = QStringLiteral("أخرج الطلاب المختارون من المجموعة «%1» وحفظ ذلك")
+                           .arg(isolate(m_Combo3->currentText().trimmed()));
+            } else {
+                report_error(removed.error());
+            }
         }
-        comboz();
+        refresh_after(done, [this] { comboz(); });
     }
     show_count();
 }
@@ -466,29 +547,41 @@ bool Form6::sure_to_remove(const Result<int>& count, const QString& what, const 
 }
 
 void Form6::Command5_Click() {
+    QString done;
     if (auto s = store()) {
         const QString group = m_Combo3->currentText().trimmed();
         const QString what =
             QStringLiteral("طلاب %1 «%2» منها").arg(groups::kind_info(m_kind).one_group, group);
         if (sure_to_remove(s->count_group_members(group, school()), what, m_Command5->text())) {
             const Status removed = s->remove_group_members(group, school());
-            if (!removed.ok()) report_error(removed.error());
+            if (removed.ok()) {
+                done = QStringLiteral("أخرج طلاب %1 «%2» منها وحفظ ذلك")
+                           .arg(groups::kind_info(m_kind).one_group, isolate(group));
+            } else {
+                report_error(removed.error());
+            }
         }
     }
-    comboz();
+    refresh_after(done, [this] { comboz(); });
     show_count();
 }
 
 void Form6::Command6_Click() {
+    QString done;
     if (auto s = store()) {
         const QString what =
             QStringLiteral("جميع الطلاب من كل %1").arg(groups::kind_info(m_kind).all_groups);
         if (sure_to_remove(s->count_all_members(school()), what, m_Command6->text())) {
             const Status removed = s->remove_all_members(school());
-            if (!removed.ok()) report_error(removed.error());
+            if (removed.ok()) {
+                done = QStringLiteral("أخرج جميع الطلاب من كل %1 وحفظ ذلك")
+                           .arg(groups::kind_info(m_kind).all_groups);
+            } else {
+                report_error(removed.error());
+            }
         }
     }
-    comboz();
+    refresh_after(done, [this] { comboz(); });
     show_count();
 }
 
@@ -522,7 +615,10 @@ void Form6::Command8_Click() {
         report_error(saved.error());
         return;
     }
-    gm_name();
+    const QString done =
+        *saved ? QStringLiteral("حفظت المجموعة «%1»").arg(isolate(m_Text1->text().trimmed()))
+               : QString();
+    refresh_after(done, [this] { gm_name(); });
     show_count();
 }
 
@@ -538,12 +634,19 @@ void Form6::Command4_Click() {
                Buttons::YesNo, Icon::None, QStringLiteral("حذف ") + name) != Answer::Yes) {
         return;
     }
+    QString done;
     if (auto s = store()) {
         const Status deleted = s->delete_group(name, school());
-        if (!deleted.ok()) report_error(deleted.error());
+        if (deleted.ok()) {
+            done = QStringLiteral("حذفت المجموعة «%1» وأعيد طلابها الى فصولهم").arg(isolate(name));
+        } else {
+            report_error(deleted.error());
+        }
     }
-    comboz();
-    gm_name();
+    refresh_after(done, [this] {
+        comboz();
+        gm_name();
+    });
     Command3_Click();
     show_count();
 }

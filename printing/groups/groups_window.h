@@ -76,15 +76,27 @@ private:
     void show_count();
     void fill_classes(QComboBox* grade, QComboBox* classes);
     QString school() const;
-    std::optional<groups::GroupStore> store();
+    // The lists the window reads again after a change.
+    enum class Listing { FreeStudents, Members, Groups };
+    // The kind's database; a failure to open it is reported as a failed read of the
+    // list when one is given.
+    std::optional<groups::GroupStore> store(std::optional<Listing> reading = std::nullopt);
     bool sure_to_remove(const Result<int>& count, const QString& what, const QString& title);
     void report_error(const QString& message);
+    // Runs the refresh that follows a saved change; a list it cannot read is told as
+    // part of that change's outcome.
+    void refresh_after(const QString& done, const std::function<void()>& refresh);
+    // A list that could not be read from a database file: reported as ever, or, after a
+    // saved change, as that change done and the list not shown.
+    void report_read(const Status& failure, Listing list, const QString& file);
+
 
     GroupsContext m_context;
     groups::GroupKind m_kind = groups::GroupKind::Exams;
     std::vector<groups::Group> m_groups;  // as listed in List3
     report::ReportControl m_cr;
     std::unique_ptr<DataControl> m_header;
+    QString m_saved_change;  // what the change being followed by a refresh did
 
     QTabWidget* m_SSTab1 = nullptr;
     // Printing tab.

@@ -5,22 +5,26 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <functional>
 
 #include "platform/bidi_text.h"
+#include "platform/data_control.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/mixer/fake_mixer.h"
 #include "platform/mixer/mixer.h"
 #include "platform/schema.h"
+#include "platform/settings.h"
 #include "printing/evaluation/skills_database.h"
 #include "printing/groups/group_store.h"
 #include "printing/rosters.h"
 #include "shell/form1.h"
 #include "tests/faults/file_limit.h"
 #include "tests/faults/other_connection.h"
+#include "tests/faults/unprivileged.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 #include "utilities/purgel/purge.h"
@@ -469,4 +473,180 @@ TEST_F(DatabaseFaults, AReadThatFailsNamesTheDatabaseAndIsNeverAnEmptyList) {
         EXPECT_EQ(dialogs.pending(), 0);
     }
     mixer::set_backend(nullptr);
+}
+
+namespace {
+
+// The data folder and tevos.mdb handed to the ordinary user the test acts as, so that it
+// can make them read-only and writable again as their owner would.
+void hand_data_folder_over() {
+    const QString folder = data_folder::root();
+    // The temporary folder above it is root's alone; the user must pass through it.
+    ASSERT_TRUE(QFile::setPermissions(QFileInfo(folder).absolutePath(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                          QFileDevice::ExeOther));
+    ASSERT_TRUE(test::Unprivileged::hand_over(folder, 0755));
+    ASSERT_TRUE(test::Unprivileged::hand_over(data_folder::tevos_mdb(), 0644));
+}
+
+void set_writable(bool writable) {
+    ASSERT_EQ(::chmod(QFile::encodeName(data_folder::root()).constData(), writable ? 0755 : 0555),
+              0);
+    ASSERT_EQ(
+        ::chmod(QFile::encodeName(data_folder::tevos_mdb()).constData(), writable ? 0644 : 0444),
+        0);
+}
+
+}  // namespace
+
+// A data folder that was read-only when a connection was opened (a copy from a CD, a
+// share mounted read-only): the engine opened the file for reading only. Once the folder
+// can be written again, the same connection's next write works, without a restart; while
+// it cannot, the write is refused as read-only.
+TEST_F(DatabaseFaults, AConnectionOpenedReadOnlyWritesOnceTheFolderIsWritable) {
+    test::add_header_school(kSchool);
+    hand_data_folder_over();
+    test::Unprivileged user;
+    ASSERT_TRUE(user.ok());
+
+    struct Case {
+        const char* what;
+        // Opens what the program keeps open, and gives the write it later makes there.
+        std::function<std::function<Status()>()> open;
+        std::function<void()> expect_written;
+    };
+    std::shared_ptr<Database> db;
+    DataControl header;
+    QLineEdit year;
+    const Case cases[] = {
+        {"a statement",
+         [&]() -> std::function<Status()> {
+             auto opened = Database::open(data_folder::tevos_mdb());
+             EXPECT_TRUE(opened.ok()) << opened.error().toStdString();
+             db = opened.ok() ? *opened : nullptr;
+             return [&] {
+                 return db->exec("UPDATE student SET fasel = ? WHERE school = ?", {"3", kSchool});
+             };
+         },
+         [&] {
+             EXPECT_EQ(
+                 db->query("SELECT count(*) FROM student WHERE fasel = '3'")->at(0).at(0).toInt(),
+                 4);
+         }},
+        {"rows of a transaction",
+         [&]() -> std::function<Status()> {
+             auto opened = Database::open(data_folder::tevos_mdb());
+             EXPECT_TRUE(opened.ok()) << opened.error().toStdString();
+             db = opened.ok() ? *opened : nullptr;
+             return [&] {
+                 Transaction transaction(*db);
+                 if (!transaction.begin_status().ok()) return transaction.begin_status();
+                 auto set = RecordSet::open(db, "student");
+                 if (!set.ok()) return set.status();
+                 set->add_new();
+                 set->set("arbic_name", "طالب جديد");
+                 set->set("school", kSchool);
+                 if (Status s = set->update(); !s.ok()) return s;
+                 return transaction.commit();
+             };
+         },
+         [&] {
+             EXPECT_EQ(
+                 db->query("SELECT count(*) FROM student WHERE arbic_name = 'طالب جديد'")
+                     ->at(0)
+                     .at(0)
+                     .toInt(),
+                 1);
+         }},
+        {"a bound box of a data control",
+         [&]() -> std::function<Status()> {
+             header.set_source(data_folder::tevos_mdb(), "تنسيق");
+             header.bind(&year, "العام الدراسي");
+             const Status opened = header.refresh();
+             EXPECT_TRUE(opened.ok()) << opened.error().toStdString();
+             // Each try reads the row afresh, as the stage icons do before they save.
+             return [&] {
+                 if (Status read = header.refresh(); !read.ok()) return read;
+                 year.setText("1447");
+                 return header.move_first();
+             };
+         },
+         [&] {
+             ASSERT_TRUE(header.refresh().ok());
+             EXPECT_EQ(year.text(), "1447");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_writable(false);
+        const std::function<Status()> write = c.open();
+        ASSERT_TRUE(write);
+        const Status refused = write();
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.kind(), FailureKind::ReadOnly) << refused.error().toStdString();
+
+        set_writable(true);
+        const Status written = write();
+        ASSERT_TRUE(written.ok()) << written.error().toStdString();
+        c.expect_written();
+        db.reset();
+    }
+}
+
+// The settings panel's save, the first one refused because the data folder was read-only
+// when the program started: pressed again once the folder can be written, it saves.
+TEST_F(DatabaseFaults, ASettingsSaveRefusedOnAReadOnlyFolderWorksWhenPressedAgain) {
+    ASSERT_TRUE(settings::write_all({{"name", "user1"},
+                                     {"password", "pw1"},
+                                     {"MHARAH", "A"},
+                                     {"master1md", kSchool}})
+                    .ok());
+    test::add_header_school(kSchool);
+    hand_data_folder_over();
+    // The settings file is replaced in the folder; the protection key is the user's.
+    const QString key = protected_value::key_file_path();
+    for (const QString& path : {QFileInfo(QFileInfo(key).absolutePath()).absolutePath(),
+                                QFileInfo(key).absolutePath()})
+        ASSERT_TRUE(test::Unprivileged::hand_over(path, 0755));
+    ASSERT_TRUE(test::Unprivileged::hand_over(key, 0600));
+    test::Unprivileged user;
+    ASSERT_TRUE(user.ok());
+    set_writable(false);
+
+    auto mixer_state = mixer::full_fake_state();
+    mixer::set_backend(mixer::make_fake_backend(mixer_state));
+    {
+        test::ScriptedDialogs dialogs;
+        // The start copies the stage's school into the header row: refused too.
+        dialogs.expect_message(Answer::Ok, "للقراءة فقط");
+        Form1 form;
+        ASSERT_TRUE(form.Form_Load());
+        dialogs.expect_input(QString());
+        ASSERT_EQ(form.Image5_Click(), Form1::PasscodeOutcome::PanelShown);
+        form.parts().Text2->setText("المدير");
+        form.parts().Text4->setText("المرشد");
+        form.parts().Text5->setText("1447");
+        auto* panel = form.findChild<QWidget*>("Frame1");
+        ASSERT_NE(panel, nullptr);
+
+        dialogs.expect_message(Answer::Ok, "للقراءة فقط");
+        form.Command10_Click();
+        ASSERT_EQ(dialogs.pending(), 0);
+        EXPECT_FALSE(panel->isHidden());
+
+        set_writable(true);
+        form.Command10_Click();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_TRUE(panel->isHidden());
+    }
+    mixer::set_backend(nullptr);
+    auto db = Database::open(data_folder::tevos_mdb());
+    ASSERT_TRUE(db.ok());
+    const auto header = (*db)->query("SELECT * FROM \"تنسيق\"");
+    ASSERT_TRUE(header.ok() && header->size() == 1);
+    EXPECT_EQ(header->at(0).value(0).toString(), kSchool);
+    EXPECT_EQ(header->at(0).value(1).toString(), "1447");
+    EXPECT_EQ(header->at(0).value(2).toString(), "المدير");
+    EXPECT_EQ(settings::read("master1mo"), "المدير");
 }

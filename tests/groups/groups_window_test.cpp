@@ -18,7 +18,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <functional>
 
+#include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/docx/docx_output.h"
@@ -30,6 +32,7 @@
 #include "shell/form1_parts.h"
 #include "shell/stages.h"
 #include "tests/docx/docx_reader.h"
+#include "tests/faults/other_connection.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
@@ -333,6 +336,70 @@ TEST_F(GroupsWindowTest, DeletingAGroupAsksAndFreesItsMembers) {
     ASSERT_EQ(dialogs.messages().size(), 3u);
     EXPECT_EQ(dialogs.messages()[0].title, "رسالة تحذير");
     EXPECT_EQ(dialogs.messages()[1].buttons, Buttons::YesNo);
+}
+
+// A change saved while another program holds tevos.mdb: the class list cannot be read
+// again afterwards, and the one message says the change was made and which list was not
+// shown, never that nothing happened; once the file is let go the class shows again.
+TEST_F(GroupsWindowTest, AChangeSavedWhileTheStudentsAreHeldIsToldAsMade) {
+    test::ScriptedDialogs dialogs;
+    ASSERT_NE(open(), nullptr);
+    window->kind_Click(GroupKind::Exams);
+    found_group("لجنة 1");
+    const auto members = [] {
+        QStringList out;
+        for (const auto& r : rows("gma1.mdb", "SELECT name FROM gma ORDER BY name"))
+            out << r.value(0).toString();
+        return out;
+    };
+    struct Case {
+        const char* what;
+        QString asked;  // the question the step asks first, if any
+        std::function<void()> act;
+        QString done;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"adding", {}, [&] { add_to_group({"أحمد", "بدر"}); }, "أضيف الطلاب المختارون",
+         {"أحمد", "بدر"}},
+        {"removing", {},
+         [&] {
+             tick(child<QListWidget>("List2"), "بدر");
+             window->Command1_Click();
+         },
+         "أخرج الطلاب المختارون", {"أحمد"}},
+        {"deleting the group", "حذف لجنة 1",
+         [&] {
+             child<QListWidget>("List3")->setCurrentRow(0);
+             window->Command4_Click();
+         },
+         "حذفت المجموعة", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            test::OtherConnection other(data_folder::tevos_mdb(),
+                                        test::OtherConnection::Lock::Exclusive);
+            ASSERT_TRUE(other.ok());
+            if (!c.asked.isEmpty()) dialogs.expect_message(Answer::Yes, c.asked);
+            dialogs.expect_message(Answer::Ok, "مستخدمة الآن من برنامج آخر");
+            c.act();
+            ASSERT_EQ(dialogs.pending(), 0);
+        }
+        const QString told = dialogs.messages().back().text;
+        const QString first = told.section('\n', 0, 0);
+        EXPECT_TRUE(first.startsWith(c.done)) << told.toStdString();
+        EXPECT_TRUE(first.contains("قائمة طلاب الفصل")) << told.toStdString();
+        EXPECT_TRUE(first.contains(isolate_path(data_folder::tevos_mdb()))) << told.toStdString();
+        EXPECT_FALSE(told.contains("لم تتم العملية")) << told.toStdString();
+        EXPECT_FALSE(told.contains("لم يتغير")) << told.toStdString();
+        EXPECT_EQ(members(), c.stored);
+
+        window->Combo2_Click();
+        QStringList free{"أحمد", "بدر", "جابر"};
+        free.removeIf([&](const QString& name) { return c.stored.contains(name); });
+        EXPECT_EQ(texts(child<QListWidget>("List1")), free);
+    }
 }
 
 TEST_F(GroupsWindowTest, PrintingFillsTheBufferAndRunsTheKindsReport) {
