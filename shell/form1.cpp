@@ -51,12 +51,13 @@ QLabel* add_caption(QWidget* parent, const QString& name, const QString& text, i
 }
 
 // Why a stored value cannot be read when the key file itself is the cause (cut short by
-// a full disk, say): the next save or the reset makes a new key in its place.
+// a full disk, say, or a folder or a link standing at its name): the next save or the
+// reset sets it aside and makes a new key.
 QString damaged_key_note() {
     if (!protected_value::key_file_damaged()) return {};
     return QStringLiteral(
-               "\nملف مفتاح الحماية %1 تالف، وسينشأ مفتاح جديد عند الحفظ التالي او "
-               "العودة للرقم الافتراضي")
+               "\nملف مفتاح الحماية %1 تالف او ليس ملفا يصلح مفتاحا، وسينشأ مفتاح جديد عند "
+               "الحفظ التالي او العودة للرقم الافتراضي")
         .arg(isolate_path(protected_value::key_file_path()));
 }
 
