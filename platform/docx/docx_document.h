@@ -21,6 +21,8 @@
 
 namespace tawlex::docx {
 
+class TextMeasures;
+
 // The font of documents that name none.
 inline constexpr const char* kDefaultFontName = kArabicFontFamily;
 // Word's default text size, in points.
@@ -160,6 +162,10 @@ public:
     // The whole package, ready to be written to a file.
     Result<QByteArray> to_docx() const;
 
+    // How many texts the document's fonts have shaped so far: each distinct word
+    // (a number by its figures) once per font, however often it is laid out.
+    int texts_measured() const;
+
 private:
     friend class DocumentWriter;
     struct Picture;
@@ -193,6 +199,9 @@ private:
     int m_sel_paragraph = 0;
     int m_sel_run = 0;
     CharFormat m_format;
+
+    // Widths of the text laid out so far, kept for every later layout and table.
+    std::unique_ptr<TextMeasures> m_measures;
 };
 
 }  // namespace tawlex::docx
