@@ -221,6 +221,7 @@ void Document::append_paragraph() {
     next->format = current().format;
     // Space around a paragraph stays with the paragraph it was given to.
     next->format.space_before = next->format.space_after = 0;
+    next->format.line_height.reset();
     next->mark = m_format;
     m_paragraphs.push_back(std::move(next));
     m_body.push_back({false, int(m_paragraphs.size()) - 1});
@@ -268,6 +269,7 @@ void Document::apply_to_paragraphs(const std::function<void(ParagraphFormat&)>& 
 }
 
 double Document::line_height(const Paragraph& para) {
+    if (para.format.line_height) return *para.format.line_height;
     double size = para.mark.size;
     for (const auto& run : para.runs)
         if (run.kind == Run::Kind::Text) size = std::max(size, run.format.size);
@@ -344,6 +346,12 @@ void Document::set_space_after(double points) {
 
 void Document::set_end_indent(double points) {
     apply_to_paragraphs([points](ParagraphFormat& f) { f.end_indent = std::max(0.0, points); });
+}
+
+void Document::set_line_height(int paragraph, double points) {
+    if (paragraph < 0 || paragraph >= int(m_paragraphs.size())) return;
+    // One point, as the writer never gives a line less.
+    m_paragraphs[size_t(paragraph)]->format.line_height = std::max(1.0, points);
 }
 
 Result<int> Document::add_picture(const QString& file, std::optional<double> left, double top,

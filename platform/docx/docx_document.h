@@ -119,6 +119,10 @@ public:
     void set_space_after(double points);
     // Room kept free at the paragraph's end: on the left, as text runs right to left.
     void set_end_indent(double points);
+    // The height of each line of paragraph `paragraph` (counted from 0), instead
+    // of the one its text size gives: a blank line made lower where a page must
+    // hold more than it was spaced for. Not taken on by the paragraphs after it.
+    void set_line_height(int paragraph, double points);
 
     // Floating pictures, numbered 1, 2, ... in the order added. The picture goes
     // with the insertion point's paragraph (written into a left-to-right paragraph
@@ -177,6 +181,7 @@ private:
         bool centered = false;
         double space_before = 0, space_after = 0;
         double end_indent = 0;
+        std::optional<double> line_height;
     };
 
     static double line_height(const Paragraph& para);
