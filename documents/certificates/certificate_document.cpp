@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "platform/docx/docx_output.h"
 
@@ -34,9 +35,16 @@ constexpr double kCentredWidth = 180;
 constexpr double kPictureGap = 6;
 // Kept free above the bottom margin for word processors that round line heights.
 constexpr double kBottomRoom = 8;
+// The lowest a blank line can be made.
+constexpr double kLeastLine = 1;
 
-void marks(docx::Document& doc, int count) {
-    for (int i = 0; i < count; ++i) doc.insert_paragraph();
+// Paragraph marks; the empty paragraphs the second and later ones leave
+// behind are noted as blank lines.
+void marks(docx::Document& doc, int count, std::vector<int>& blanks) {
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) blanks.push_back(doc.paragraph_count() - 1);
+        doc.insert_paragraph();
+    }
 }
 
 void size16_bold(docx::Document& doc) {
@@ -101,6 +109,11 @@ PicturesAbove add_pictures(docx::Document& doc, const PictureChoices& choices, L
     return above;
 }
 
+// A blank line squeezed to `scale` of what it gives above the least line of one point.
+double blank_height(const docx::Document::Extent& natural, double scale) {
+    return kLeastLine + scale * std::max(0.0, natural.bottom - natural.top - kLeastLine);
+}
+
 // Room added where a certificate breathes: before and after the verse, after the
 // name line and before the signatures.
 struct Gaps {
@@ -111,9 +124,10 @@ struct Composed {
     docx::Document doc;
     int verse = 0;  // the verse's first paragraph
     PicturesAbove above;
+    std::vector<int> blanks;  // paragraphs that are blank lines, in order
 };
 
-Composed compose(const Certificate& c, Layout layout, const Gaps& gaps) {
+Composed compose(const Certificate& c, Layout layout, const Gaps& gaps, double blank_scale = 1) {
     const bool w2007 = layout == Layout::Word2007;
     // Paragraph marks where the two layouts differ: single in 2007, doubled in 2003.
     const int gap = w2007 ? 1 : 2;
@@ -130,13 +144,17 @@ Composed compose(const Certificate& c, Layout layout, const Gaps& gaps) {
     if (out.above.centred)
         doc.set_end_indent(doc.line_width() / 2 + kCentredWidth / 2 + kPictureGap);
 
-    if (!w2007) marks(doc, 1);
+    if (!w2007) {
+        // The pictures' paragraph becomes the blank line the 2003 layout opens with.
+        out.blanks.push_back(doc.paragraph_count() - 1);
+        marks(doc, 1, out.blanks);
+    }
     doc.insert_text(QStringLiteral("     المملكة العربية السعودية   "));
-    marks(doc, 1);
+    marks(doc, 1, out.blanks);
     doc.insert_text(QStringLiteral("      وزارة التربية والتعليم    "));
-    marks(doc, 1);
+    marks(doc, 1, out.blanks);
     doc.insert_text(QStringLiteral("   ") + c.school);
-    marks(doc, w2007 ? 1 : 4);
+    marks(doc, w2007 ? 1 : 4, out.blanks);
     size16_bold(doc);
     doc.collapse_to_end();
 
@@ -144,7 +162,7 @@ Composed compose(const Certificate& c, Layout layout, const Gaps& gaps) {
     doc.set_end_indent(0);
     doc.set_space_before(gaps.before_verse);
     doc.insert_text(c.verse1);
-    marks(doc, 1);
+    marks(doc, 1, out.blanks);
     doc.insert_text(c.verse2);
     doc.set_font_name(QStringLiteral("Monotype Koufi"));
     doc.set_size(20);
@@ -153,7 +171,7 @@ Composed compose(const Certificate& c, Layout layout, const Gaps& gaps) {
     doc.center_paragraphs();
     doc.collapse_to_end();
     doc.set_space_after(gaps.after_verse);
-    marks(doc, gap);
+    marks(doc, gap, out.blanks);
 
     doc.insert_text(c.name_line);
     doc.set_colour(kBlue);
@@ -161,24 +179,64 @@ Composed compose(const Certificate& c, Layout layout, const Gaps& gaps) {
     doc.center_paragraphs();
     doc.collapse_to_end();
     doc.set_space_after(gaps.after_name);
-    marks(doc, gap);
+    marks(doc, gap, out.blanks);
 
     doc.insert_text(c.line2);
-    marks(doc, gap);
+    marks(doc, gap, out.blanks);
     doc.insert_text(c.line3);
-    marks(doc, gap);
+    marks(doc, gap, out.blanks);
     doc.insert_text(c.line4);
     size16_bold(doc);
     doc.collapse_to_end();
     doc.set_space_after(gaps.after_body);
-    marks(doc, gap);
+    marks(doc, gap, out.blanks);
 
     doc.insert_text(c.line5);
-    marks(doc, gap);
+    marks(doc, gap, out.blanks);
     if (!c.line5.isEmpty()) doc.insert_text(c.names_line);
     size16_bold(doc);
     doc.collapse_to_end();
+
+    if (blank_scale < 1) {
+        const auto natural = doc.paragraph_extents();
+        for (int b : out.blanks)
+            doc.set_line_height(b, blank_height(natural[size_t(b)], blank_scale));
+    }
     return out;
+}
+
+// How low the blank lines of a certificate laid out without gaps must be for
+// it to keep to one page: 1 when it fits as written, down to 0 (every blank
+// line one point high) however long its school name or text.
+double blank_scale_to_fit(const Composed& tight, double height) {
+    const auto extents = tight.doc.paragraph_extents();
+    // Lines keep their number when blank lines change height: the page is
+    // worked out from this one layout.
+    const double verse_top = extents[size_t(tight.verse)].top;
+    double above_verse = 0, all = 0;
+    for (int b : tight.blanks) {
+        const double give =
+            blank_height(extents[size_t(b)], 1) - blank_height(extents[size_t(b)], 0);
+        all += give;
+        if (b < tight.verse) above_verse += give;
+    }
+    const auto fits = [&](double scale) {
+        const double lift = 1 - scale;
+        double bottom = extents.back().bottom - lift * all;
+        // The verse stays below the pictures above it.
+        if (tight.above.bottom > 0)
+            bottom +=
+                std::max(0.0, tight.above.bottom + kPictureGap - (verse_top - lift * above_verse));
+        return bottom <= height;
+    };
+    if (fits(1)) return 1;
+    if (!fits(0)) return 0;    // as low as they go; what is left is the text's own
+    double low = 0, high = 1;  // fits at low, not at high
+    for (int i = 0; i < 30; ++i) {
+        const double mid = (low + high) / 2;
+        (fits(mid) ? low : high) = mid;
+    }
+    return low;
 }
 
 }  // namespace
@@ -186,10 +244,15 @@ Composed compose(const Certificate& c, Layout layout, const Gaps& gaps) {
 docx::Document build_certificate(const Certificate& c, Layout layout) {
     // Laid out once without gaps to see what room the page leaves; that room is
     // then shared out, so the certificate fills its one page in any word
-    // processor whatever font it uses (the lines have fixed heights).
-    const Composed tight = compose(c, layout, {});
+    // processor whatever font it uses (the lines have fixed heights). A long
+    // school name beside the pictures can leave less room than the blank lines
+    // take: they give way, all alike and no more than needed.
+    Composed tight = compose(c, layout, {});
+    const double height = tight.doc.body_height() - kBottomRoom;
+    const double blank_scale = blank_scale_to_fit(tight, height);
+    if (blank_scale < 1) tight = compose(c, layout, {}, blank_scale);
     const auto extents = tight.doc.paragraph_extents();
-    const double room = tight.doc.body_height() - kBottomRoom - extents.back().bottom;
+    const double room = height - extents.back().bottom;
     // The verse starts below the pictures above it.
     const double below_pictures =
         tight.above.bottom > 0
@@ -203,7 +266,7 @@ docx::Document build_certificate(const Certificate& c, Layout layout) {
     } else if (share > 0) {
         gaps.after_verse = gaps.after_name = gaps.after_body = share;
     }
-    return compose(c, layout, gaps).doc;
+    return compose(c, layout, gaps, blank_scale).doc;
 }
 
 bool hand_over_certificates(Certificate certificate, const QString& line1,

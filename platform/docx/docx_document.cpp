@@ -20,7 +20,8 @@ namespace tawlex::docx {
 
 namespace {
 
-constexpr auto kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+// Held as a string once: each element and attribute of a long table names it.
+const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
 constexpr auto kR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr auto kWp = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
 constexpr auto kA = "http://schemas.openxmlformats.org/drawingml/2006/main";
@@ -175,7 +176,7 @@ Status Table::center_row(int row) {
     return {};
 }
 
-Document::Document() {
+Document::Document() : m_measures(std::make_unique<TextMeasures>()) {
     m_paragraphs.push_back(std::make_unique<Paragraph>());
     m_body.push_back({false, 0});
 }
@@ -220,6 +221,7 @@ void Document::append_paragraph() {
     next->format = current().format;
     // Space around a paragraph stays with the paragraph it was given to.
     next->format.space_before = next->format.space_after = 0;
+    next->format.line_height.reset();
     next->mark = m_format;
     m_paragraphs.push_back(std::move(next));
     m_body.push_back({false, int(m_paragraphs.size()) - 1});
@@ -267,6 +269,7 @@ void Document::apply_to_paragraphs(const std::function<void(ParagraphFormat&)>& 
 }
 
 double Document::line_height(const Paragraph& para) {
+    if (para.format.line_height) return *para.format.line_height;
     double size = para.mark.size;
     for (const auto& run : para.runs)
         if (run.kind == Run::Kind::Text) size = std::max(size, run.format.size);
@@ -304,7 +307,7 @@ std::vector<Document::Extent> Document::extents_from(int first) const {
         }
         // The pictures' own paragraph, one point high (see the writer).
         if (pictures) y += 1;
-        const TextMetrics metrics(widest->font, widest->size, widest->bold);
+        const TextMetrics metrics(*m_measures, widest->font, widest->size, widest->bold);
         const double room = std::max(1.0, line_width() - para.format.end_indent) * 20;
         const int lines = metrics.lines(text, room);
         Extent e;
@@ -345,6 +348,12 @@ void Document::set_end_indent(double points) {
     apply_to_paragraphs([points](ParagraphFormat& f) { f.end_indent = std::max(0.0, points); });
 }
 
+void Document::set_line_height(int paragraph, double points) {
+    if (paragraph < 0 || paragraph >= int(m_paragraphs.size())) return;
+    // One point, as the writer never gives a line less.
+    m_paragraphs[size_t(paragraph)]->format.line_height = std::max(1.0, points);
+}
+
 Result<int> Document::add_picture(const QString& file, std::optional<double> left, double top,
                                   std::optional<double> width, std::optional<double> height) {
     QFile in(file);
@@ -377,6 +386,10 @@ Result<int> Document::add_picture(const QString& file, std::optional<double> lef
     run.picture = int(m_pictures.size()) - 1;
     current().runs.push_back(std::move(run));
     return int(m_pictures.size());
+}
+
+int Document::texts_measured() const {
+    return m_measures->measured();
 }
 
 int Document::picture_count() const {
@@ -857,7 +870,7 @@ DocumentWriter::TableFit DocumentWriter::fit_table(const Table& table) const {
         }
         return out;
     };
-    TextMetrics metrics(format.font, format.size, format.bold);
+    TextMetrics metrics(*m_doc.m_measures, format.font, format.size, format.bold);
     const auto widest_lines = [&](int margin) {
         std::vector<double> out(static_cast<size_t>(n), double(share));
         for (int c = 0; c < n; ++c) {
@@ -890,7 +903,7 @@ DocumentWriter::TableFit DocumentWriter::fit_table(const Table& table) const {
             size -= 0.5;
         if (size != format.size) {
             fit.size = size;
-            metrics = TextMetrics(format.font, size, format.bold);
+            metrics = TextMetrics(*m_doc.m_measures, format.font, size, format.bold);
             words = column_words(metrics);
         }
         least = minimum(words, 1, kNarrowCellMargin);

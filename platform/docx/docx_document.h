@@ -21,6 +21,8 @@
 
 namespace tawlex::docx {
 
+class TextMeasures;
+
 // The font of documents that name none.
 inline constexpr const char* kDefaultFontName = kArabicFontFamily;
 // Word's default text size, in points.
@@ -117,6 +119,10 @@ public:
     void set_space_after(double points);
     // Room kept free at the paragraph's end: on the left, as text runs right to left.
     void set_end_indent(double points);
+    // The height of each line of paragraph `paragraph` (counted from 0), instead
+    // of the one its text size gives: a blank line made lower where a page must
+    // hold more than it was spaced for. Not taken on by the paragraphs after it.
+    void set_line_height(int paragraph, double points);
 
     // Floating pictures, numbered 1, 2, ... in the order added. The picture goes
     // with the insertion point's paragraph (written into a left-to-right paragraph
@@ -160,6 +166,10 @@ public:
     // The whole package, ready to be written to a file.
     Result<QByteArray> to_docx() const;
 
+    // How many texts the document's fonts have shaped so far: each distinct word
+    // (a number by its figures) once per font, however often it is laid out.
+    int texts_measured() const;
+
 private:
     friend class DocumentWriter;
     struct Picture;
@@ -171,6 +181,7 @@ private:
         bool centered = false;
         double space_before = 0, space_after = 0;
         double end_indent = 0;
+        std::optional<double> line_height;
     };
 
     static double line_height(const Paragraph& para);
@@ -193,6 +204,9 @@ private:
     int m_sel_paragraph = 0;
     int m_sel_run = 0;
     CharFormat m_format;
+
+    // Widths of the text laid out so far, kept for every later layout and table.
+    std::unique_ptr<TextMeasures> m_measures;
 };
 
 }  // namespace tawlex::docx

@@ -5,19 +5,39 @@
 // Lengths are twips.
 #include <QHash>
 #include <QString>
+#include <QStringView>
 #include <memory>
-
-class QFontMetricsF;
 
 namespace tawlex::docx {
 
+// The widths one document has measured, kept per font, size and weight.
+// Shaping is the dear part of fitting a table, and a list repeats its words
+// (headings, grades, dates, the parts of names) on every sheet: each distinct
+// word is shaped once, and a line is as wide as its words and blanks.
+class TextMeasures {
+public:
+    TextMeasures();
+    ~TextMeasures();
+    TextMeasures(const TextMeasures&) = delete;
+    TextMeasures& operator=(const TextMeasures&) = delete;
+
+    // How many texts have been shaped so far (each distinct one of a font once).
+    int measured() const { return m_measured; }
+
+private:
+    friend class TextMetrics;
+    struct Font;
+    std::shared_ptr<Font> font(const QString& family, double points, bool bold);
+
+    QHash<QString, std::shared_ptr<Font>> m_fonts;
+    int m_measured = 0;
+};
+
+// One font of a document's measures.
 class TextMetrics {
 public:
     // An empty family is the document's default font.
-    TextMetrics(const QString& family, double points, bool bold);
-    ~TextMetrics();
-    TextMetrics(TextMetrics&&) noexcept;
-    TextMetrics& operator=(TextMetrics&&) noexcept;
+    TextMetrics(TextMeasures& measures, const QString& family, double points, bool bold);
 
     // The width of the text on one line; line breaks in it start new lines and
     // the widest line counts.
@@ -29,11 +49,12 @@ public:
     int lines(const QString& text, double width) const;
 
 private:
-    double line_width(const QString& line) const;
+    double shaped_width(QStringView text) const;
+    double word_width(QStringView word) const;
+    double line_width(QStringView line) const;
 
-    double m_em;  // twips
-    std::unique_ptr<QFontMetricsF> m_metrics;  // none without a GUI application
-    mutable QHash<QString, double> m_cache;
+    TextMeasures* m_measures;
+    std::shared_ptr<TextMeasures::Font> m_font;
 };
 
 }  // namespace tawlex::docx

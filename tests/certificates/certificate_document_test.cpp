@@ -208,6 +208,57 @@ TEST_F(CertificatePictures, AllFourInBothLayouts) {
     EXPECT_EQ(b2003.pictures[3].cx, 100 * kEmuPerPoint);
 }
 
+// School names as long as the settings keep them (254 characters at most) wrap
+// into many lines beside the pictures; the 2003 layout's blank lines then give
+// way so that the certificate stays on its one page, and only then.
+TEST_F(CertificatePictures, ALongSchoolNameKeepsTheCertificateOnOnePage) {
+    const QString school101 =
+        "مدرسة الأمير عبد العزيز بن عبد الرحمن آل سعود الابتدائية لتحفيظ القرآن الكريم في محافظة "
+        "الخرج الأهلية";
+    QString school254 = school101 + " ";
+    while (school254.size() < 254) school254 += "بمنطقة الرياض ";
+    school254 = school254.left(254);
+    ASSERT_EQ(school101.size(), 101);
+
+    Certificate c = sample();
+    c.pictures = {"p.png", "p.png", "p.png", "p.png"};
+    c.verse1 = "إذا غامرت في شرف مروم فلا تقنع بما دون النجوم";
+    c.verse2 = "فطعم الموت في أمر حقير كطعم الموت في أمر عظيم";
+    c.name_line =
+        student_name_line("تتقدم إدارة المدرسة بالشكر للطالب ",
+                          "عبدالرحمن بن عبدالعزيز بن عبدالله آل عبداللطيف", "الثالث المتوسط", "2");
+    c.line2 = "على تميزه وتفوقه الدراسي وحسن أخلاقه وانضباطه طوال العام الدراسي";
+    c.line3 = "ومشاركته الفاعلة في الأنشطة المدرسية والبرامج الثقافية والاجتماعية";
+    c.line4 = "سائلين المولى عز وجل له دوام التوفيق والنجاح";
+
+    constexpr int kLine16 = 368, kLine20 = 460;  // twips: 1.15 em of 16 and 20 points
+    for (const Layout layout : {Layout::Word2007, Layout::Word2003}) {
+        for (const QString& school : {QString("مدرسة النور"), school101, school254}) {
+            SCOPED_TRACE((layout == Layout::Word2007 ? "2007, " : "2003, ") +
+                         std::to_string(school.size()) + " characters");
+            c.school = school;
+            const docx::Document doc = build_certificate(c, layout);
+            const auto extents = doc.paragraph_extents();
+            ASSERT_FALSE(extents.empty());
+            EXPECT_LE(extents.back().bottom, doc.body_height()) << "runs onto a second page";
+
+            const auto body = parse(doc);
+            const auto* header = find(body, "   " + school);
+            ASSERT_TRUE(header);
+            EXPECT_EQ(header->line, kLine16) << "the text keeps its lines";
+            const auto* verse = find(body, c.verse1);
+            ASSERT_TRUE(verse);
+            EXPECT_EQ(verse->line, kLine20);
+            for (const auto& p : body.paragraphs) {
+                if (!p.bidi || !p.text().isEmpty()) continue;  // not a blank line
+                if (school.size() < 20)
+                    EXPECT_GE(p.line, kLine16) << "a blank line made lower without need";
+                EXPECT_GE(p.line, 20);
+            }
+        }
+    }
+}
+
 TEST_F(CertificatePictures, UnreadableOrUnsafeChoicesAreLeftOut) {
     Certificate c = sample();
     c.pictures = {"../basmala/p.png", "missing.png", "junk.png", "p.png"};

@@ -44,6 +44,14 @@ constexpr double kTolerance = 1.5;  // points
 
 const QString kSchool = QStringLiteral("مدرسة النور");
 const QString kLongSchool = QStringLiteral("مدرسة الأمير عبدالعزيز بن عبدالرحمن الابتدائية لتحفيظ القرآن");
+// School names of 101 characters, and of 254, the longest a settings value keeps.
+const QString kSchool101 = QStringLiteral(
+    "مدرسة الأمير عبد العزيز بن عبد الرحمن آل سعود الابتدائية لتحفيظ القرآن الكريم في محافظة الخرج "
+    "الأهلية");
+const QString kSchool254 = QStringLiteral(
+    "مدرسة الأمير عبدالعزيز بن عبدالرحمن آل سعود الابتدائية والمتوسطة لتحفيظ القرآن الكريم والسنة "
+    "النبوية بمحافظة الخرج التابعة للإدارة العامة للتعليم بمنطقة الرياض مكتب التعليم بمحافظة الخرج "
+    "قطاع الهياثم الشرقي حي الأندلسي شارع الملك فهد بن عبدالعزيز آل سعود");
 // Names as long as the portal gives them.
 const QStringList kLongNames = {
     QStringLiteral("عبدالرحمن بن عبدالعزيز بن عبدالله آل عبداللطيف"),
@@ -263,6 +271,18 @@ protected:
                  certificates::build_certificate(certificate(false, true), layout));
             save({"certificate-" + name + "-teacher-long", 1, {}, {}, true},
                  certificates::build_certificate(certificate(true, true), layout));
+            // School names of four lines beside the pictures, and the longest the
+            // settings keep.
+            for (const QString& school : {kSchool101, kSchool254}) {
+                const QString size = QString::number(school.size());
+                for (const bool teacher : {false, true}) {
+                    certificates::Certificate c = certificate(teacher, true);
+                    c.school = school;
+                    const QString file = "certificate-" + name +
+                                         (teacher ? "-teacher-school" : "-student-school") + size;
+                    save({file, 1, {}, {}, true}, certificates::build_certificate(c, layout));
+                }
+            }
         }
 
         QStringList args{

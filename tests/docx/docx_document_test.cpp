@@ -16,6 +16,7 @@
 #include <memory>
 #include <numeric>
 
+#include "platform/docx/text_metrics.h"
 #include "tests/docx/docx_reader.h"
 
 using namespace tawlex;
@@ -518,6 +519,97 @@ TEST(DocxTable, ColumnsFitTheirTextAndTheTableFitsBetweenTheMargins) {
             if (c.fitted) EXPECT_LE(inner, widest_line * 1.1 + 60) << "wider than its text";
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Measuring text
+
+// Widths come from the words shaped apart and figures from their pairs: the
+// sum is what the font gives the whole text, blanks and line breaks included.
+TEST(DocxTextMeasures, AWidthIsWhatTheFontGivesTheWholeText) {
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"an Arabic name", kLongName},
+        {"a date", "3/5/1432"},
+        {"a phone number", "0551234567"},
+        {"a record number", "1100000041"},
+        {"a Latin name", "Abdulrahman Abdulaziz Al-Abdullatif"},
+        {"grade and class", "الثالث المتوسط / 2"},
+        {"blanks before, between and after", "     المملكة العربية السعودية   "},
+        {"only blanks", "    "},
+    };
+    TextMeasures measures;
+    for (const double points : {10.0, 16.0}) {
+        const TextMetrics metrics(measures, QString(), points, true);
+        const Measure whole(points);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(points));
+            EXPECT_NEAR(metrics.width(c.text), whole.line(c.text), 1.0);
+        }
+        // The widest line counts; a word is never split.
+        EXPECT_NEAR(metrics.width("1\r\n" + kLongName + "\n22"), whole.line(kLongName), 1.0);
+        EXPECT_NEAR(metrics.widest_word("بن عبدالرحمن بن"), whole.line("عبدالرحمن"), 1.0);
+    }
+}
+
+namespace {
+
+// A list of `sheets` sheets of the same class, one table each, as the exports
+// write it: headings, running numbers, names, grades, dates and phone numbers.
+Document class_list(int sheets, int per_sheet) {
+    Document doc;
+    doc.set_margins(20, 20, 20, 20);
+    for (int s = 0; s < sheets; ++s) {
+        if (s > 0) doc.page_break();
+        doc.insert_text(QStringLiteral("سجل متابعة تلاميذ الصف"));
+        doc.insert_paragraph();
+        Table& table = doc.add_table(1, 6);
+        table.set_bold(true);
+        const QStringList headings = {"م",      "اسم الطالب", "الصف", "تاريخ الميلاد",
+                                      "الجوال", "ملاحظات"};
+        for (int c = 0; c < 6; ++c) {
+            (void)table.set_cell_text(1, c + 1, headings[c]);
+            (void)table.fit_column(c + 1);
+        }
+        for (int n = 1; n <= per_sheet; ++n) {
+            table.append_row();
+            const int r = table.rows();
+            const QStringList cells = {QString::number(n),
+                                       QStringLiteral("طالب %1 بن عبدالله بن محمد").arg(n),
+                                       "الأول الابتدائي",
+                                       QStringLiteral("%1/5/1432").arg(n % 28 + 1),
+                                       QString::number(551234000 + n),
+                                       ""};
+            for (int c = 0; c < 6; ++c) (void)table.set_cell_text(r, c + 1, cells[c]);
+        }
+    }
+    return doc;
+}
+
+}  // namespace
+
+// Shaping text is the dear part of writing a long list: what the sheets repeat
+// is measured once, and a thousand numbers cost no more than their figures.
+TEST(DocxTextMeasures, EachDistinctTextIsMeasuredOnce) {
+    const Document one = class_list(1, 40);
+    ASSERT_FALSE(package(one).isEmpty());
+    const int per_sheet = one.texts_measured();
+    EXPECT_GT(per_sheet, 0);
+
+    const Document five = class_list(5, 40);
+    ASSERT_FALSE(package(five).isEmpty());
+    EXPECT_EQ(five.texts_measured(), per_sheet) << "the same sheet five times";
+    // Written again, the document measures nothing new.
+    ASSERT_FALSE(package(five).isEmpty());
+    EXPECT_EQ(five.texts_measured(), per_sheet);
+
+    // 1,000 running numbers, dates and phone numbers: ten figures, "/" and
+    // their pairs, not one measure each.
+    const Document long_list = class_list(1, 1000);
+    ASSERT_FALSE(package(long_list).isEmpty());
+    EXPECT_LE(long_list.texts_measured(), per_sheet + 11 + 11 * 11);
 }
 
 // ---------------------------------------------------------------------------

@@ -115,6 +115,8 @@ DocxBody parse_document_xml(const QByteArray& xml) {
             } else if (w && name == "bidi" && up == "pPr") {
                 const QString val = attr("val");
                 if (paragraph) paragraph->bidi = val != "0" && val != "false" && val != "off";
+            } else if (w && name == "spacing" && up == "pPr") {
+                if (paragraph) paragraph->line = attr("line").toInt();
             } else if (w && name == "jc" && up == "pPr") {
                 if (paragraph) paragraph->jc = attr("val");
                 if (cell) cell->jc = attr("val");

@@ -40,6 +40,7 @@ struct DocxPicture {
 struct DocxParagraph {
     bool bidi = false;  // w:bidi, unless its w:val turns it off
     QString jc;
+    int line = 0;  // w:spacing w:line, twips
     std::vector<DocxRun> runs;
     QString text() const;
 };
