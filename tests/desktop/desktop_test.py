@@ -35,8 +35,8 @@ COMMAND19 = (360, 6600, 2775, 375)        # teacher name pull
 FRAME1 = (120, 0, 3495, 9015)
 TEXT1 = (1440, 840, 1935, 345)            # school name
 TEXT2 = (1440, 1260, 1935, 345)           # principal
-TEXT10 = (720, 7140, 2055, 345)           # settings passcode
-COMMAND10 = (1005, 7740, 1485, 555)       # "حفظ"
+TEXT10 = (720, 7710, 2055, 345)           # settings passcode
+COMMAND10 = (1005, 8220, 1485, 555)       # "حفظ"
 # The print area.
 FRAME10 = (3720, 3240, 5775, 4695)
 LIST2 = (120, 480, 5535, 3555)

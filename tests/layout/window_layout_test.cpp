@@ -29,6 +29,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QProxyStyle>
 #include <QRadioButton>
@@ -254,6 +255,8 @@ public:
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!w->isVisible() || w->isWindow()) continue;
             check_caption(w, where);
+            if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w))
+                check_gap(static_cast<QAbstractButton*>(w), where);
         }
         check_siblings(window, window, where);
     }
@@ -298,14 +301,69 @@ private:
         }
     }
 
+    // The indicator of an option or check box in its parent's coordinates.
+    static QRect indicator_of(const QAbstractButton* button) {
+        QStyleOptionButton opt;
+        QStyle::SubElement element = QStyle::SE_CheckBoxIndicator;
+        if (auto* radio = qobject_cast<const QRadioButton*>(button)) {
+            opt = style_option<QRadioButton, QStyleOptionButton>(radio);
+            element = QStyle::SE_RadioButtonIndicator;
+        } else {
+            opt = style_option<QCheckBox, QStyleOptionButton>(static_cast<const QCheckBox*>(button));
+        }
+        return button->style()->subElementRect(element, &opt, button).translated(button->pos());
+    }
+
+    // A caption ends clearly before the next circle or box in its line: at least twice
+    // as far as that circle lies from its own caption, so each is read with its own.
+    void check_gap(QAbstractButton* button, const QString& where) {
+        const auto caption = caption_of(button);
+        if (!caption || button->text().isEmpty()) return;
+        const QRect room = caption->room;
+        const Extent need = text_extent(button->font(), button->text(), room.width(), caption->wrap);
+        // Drawn from the room's leading edge, in the middle of its height.
+        const int width = std::min(need.advance, room.width()) + need.ink;
+        const int top = room.top() + (room.height() - need.height) / 2;
+        const bool rtl = button->isRightToLeft();
+        QRect text(rtl ? room.right() + 1 - width : room.left(), top, width, need.height);
+        text.translate(button->pos());
+        for (QObject* o : button->parentWidget()->children()) {
+            auto* next = qobject_cast<QAbstractButton*>(o);
+            if (!next || next == button || !next->isVisible() ||
+                !(qobject_cast<QRadioButton*>(next) || qobject_cast<QCheckBox*>(next)))
+                continue;
+            const QRect circle = indicator_of(next);
+            if (circle.bottom() < text.top() || circle.top() > text.bottom()) continue;
+            // Only what lies after the caption's start, in its reading direction.
+            if (rtl ? circle.left() >= text.right() : circle.right() <= text.left()) continue;
+            const int gap = rtl ? text.left() - circle.right() - 1 : circle.left() - text.right() - 1;
+            const int own = next->style()->pixelMetric(qobject_cast<QRadioButton*>(next)
+                                                           ? QStyle::PM_RadioButtonLabelSpacing
+                                                           : QStyle::PM_CheckBoxLabelSpacing,
+                                                       nullptr, next);
+            if (gap < 2 * own)
+                problems << where + name_of(button) +
+                                QStringLiteral(": caption ends %1 px from the indicator of %2, "
+                                               "which lies %3 px from its own caption")
+                                    .arg(gap)
+                                    .arg(name_of(next))
+                                    .arg(own);
+        }
+    }
+
     void check_tabs(QTabBar* bar, const QString& where) {
         const int hspace = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+        // The tabs of one bar draw their captions alike: all on one line, or all on as
+        // many lines.
+        QMap<int, QStringList> by_lines;
         for (int i = 0; i < bar->count(); ++i) {
             ++captions_checked;
             const QRect tab = bar->tabRect(i);
             const QRect room = tab.adjusted(hspace / 2, 0, -(hspace - hspace / 2), 0);
             const bool wrap = caption_wraps(bar);
             const Extent need = text_extent(bar->font(), bar->tabText(i), room.width(), wrap);
+            by_lines[qRound(double(need.height) / QFontMetrics(bar->font()).lineSpacing())]
+                << bar->tabText(i);
             if (tab.left() < 0 || tab.right() >= bar->width() || !whole(need, room, tab))
                 problems << where + name_of(bar) +
                                 QStringLiteral(
@@ -315,6 +373,12 @@ private:
                                     .arg(wrap ? " wrapped" : "")
                                     .arg(rect_text(tab))
                                     .arg(bar->width());
+        }
+        if (by_lines.size() > 1) {
+            QStringList lines;
+            for (auto it = by_lines.cbegin(); it != by_lines.cend(); ++it)
+                lines << QStringLiteral("%1 on %2 line(s)").arg(it->join(", ")).arg(it.key());
+            problems << where + name_of(bar) + ": tab captions drawn unlike: " + lines.join("; ");
         }
     }
 
