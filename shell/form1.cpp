@@ -190,6 +190,9 @@ void Form1::build_menu() {
         auto* button = new PictureButton(QString::fromUtf8(b.caption),
                                          QString::fromLatin1(b.picture), m_parts.Frame2);
         button->setObjectName(QString::fromLatin1(b.name));
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setFont(bold);
         twips::place(button, b.x, b.y, b.w, b.h);
         m_parts.*(b.field) = button;
     }

@@ -225,8 +225,13 @@ std::optional<Caption> caption_of(const QWidget* w) {
         Caption c{{button->text()}, room, caption_wraps(w), {}};
         if (!button->icon().isNull()) {
             c.room.setWidth(room.width() - opt.iconSize.width() - 4);
-            // Right to left, Qt draws a caption beside a picture against the far edge.
-            if (button->isRightToLeft()) c.fault = "caption drawn against the button's edge";
+            // Right to left, Qt draws a caption beside a picture against the far edge;
+            // so it does an Arabic caption in a left-to-right button.
+            if (button->isRightToLeft() || button->text().isRightToLeft())
+                c.fault = "caption drawn against the button's edge";
+            // Qt places the picture by the caption's width on one line.
+            else if (c.wrap)
+                c.fault = "picture drawn over the caption it wraps";
         }
         return c;
     }
