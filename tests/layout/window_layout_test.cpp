@@ -8,6 +8,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/fit_text.h"
+#include "platform/qt_arabic.h"
 #include "platform/mixer/fake_mixer.h"
 #include "platform/mixer/mixer.h"
 #include "platform/report/report_control.h"
@@ -784,6 +785,33 @@ TEST_F(WindowLayout, MessageAndInputBoxes) {
     input_box(QStringLiteral("الرقم السري لقائمة الاعدادت"),
               QStringLiteral("الرقم الافتراضي هو ") + QStringLiteral("6938"), QString(), true);
     EXPECT_GT(check.captions_checked, 10);
+    QApplication::setStyle(style);
+}
+
+// Qt's own file dialog, as the template, name import and designer windows open it.
+TEST_F(WindowLayout, FileDialogs) {
+    // The programs' own catalogue: Qt's buttons in Arabic.
+    ASSERT_TRUE(load_qt_arabic());
+    set_dialogs(nullptr);
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(new DesktopButtons);
+    for (const bool save : {false, true}) {
+        const QString state = save ? "save dialog" : "open dialog";
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr) << state.toStdString();
+            check.check(dialog, state);
+            dialog->close();
+        });
+        const QString filter = QStringLiteral("STY (*.sty)");
+        if (save) {
+            save_file_dialog(QStringLiteral("حفظ قالب"), data_folder::root(), filter,
+                             QStringLiteral("سجل متابعة تلاميذ الصف"));
+        } else {
+            open_file_dialog(QStringLiteral("تحميل قالب"), data_folder::root(), filter);
+        }
+    }
+    EXPECT_GT(check.captions_checked, 6);
     QApplication::setStyle(style);
 }
 
