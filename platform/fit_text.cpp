@@ -197,10 +197,9 @@ QRect clear_of_next_indicator(const QWidget* w, const QRect& room) {
         if (next->geometry().intersects(design)) continue;
         const QRect circle = indicator_of(next).translated(next->pos() - w->pos());
         if (circle.bottom() < room.top() || circle.top() > room.bottom()) continue;
-        const int clear =
-            2 * next->style()->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing
-                                                 : QStyle::PM_CheckBoxLabelSpacing,
-                                           nullptr, next);
+        const int clear = 2 * next->style()->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing
+                                                               : QStyle::PM_CheckBoxLabelSpacing,
+                                                         nullptr, next);
         if (rtl && circle.left() < room.right())
             out.setLeft(std::max(out.left(), circle.right() + 1 + clear));
         if (!rtl && circle.right() > room.left())

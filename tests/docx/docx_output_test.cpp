@@ -66,8 +66,7 @@ std::vector<int> seen(const QString& line, int from, int to) {
         const char16_t c = line[from + i].unicode();
         if (c < 0x2066 || c > 0x2069) offsets.push_back(i);
     }
-    std::sort(offsets.begin(), offsets.end(),
-              [&](int a, int b) { return places[a] < places[b]; });
+    std::sort(offsets.begin(), offsets.end(), [&](int a, int b) { return places[a] < places[b]; });
     return offsets;
 }
 
@@ -153,8 +152,8 @@ TEST(DocxOutput, AnUnopenedDocumentsFolderAndNameReadInTheirOwnOrder) {
         QDir::toNativeSeparators(output_folder()).split(QDir::separator(), Qt::SkipEmptyParts);
     RecordingOpener opener(false);
     test::ScriptedDialogs dialogs;
-    for (const QString name : {QStringLiteral("كشف الطلاب.docx"),
-                               QStringLiteral("كشف الطلاب (2).docx")}) {
+    for (const QString name :
+         {QStringLiteral("كشف الطلاب.docx"), QStringLiteral("كشف الطلاب (2).docx")}) {
         SCOPED_TRACE(name.toStdString());
         dialogs.expect_message(Answer::Ok);
         ASSERT_TRUE(hand_over(one_line("x"), QStringLiteral("كشف الطلاب")).ok());

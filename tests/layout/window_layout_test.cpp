@@ -8,9 +8,9 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/fit_text.h"
-#include "platform/qt_arabic.h"
 #include "platform/mixer/fake_mixer.h"
 #include "platform/mixer/mixer.h"
+#include "platform/qt_arabic.h"
 #include "platform/report/report_control.h"
 #include "platform/settings.h"
 #include "portal/portal_panel.h"
@@ -315,7 +315,8 @@ private:
             opt = style_option<QRadioButton, QStyleOptionButton>(radio);
             element = QStyle::SE_RadioButtonIndicator;
         } else {
-            opt = style_option<QCheckBox, QStyleOptionButton>(static_cast<const QCheckBox*>(button));
+            opt =
+                style_option<QCheckBox, QStyleOptionButton>(static_cast<const QCheckBox*>(button));
         }
         return button->style()->subElementRect(element, &opt, button).translated(button->pos());
     }
@@ -326,7 +327,8 @@ private:
         const auto caption = caption_of(button);
         if (!caption || button->text().isEmpty()) return;
         const QRect room = caption->room;
-        const Extent need = text_extent(button->font(), button->text(), room.width(), caption->wrap);
+        const Extent need =
+            text_extent(button->font(), button->text(), room.width(), caption->wrap);
         // Drawn from the room's leading edge, in the middle of its height.
         const int width = std::min(need.advance, room.width()) + need.ink;
         const int top = room.top() + (room.height() - need.height) / 2;
@@ -342,15 +344,17 @@ private:
             if (circle.bottom() < text.top() || circle.top() > text.bottom()) continue;
             // Only what lies after the caption's start, in its reading direction.
             if (rtl ? circle.left() >= text.right() : circle.right() <= text.left()) continue;
-            const int gap = rtl ? text.left() - circle.right() - 1 : circle.left() - text.right() - 1;
+            const int gap =
+                rtl ? text.left() - circle.right() - 1 : circle.left() - text.right() - 1;
             const int own = next->style()->pixelMetric(qobject_cast<QRadioButton*>(next)
                                                            ? QStyle::PM_RadioButtonLabelSpacing
                                                            : QStyle::PM_CheckBoxLabelSpacing,
                                                        nullptr, next);
             if (gap < 2 * own)
                 problems << where + name_of(button) +
-                                QStringLiteral(": caption ends %1 px from the indicator of %2, "
-                                               "which lies %3 px from its own caption")
+                                QStringLiteral(
+                                    ": caption ends %1 px from the indicator of %2, "
+                                    "which lies %3 px from its own caption")
                                     .arg(gap)
                                     .arg(name_of(next))
                                     .arg(own);

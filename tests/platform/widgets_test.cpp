@@ -160,7 +160,10 @@ TEST(FittedCaptions, AWindowShownPastTheScreenComesBackOntoIt) {
 // circle, twice as far as the circle lies from its own caption. So does a check box.
 TEST(FittedCaptions, AnOptionsCaptionEndsClearOfTheNextCircle) {
     test::ensure_app();
-    struct Case { Qt::LayoutDirection direction; bool radio; };
+    struct Case {
+        Qt::LayoutDirection direction;
+        bool radio;
+    };
     for (const Case c : {Case{Qt::RightToLeft, true}, Case{Qt::LeftToRight, false}}) {
         SCOPED_TRACE(c.direction == Qt::RightToLeft ? "right to left" : "left to right");
         QWidget window;
@@ -170,20 +173,21 @@ TEST(FittedCaptions, AnOptionsCaptionEndsClearOfTheNextCircle) {
             if (c.radio) return new QRadioButton(text, &window);
             return new QCheckBox(text, &window);
         };
-        QAbstractButton* first = make(QStringLiteral("كل المدرسة ( يطبع جميع الصفوف كل فصل  فى ورقة)"));
+        QAbstractButton* first =
+            make(QStringLiteral("كل المدرسة ( يطبع جميع الصفوف كل فصل  فى ورقة)"));
         QAbstractButton* next = make(QStringLiteral("صف معين"));
         const auto contents = [&] {
             QStyleOptionButton opt;
             opt.initFrom(first);
             opt.text = first->text();
-            return first->style()->subElementRect(c.radio ? QStyle::SE_RadioButtonContents
-                                                          : QStyle::SE_CheckBoxContents,
-                                                  &opt, first);
+            return first->style()->subElementRect(
+                c.radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt,
+                first);
         };
         // Wide enough for the caption at its font, and 4 + 2 pixels before the next circle.
         first->resize(100, 19);
-        const int width = 100 - contents().width() +
-                          first->fontMetrics().horizontalAdvance(first->text()) + 4;
+        const int width =
+            100 - contents().width() + first->fontMetrics().horizontalAdvance(first->text()) + 4;
         const bool rtl = c.direction == Qt::RightToLeft;
         first->setGeometry(rtl ? 400 - 8 - width : 8, 20, width, 19);
         next->setGeometry(rtl ? first->x() - 2 - 80 : first->geometry().right() + 3, 20, 80, 19);

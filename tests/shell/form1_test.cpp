@@ -453,8 +453,10 @@ TEST_F(Form1Test, IncompleteSaveWarnsAndEitherStaysOpenOrLeavesWithTheStageOfBef
 // A name longer than its box shows from its first letter, when the panel opens and when
 // an incomplete save puts the stored values back.
 TEST_F(Form1Test, ThePanelShowsLongNamesFromTheirFirstLetter) {
-    const QString school = QStringLiteral("مدرسة الامام محمد بن سعود الابتدائية لتحفيظ القران الكريم");
-    const QString principal = QStringLiteral("عبدالرحمن بن عبدالعزيز بن محمد بن سليمان العبدالكريم");
+    const QString school =
+        QStringLiteral("مدرسة الامام محمد بن سعود الابتدائية لتحفيظ القران الكريم");
+    const QString principal =
+        QStringLiteral("عبدالرحمن بن عبدالعزيز بن محمد بن سليمان العبدالكريم");
     configure_account();
     set("MHARAH", "A");
     configure_stage(1, school, principal, "counsellor A");
