@@ -1,11 +1,11 @@
 #include "dialogs.h"
 
 #include "platform/bidi_text.h"
+#include "platform/qt_arabic.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
-#include <QIdentityProxyModel>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -48,21 +48,6 @@ private:
     const bool m_pushed = QApplication::overrideCursor() != nullptr;
 };
 
-// Qt's file dialog lays its columns out right to left, where a date or a size
-// ("15 Dec 2026 04:16", "4 KB") comes out reordered: every column but the file
-// name shows in its own order. The names stay as they are: the dialog reads them
-// back as the chosen file.
-class DetailsInOwnOrder : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex& index, int role) const override {
-        QVariant value = QIdentityProxyModel::data(index, role);
-        if (role != Qt::DisplayRole || index.column() == 0 ||
-            value.typeId() != QMetaType::QString || value.toString().isEmpty())
-            return value;
-        return isolate(value.toString());
-    }
-};
 // The window manager draws a box's title beside the window's icon and its buttons,
 // in a bold font: the box is at least that wide, or the title is cut short.
 constexpr int kTitleBarChrome = 112;
@@ -165,7 +150,7 @@ public:
             // Callers ask their own overwrite question.
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
         }
-        dialog.setProxyModel(new DetailsInOwnOrder(&dialog));
+        prepare_file_dialog(dialog);
         if (dialog.exec() != QDialog::Accepted) return {};
         return dialog.selectedFiles().value(0);
     }

@@ -168,6 +168,46 @@ O style_option(const W* w) {
     return opt;
 }
 
+// The indicator of an option or check box, in its own coordinates.
+QRect indicator_of(const QAbstractButton* button) {
+    if (auto* radio = qobject_cast<const QRadioButton*>(button)) {
+        const auto opt = style_option<QRadioButton, QStyleOptionButton>(radio);
+        return button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, button);
+    }
+    const auto opt =
+        style_option<QCheckBox, QStyleOptionButton>(static_cast<const QCheckBox*>(button));
+    return button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, button);
+}
+
+// An option's caption ends clearly before the circle (or box) of the next option in its
+// line: twice as far as that circle lies from its own caption, or the reader cannot tell
+// which circle is whose. The room is cut short on the side where the caption ends.
+QRect clear_of_next_indicator(const QWidget* w, const QRect& room) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent || parent->layout()) return room;
+    const QRect design = w->property(kDesignRect).toRect();
+    const bool rtl = w->isRightToLeft();
+    QRect out = room;
+    for (QObject* o : parent->children()) {
+        auto* next = qobject_cast<QAbstractButton*>(o);
+        const bool radio = qobject_cast<QRadioButton*>(o) != nullptr;
+        if (!next || next == w || next->isWindow() || !(radio || qobject_cast<QCheckBox*>(o)))
+            continue;
+        // One placed on this control takes turns with it.
+        if (next->geometry().intersects(design)) continue;
+        const QRect circle = indicator_of(next).translated(next->pos() - w->pos());
+        if (circle.bottom() < room.top() || circle.top() > room.bottom()) continue;
+        const int clear = 2 * next->style()->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing
+                                                               : QStyle::PM_CheckBoxLabelSpacing,
+                                                         nullptr, next);
+        if (rtl && circle.left() < room.right())
+            out.setLeft(std::max(out.left(), circle.right() + 1 + clear));
+        if (!rtl && circle.right() > room.left())
+            out.setRight(std::min(out.right(), circle.left() - 1 - clear));
+    }
+    return out;
+}
+
 // Where the control draws its caption, in its own coordinates.
 QRect caption_room(const QWidget* w, Kind kind) {
     QStyle* style = w->style();
@@ -197,11 +237,13 @@ QRect caption_room(const QWidget* w, Kind kind) {
         case Kind::Check: {
             if (auto* radio = qobject_cast<const QRadioButton*>(w)) {
                 const auto opt = style_option<QRadioButton, QStyleOptionButton>(radio);
-                return style->subElementRect(QStyle::SE_RadioButtonContents, &opt, w);
+                return clear_of_next_indicator(
+                    w, style->subElementRect(QStyle::SE_RadioButtonContents, &opt, w));
             }
             const auto opt =
                 style_option<QCheckBox, QStyleOptionButton>(static_cast<const QCheckBox*>(w));
-            return style->subElementRect(QStyle::SE_CheckBoxContents, &opt, w);
+            return clear_of_next_indicator(
+                w, style->subElementRect(QStyle::SE_CheckBoxContents, &opt, w));
         }
         case Kind::Combo: {
             auto* combo = static_cast<const QComboBox*>(w);

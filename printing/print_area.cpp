@@ -128,10 +128,12 @@ PrintArea::PrintArea(const Form1Parts& parts, QObject* parent) : QObject(parent)
     d->Combo2 = add<QComboBox>(f3, "Combo2", 120, 600, 2100, 315);
     d->Combo2->setEditable(true);
     d->Combo2->setInsertPolicy(QComboBox::NoInsert);
-    // Two rows that do not lie on each other, within the frame's border.
-    d->Option2 = add<QRadioButton>(f3, "Option2", 4200, 960, 1455, 285);
+    // Two rows that do not lie on each other, within the frame's border. The first
+    // row's long caption takes what its short neighbour leaves, and still ends clearly
+    // before that neighbour's circle.
+    d->Option2 = add<QRadioButton>(f3, "Option2", 4500, 960, 1155, 285);
     d->Option2->setText(QStringLiteral("صف معين"));
-    d->Option1 = add<QRadioButton>(f3, "Option1", 120, 960, 3960, 285);
+    d->Option1 = add<QRadioButton>(f3, "Option1", 120, 960, 4275, 285);
     d->Option1->setText(QStringLiteral("كل المدرسة ( يطبع جميع الصفوف كل فصل  فى ورقة)"));
     d->Option3 = add<QRadioButton>(f3, "Option3", 120, 1260, 5535, 285);
     d->Option3->setText(QStringLiteral("كل المدرسة (يطبع جميع الصفوف مدمجين في ورقة واحدة)"));

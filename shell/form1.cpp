@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -61,6 +62,18 @@ QString damaged_key_note() {
         .arg(isolate_path(protected_value::key_file_path()));
 }
 
+// The grade tabs share the bar's width. Beside the style's margins six captions of
+// two words do not fit on one line, and only the longer ones would wrap: a narrower
+// margin keeps every caption of the bar on one line.
+class GradeTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
+
 }  // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
@@ -102,6 +115,9 @@ void Form1::build_window() {
     tabs->setUsesScrollButtons(false);
     tabs->setElideMode(Qt::ElideNone);
     tabs->setDrawBase(true);
+    auto* tab_style = new GradeTabStyle;
+    tab_style->setParent(tabs);
+    tabs->setStyle(tab_style);
     twips::place(tabs, 3720, 1080, 5775, 645);
     m_parts.SSTab1 = tabs;
 
@@ -175,6 +191,9 @@ void Form1::build_menu() {
         auto* button = new PictureButton(QString::fromUtf8(b.caption),
                                          QString::fromLatin1(b.picture), m_parts.Frame2);
         button->setObjectName(QString::fromLatin1(b.name));
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setFont(bold);
         twips::place(button, b.x, b.y, b.w, b.h);
         m_parts.*(b.field) = button;
     }
@@ -245,35 +264,34 @@ void Form1::build_settings_panel() {
         120, 4860, 3255, 900);
     label6->setWordWrap(true);
 
-    // The stages in the order the panel shows them, each with its profile number under it.
-    struct Option { const char* letter; const char* box; QLineEdit* Form1::*field; int x; };
-    static const Option options[] = {{"A", "Text12", &Form1::m_text12, 120},
-                                     {"D", "Text27", &Form1::m_text27, 930},
-                                     {"B", "Text25", &Form1::m_text25, 1740},
-                                     {"C", "Text26", &Form1::m_text26, 2550}};
+    // The stages in the order the panel shows them, two to a row, each with its profile
+    // number under it. Four in one row leave no room between a caption and the next
+    // stage's circle: the reader could not tell which circle is whose.
+    struct Option { const char* letter; const char* box; QLineEdit* Form1::*field; int x, y; };
+    static const Option options[] = {{"A", "Text12", &Form1::m_text12, 120, 5820},
+                                     {"D", "Text27", &Form1::m_text27, 1815, 5820},
+                                     {"B", "Text25", &Form1::m_text25, 120, 6570},
+                                     {"C", "Text26", &Form1::m_text26, 1815, 6570}};
     for (const Option& o : options) {
         const Stage* stage = stage_by_letter(QString::fromLatin1(o.letter));
         auto* option = new QRadioButton(stage->option_caption, f);
         option->setObjectName(stage->option);
-        // Four stages share the width of the panel.
-        QFont small = option->font();
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-        option->setFont(small);
-        twips::place(option, o.x, 5880, 810, 315);
-        auto* box = controls::add<QLineEdit>(f, QString::fromLatin1(o.box), o.x, 6240, 750, 345);
+        twips::place(option, o.x, o.y, 1560, 315);
+        auto* box =
+            controls::add<QLineEdit>(f, QString::fromLatin1(o.box), o.x, o.y + 330, 1560, 345);
         box->setText(QStringLiteral("0"));
         this->*(o.field) = box;
     }
     stage_option(*stage_by_letter(QStringLiteral("A")))->setChecked(true);
 
     add_caption(f, QStringLiteral("Text10Label"), QStringLiteral("الرقم السري لقائمة الاعدادات"),
-                120, 6780, 3255, 345);
-    m_text10 = controls::add<QLineEdit>(f, QStringLiteral("Text10"), 720, 7140, 2055, 345);
+                120, 7350, 3255, 345);
+    m_text10 = controls::add<QLineEdit>(f, QStringLiteral("Text10"), 720, 7710, 2055, 345);
     m_text10->setEchoMode(QLineEdit::Password);
 
     auto* save = new QPushButton(QStringLiteral("حفظ"), f);
     save->setObjectName(QStringLiteral("Command10"));
-    twips::place(save, 1005, 7740, 1485, 555);
+    twips::place(save, 1005, 8220, 1485, 555);
     connect(save, &QPushButton::clicked, this, &Form1::Command10_Click);
 
     m_frame1->hide();
@@ -499,6 +517,13 @@ void Form1::load_settings_boxes() {
         m_parts.Text4->setText(school.counsellor);
         select_stage_option(*stage);
     }
+    show_box_starts();
+}
+
+void Form1::show_box_starts() {
+    // A box given its text keeps the cursor at the end, and a name longer than the box
+    // then shows without its first letters.
+    for (QLineEdit* box : m_frame1->findChildren<QLineEdit*>()) box->home(false);
 }
 
 Form1::PasscodeOutcome Form1::Image5_Click() {
@@ -526,6 +551,7 @@ Form1::PasscodeOutcome Form1::Image5_Click() {
             m_frame1->show();
             m_frame1->raise();
             report(m_data1->refresh());
+            show_box_starts();
             return PasscodeOutcome::PanelShown;
         }
         const QString text = QStringLiteral("ان الرقم الذي ادخلته غير صحيح") + QLatin1Char('\n') +

@@ -75,6 +75,8 @@ private:
     QRadioButton* stage_option(const Stage& stage) const;
     const Stage* selected_stage() const;
     void select_stage_option(const Stage& stage);
+    // The settings panel's boxes show the start of their texts.
+    void show_box_starts();
     bool report(const Status& status, const QString& title = QString());
 
     Form1Parts m_parts;

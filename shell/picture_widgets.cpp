@@ -48,13 +48,13 @@ void ImageControl::render() {
 }
 
 PictureButton::PictureButton(const QString& caption, const QString& icon_name, QWidget* parent)
+    : PictureButton(caption, shell_icon(icon_name), parent) {}
+
+PictureButton::PictureButton(const QString& caption, const QIcon& icon, QWidget* parent)
     : QPushButton(caption, parent) {
     // Its caption wraps under the picture by its own drawing.
     set_draws_own_caption(this);
-    setIcon(shell_icon(icon_name));
-    QFont f = font();
-    f.setBold(true);
-    setFont(f);
+    setIcon(icon);
 }
 
 void PictureButton::paintEvent(QPaintEvent*) {

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's pictures: image controls that answer clicks, and the large
-// menu buttons with a picture above a wrapped caption.
+// The main window's pictures: image controls that answer clicks, and the buttons
+// with a picture above a wrapped caption.
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -31,11 +31,14 @@ private:
     bool m_pressed = false;
 };
 
-// A menu button: picture on top, caption below it wrapped over several lines.
+// A button with its picture on top and its caption below it, wrapped over several
+// lines (the main menu's buttons, Labelor's buttons with a picture).
 class PictureButton : public QPushButton {
     Q_OBJECT
 public:
+    // A picture of the shell's icons.
     PictureButton(const QString& caption, const QString& icon_name, QWidget* parent);
+    PictureButton(const QString& caption, const QIcon& icon, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

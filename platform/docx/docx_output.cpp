@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 #include <cerrno>
@@ -109,10 +110,15 @@ Result<QString> hand_over(const Document& document, const QString& name) {
         msgbox(saved.error(), Buttons::Ok, Icon::Critical, QStringLiteral("تنبيه"));
         return saved;
     }
-    if (!document_opener().open(*saved))
-        msgbox(QStringLiteral("تم حفظ المستند في %1 ولكن تعذر فتحه")
-                   .arg(isolate_path(*saved)),
+    // The folder on a line of its own and the document's name apart from it: inside a
+    // left-to-right path an Arabic name reads out of order. The folder's line starts
+    // where the Arabic lines start (a right-to-left mark before it).
+    if (!document_opener().open(*saved)) {
+        const QFileInfo file(*saved);
+        msgbox(QStringLiteral("تم حفظ المستند في المجلد\n\u200F%1\nباسم %2 ولكن تعذر فتحه")
+                   .arg(isolate_path(file.absolutePath()), isolate(file.fileName())),
                Buttons::Ok, Icon::Exclamation, QStringLiteral("تنبيه"));
+    }
     return saved;
 }
 

@@ -36,8 +36,8 @@ COMMAND19 = (360, 6600, 2775, 375)        # teacher name pull
 FRAME1 = (120, 0, 3495, 9015)
 TEXT1 = (1440, 840, 1935, 345)            # school name
 TEXT2 = (1440, 1260, 1935, 345)           # principal
-TEXT10 = (720, 7140, 2055, 345)           # settings passcode
-COMMAND10 = (1005, 7740, 1485, 555)       # "حفظ"
+TEXT10 = (720, 7710, 2055, 345)           # settings passcode
+COMMAND10 = (1005, 8220, 1485, 555)       # "حفظ"
 # The print area.
 FRAME10 = (3720, 3240, 5775, 4695)
 LIST2 = (120, 480, 5535, 3555)
@@ -225,7 +225,7 @@ def click_accessible(program, node):
 
 def file_dialog_arabic(scene):
     """The Word list window's template loader opens Qt's own file dialog: its
-    buttons and labels are Arabic, and its dates keep their own order."""
+    buttons and labels are Arabic, and its file list shows the names alone."""
     if not scene.desktop.start_accessibility():
         print("skipped: no accessibility bus to read the dialog's texts")
         return SKIP
@@ -265,17 +265,15 @@ def file_dialog_arabic(scene):
     if not shown or english:
         raise StepFailed("the file dialog speaks English: %s (all: %s)" % (english, shown))
 
-    # The dates of the detail view: each in its own order inside the right-to-left
-    # view ("15 Dec 2026 04:16" came out as "Dec 2026 04:16 15").
-    headers = [n for n in nodes if n["role"] == "table column header"]
-    date = next((n for n in headers if "تاريخ" in n["name"]), None)
-    if date is None:
-        raise StepFailed("no date column in the file dialog: %s" % headers)
-    parent, column, columns = date["parent"], headers.index(date), len(headers)
-    cells = [n["name"] for n in nodes if n["role"] == "table cell" and n["parent"] == parent]
-    dates = [c for k, c in enumerate(cells) if k % columns == column and c]
-    if not dates or any(not (d.startswith("\u2068") and d.endswith("\u2069")) for d in dates):
-        raise StepFailed("dates of the file dialog outside a direction isolate: %r" % dates)
+    # The file list shows the folder's names, and nothing of Qt's English beside
+    # them: no "Folder" for a folder's type, no "15 Dec 2026 04:16", no "4 KB".
+    names = set(os.listdir(program.data))
+    cells = [n["name"] for n in nodes if n["role"] == "table cell" and n["name"]]
+    if not cells:
+        raise StepFailed("the file list shows nothing")
+    english = [c for c in cells if c not in names and not has_arabic(c)]
+    if english:
+        raise StepFailed("the file list shows English beside the names: %r" % english[:10])
 
     # The dialog still hands back the file chosen by its name.
     desktop.xdotool("windowactivate", "--sync", dialog, check=False)

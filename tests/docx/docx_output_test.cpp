@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <vector>
 
 #include "tests/docx/docx_reader.h"
 #include "tests/support/recording_seams.h"
@@ -54,6 +56,19 @@ private:
     QByteArray m_old;
     bool m_had = false;
 };
+
+// The order in which the eye meets the characters of line[from, to) in a right-to-left
+// message box, as offsets from `from`; direction marks are left out.
+std::vector<int> seen(const QString& line, int from, int to) {
+    const std::vector<int> places = test::visual_places(line, from, to);
+    std::vector<int> offsets;
+    for (int i = 0; i < to - from; ++i) {
+        const char16_t c = line[from + i].unicode();
+        if (c < 0x2066 || c > 0x2069) offsets.push_back(i);
+    }
+    std::sort(offsets.begin(), offsets.end(), [&](int a, int b) { return places[a] < places[b]; });
+    return offsets;
+}
 
 }  // namespace
 
@@ -124,6 +139,54 @@ TEST(DocxOutput, HandOverSavesInTheTawlexFolderAndOpensTheFile) {
     EXPECT_EQ(opener.opened, QStringList{*saved});
     EXPECT_EQ(first_text(*saved), QStringLiteral("شهادة"));
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// Saved but not opened: the message names the folder and the document so that each
+// reads in its own order in the right-to-left box: the folder from its first folder to
+// its last, each folder name and the document's name as on a line of their own
+// ("كشف الطلاب (2).docx" read right to left, with its "(2)" and ".docx").
+TEST(DocxOutput, AnUnopenedDocumentsFolderAndNameReadInTheirOwnOrder) {
+    QTemporaryDir root;
+    TempDocuments documents(QDir(root.path()).filePath(QStringLiteral("مستندات (2)")));
+    const QStringList folders =
+        QDir::toNativeSeparators(output_folder()).split(QDir::separator(), Qt::SkipEmptyParts);
+    RecordingOpener opener(false);
+    test::ScriptedDialogs dialogs;
+    for (const QString name :
+         {QStringLiteral("كشف الطلاب.docx"), QStringLiteral("كشف الطلاب (2).docx")}) {
+        SCOPED_TRACE(name.toStdString());
+        dialogs.expect_message(Answer::Ok);
+        ASSERT_TRUE(hand_over(one_line("x"), QStringLiteral("كشف الطلاب")).ok());
+        const QStringList lines = dialogs.messages().back().text.split('\n');
+        auto line_with = [&](const QString& part) {
+            return *std::find_if(lines.begin(), lines.end(),
+                                 [&](const QString& l) { return l.contains(part); });
+        };
+        ASSERT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const QString& l) { return l.contains(name); }));
+        const QString name_line = line_with(name);
+        const int at = name_line.indexOf(name);
+        EXPECT_EQ(seen(name_line, at, at + name.size()), seen(name, 0, name.size()));
+
+        ASSERT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const QString& l) { return l.contains(folders.last()); }));
+        const QString folder_line = line_with(folders.last());
+        int from = 0, last_place = -1;
+        for (const QString& folder : folders) {
+            const int start = folder_line.indexOf(folder, from);
+            ASSERT_GE(start, 0) << folder.toStdString();
+            EXPECT_EQ(seen(folder_line, start, start + folder.size()),
+                      seen(folder, 0, folder.size()))
+                << folder.toStdString();
+            // Each folder after the one before it, left to right.
+            const std::vector<int> places =
+                test::visual_places(folder_line, start, start + folder.size());
+            EXPECT_GT(*std::min_element(places.begin(), places.end()), last_place)
+                << folder.toStdString();
+            last_place = *std::max_element(places.begin(), places.end());
+            from = start + folder.size();
+        }
+    }
 }
 
 TEST(DocxOutput, HandOverTellsTheUserWhatWentWrong) {

@@ -10,6 +10,7 @@
 #include "platform/fit_text.h"
 #include "platform/mixer/fake_mixer.h"
 #include "platform/mixer/mixer.h"
+#include "platform/qt_arabic.h"
 #include "platform/report/report_control.h"
 #include "platform/settings.h"
 #include "portal/portal_panel.h"
@@ -29,6 +30,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QProxyStyle>
 #include <QRadioButton>
@@ -224,8 +226,13 @@ std::optional<Caption> caption_of(const QWidget* w) {
         Caption c{{button->text()}, room, caption_wraps(w), {}};
         if (!button->icon().isNull()) {
             c.room.setWidth(room.width() - opt.iconSize.width() - 4);
-            // Right to left, Qt draws a caption beside a picture against the far edge.
-            if (button->isRightToLeft()) c.fault = "caption drawn against the button's edge";
+            // Right to left, Qt draws a caption beside a picture against the far edge;
+            // so it does an Arabic caption in a left-to-right button.
+            if (button->isRightToLeft() || button->text().isRightToLeft())
+                c.fault = "caption drawn against the button's edge";
+            // Qt places the picture by the caption's width on one line.
+            else if (c.wrap)
+                c.fault = "picture drawn over the caption it wraps";
         }
         return c;
     }
@@ -254,6 +261,8 @@ public:
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!w->isVisible() || w->isWindow()) continue;
             check_caption(w, where);
+            if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w))
+                check_gap(static_cast<QAbstractButton*>(w), where);
         }
         check_siblings(window, window, where);
     }
@@ -298,14 +307,73 @@ private:
         }
     }
 
+    // The indicator of an option or check box in its parent's coordinates.
+    static QRect indicator_of(const QAbstractButton* button) {
+        QStyleOptionButton opt;
+        QStyle::SubElement element = QStyle::SE_CheckBoxIndicator;
+        if (auto* radio = qobject_cast<const QRadioButton*>(button)) {
+            opt = style_option<QRadioButton, QStyleOptionButton>(radio);
+            element = QStyle::SE_RadioButtonIndicator;
+        } else {
+            opt =
+                style_option<QCheckBox, QStyleOptionButton>(static_cast<const QCheckBox*>(button));
+        }
+        return button->style()->subElementRect(element, &opt, button).translated(button->pos());
+    }
+
+    // A caption ends clearly before the next circle or box in its line: at least twice
+    // as far as that circle lies from its own caption, so each is read with its own.
+    void check_gap(QAbstractButton* button, const QString& where) {
+        const auto caption = caption_of(button);
+        if (!caption || button->text().isEmpty()) return;
+        const QRect room = caption->room;
+        const Extent need =
+            text_extent(button->font(), button->text(), room.width(), caption->wrap);
+        // Drawn from the room's leading edge, in the middle of its height.
+        const int width = std::min(need.advance, room.width()) + need.ink;
+        const int top = room.top() + (room.height() - need.height) / 2;
+        const bool rtl = button->isRightToLeft();
+        QRect text(rtl ? room.right() + 1 - width : room.left(), top, width, need.height);
+        text.translate(button->pos());
+        for (QObject* o : button->parentWidget()->children()) {
+            auto* next = qobject_cast<QAbstractButton*>(o);
+            if (!next || next == button || !next->isVisible() ||
+                !(qobject_cast<QRadioButton*>(next) || qobject_cast<QCheckBox*>(next)))
+                continue;
+            const QRect circle = indicator_of(next);
+            if (circle.bottom() < text.top() || circle.top() > text.bottom()) continue;
+            // Only what lies after the caption's start, in its reading direction.
+            if (rtl ? circle.left() >= text.right() : circle.right() <= text.left()) continue;
+            const int gap =
+                rtl ? text.left() - circle.right() - 1 : circle.left() - text.right() - 1;
+            const int own = next->style()->pixelMetric(qobject_cast<QRadioButton*>(next)
+                                                           ? QStyle::PM_RadioButtonLabelSpacing
+                                                           : QStyle::PM_CheckBoxLabelSpacing,
+                                                       nullptr, next);
+            if (gap < 2 * own)
+                problems << where + name_of(button) +
+                                QStringLiteral(
+                                    ": caption ends %1 px from the indicator of %2, "
+                                    "which lies %3 px from its own caption")
+                                    .arg(gap)
+                                    .arg(name_of(next))
+                                    .arg(own);
+        }
+    }
+
     void check_tabs(QTabBar* bar, const QString& where) {
         const int hspace = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+        // The tabs of one bar draw their captions alike: all on one line, or all on as
+        // many lines.
+        QMap<int, QStringList> by_lines;
         for (int i = 0; i < bar->count(); ++i) {
             ++captions_checked;
             const QRect tab = bar->tabRect(i);
             const QRect room = tab.adjusted(hspace / 2, 0, -(hspace - hspace / 2), 0);
             const bool wrap = caption_wraps(bar);
             const Extent need = text_extent(bar->font(), bar->tabText(i), room.width(), wrap);
+            by_lines[qRound(double(need.height) / QFontMetrics(bar->font()).lineSpacing())]
+                << bar->tabText(i);
             if (tab.left() < 0 || tab.right() >= bar->width() || !whole(need, room, tab))
                 problems << where + name_of(bar) +
                                 QStringLiteral(
@@ -315,6 +383,12 @@ private:
                                     .arg(wrap ? " wrapped" : "")
                                     .arg(rect_text(tab))
                                     .arg(bar->width());
+        }
+        if (by_lines.size() > 1) {
+            QStringList lines;
+            for (auto it = by_lines.cbegin(); it != by_lines.cend(); ++it)
+                lines << QStringLiteral("%1 on %2 line(s)").arg(it->join(", ")).arg(it.key());
+            problems << where + name_of(bar) + ": tab captions drawn unlike: " + lines.join("; ");
         }
     }
 
@@ -715,6 +789,33 @@ TEST_F(WindowLayout, MessageAndInputBoxes) {
     input_box(QStringLiteral("الرقم السري لقائمة الاعدادت"),
               QStringLiteral("الرقم الافتراضي هو ") + QStringLiteral("6938"), QString(), true);
     EXPECT_GT(check.captions_checked, 10);
+    QApplication::setStyle(style);
+}
+
+// Qt's own file dialog, as the template, name import and designer windows open it.
+TEST_F(WindowLayout, FileDialogs) {
+    // The programs' own catalogue: Qt's buttons in Arabic.
+    ASSERT_TRUE(load_qt_arabic());
+    set_dialogs(nullptr);
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(new DesktopButtons);
+    for (const bool save : {false, true}) {
+        const QString state = save ? "save dialog" : "open dialog";
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr) << state.toStdString();
+            check.check(dialog, state);
+            dialog->close();
+        });
+        const QString filter = QStringLiteral("STY (*.sty)");
+        if (save) {
+            save_file_dialog(QStringLiteral("حفظ قالب"), data_folder::root(), filter,
+                             QStringLiteral("سجل متابعة تلاميذ الصف"));
+        } else {
+            open_file_dialog(QStringLiteral("تحميل قالب"), data_folder::root(), filter);
+        }
+    }
+    EXPECT_GT(check.captions_checked, 6);
     QApplication::setStyle(style);
 }
 

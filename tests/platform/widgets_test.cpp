@@ -7,10 +7,13 @@
 #include "tests/support/test_env.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest-spi.h>
@@ -212,6 +215,64 @@ TEST(MessageLists, ShowTheFirstItemsAndCountTheRest) {
         for (int i = 1; i <= c.items; ++i) items << QString::number(i);
         EXPECT_EQ(listed_lines(items, QStringLiteral("و %1 غيرهم")), QString::fromUtf8(c.expected))
             << c.items;
+    }
+}
+
+// An option whose caption, at the font it was given, would end a few pixels before the
+// next option's circle gets a smaller font: its caption then ends clearly before that
+// circle, twice as far as the circle lies from its own caption. So does a check box.
+TEST(FittedCaptions, AnOptionsCaptionEndsClearOfTheNextCircle) {
+    test::ensure_app();
+    struct Case {
+        Qt::LayoutDirection direction;
+        bool radio;
+    };
+    for (const Case c : {Case{Qt::RightToLeft, true}, Case{Qt::LeftToRight, false}}) {
+        SCOPED_TRACE(c.direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QWidget window;
+        window.setLayoutDirection(c.direction);
+        twips::set_client_size(&window, 6000, 1000);
+        auto make = [&](const QString& text) -> QAbstractButton* {
+            if (c.radio) return new QRadioButton(text, &window);
+            return new QCheckBox(text, &window);
+        };
+        QAbstractButton* first =
+            make(QStringLiteral("كل المدرسة ( يطبع جميع الصفوف كل فصل  فى ورقة)"));
+        QAbstractButton* next = make(QStringLiteral("صف معين"));
+        const auto contents = [&] {
+            QStyleOptionButton opt;
+            opt.initFrom(first);
+            opt.text = first->text();
+            return first->style()->subElementRect(
+                c.radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt,
+                first);
+        };
+        // Wide enough for the caption at its font, and 4 + 2 pixels before the next circle.
+        first->resize(100, 19);
+        const int width =
+            100 - contents().width() + first->fontMetrics().horizontalAdvance(first->text()) + 4;
+        const bool rtl = c.direction == Qt::RightToLeft;
+        first->setGeometry(rtl ? 400 - 8 - width : 8, 20, width, 19);
+        next->setGeometry(rtl ? first->x() - 2 - 80 : first->geometry().right() + 3, 20, 80, 19);
+        window.show();
+        QCoreApplication::processEvents();
+
+        const QRect room = contents();
+        const int advance = first->fontMetrics().horizontalAdvance(first->text());
+        EXPECT_LE(advance, room.width());
+        QStyleOptionButton opt;
+        opt.initFrom(next);
+        const QRect circle = next->style()
+                                 ->subElementRect(c.radio ? QStyle::SE_RadioButtonIndicator
+                                                          : QStyle::SE_CheckBoxIndicator,
+                                                  &opt, next)
+                                 .translated(next->pos());
+        // The caption is drawn from the leading edge of its room.
+        const int gap = rtl ? first->x() + room.right() + 1 - advance - circle.right() - 1
+                            : circle.left() - (first->x() + room.left() + advance);
+        const int own = next->style()->pixelMetric(c.radio ? QStyle::PM_RadioButtonLabelSpacing
+                                                           : QStyle::PM_CheckBoxLabelSpacing);
+        EXPECT_GE(gap, 2 * own) << "font " << first->font().pointSizeF();
     }
 }
 

@@ -450,6 +450,39 @@ TEST_F(Form1Test, IncompleteSaveWarnsAndEitherStaysOpenOrLeavesWithTheStageOfBef
     }
 }
 
+// A name longer than its box shows from its first letter, when the panel opens and when
+// an incomplete save puts the stored values back.
+TEST_F(Form1Test, ThePanelShowsLongNamesFromTheirFirstLetter) {
+    const QString school =
+        QStringLiteral("مدرسة الامام محمد بن سعود الابتدائية لتحفيظ القران الكريم");
+    const QString principal =
+        QStringLiteral("عبدالرحمن بن عبدالعزيز بن محمد بن سليمان العبدالكريم");
+    configure_account();
+    set("MHARAH", "A");
+    configure_stage(1, school, principal, "counsellor A");
+    put_header(school, "1446", principal, "counsellor A");
+    auto form = start();
+    auto expect_starts_shown = [&](const char* when) {
+        for (const char* name : {"Text1", "Text2"}) {
+            QLineEdit* box = find(*form, name);
+            ASSERT_GT(box->fontMetrics().horizontalAdvance(box->text()), box->width()) << name;
+            // The box scrolls to keep its cursor in view.
+            box->grab();  // where the box scrolls to is known once it is drawn
+            const QRect cursor = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            EXPECT_EQ(box->cursorPosition(), 0) << when << " " << name;
+            EXPECT_TRUE(box->rect().contains(cursor.center())) << when << " " << name;
+        }
+    };
+    dialogs.expect_input(QString(""));
+    ASSERT_EQ(form->Image5_Click(), Form1::PasscodeOutcome::PanelShown);
+    expect_starts_shown("opened");
+    find(*form, "Text5")->clear();  // the year is missing
+    dialogs.expect_message(Answer::Cancel, "انك لم تستكمل البيانات الاساسية");
+    find<QPushButton>(*form, "Command10")->click();
+    ASSERT_TRUE(panel_open(*form));
+    expect_starts_shown("after an incomplete save");
+}
+
 TEST_F(Form1Test, SaveThatCannotReachTheSettingsFileIsNotReportedAsSaved) {
     ASSERT_TRUE(QDir().mkpath(data_folder::settings_file()));  // a folder where the file should be
     auto form = start();

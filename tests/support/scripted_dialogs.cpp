@@ -97,6 +97,21 @@ void log_dialog(QJsonObject entry) {
 
 }  // namespace
 
+std::vector<int> visual_places(const QString& line, int from, int to) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBiDi, void (*)(UBiDi*)> bidi(ubidi_openSized(line.size(), 0, &status),
+                                                 ubidi_close);
+    ubidi_setPara(bidi.get(), reinterpret_cast<const UChar*>(line.utf16()), line.size(),
+                  UBIDI_RTL, nullptr, &status);
+    std::vector<int32_t> visual(line.size());
+    ubidi_getLogicalMap(bidi.get(), visual.data(), &status);
+    if (U_FAILURE(status)) {
+        ADD_FAILURE() << "ICU could not lay out " << show(line);
+        return {};
+    }
+    return std::vector<int>(visual.begin() + from, visual.begin() + to);
+}
+
 std::optional<QString> unisolated_run(const QString& text) {
     static const QRegularExpression line_break(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
     for (const QString& line : text.split(line_break)) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <deque>
 #include <optional>
+#include <vector>
 #include <variant>
 
 namespace tawlex::test {
@@ -15,6 +16,10 @@ namespace tawlex::test {
 // reorders, standing outside a direction isolate (U+2066..U+2069) in a text shown
 // right to left; the first such run, or nothing when the text is safe.
 std::optional<QString> unisolated_run(const QString& text);
+
+// Where each character of line[from, to) shows in a line of a right-to-left dialog: its
+// place counted from the line's left end. ICU's bidirectional algorithm is the judge.
+std::vector<int> visual_places(const QString& line, int from, int to);
 
 // Every message box, input box and file dialog the program shows: titled in
 // Arabic, with each path and Latin run of its text kept in its own order.

@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "report_names.h"
+#include "shell/picture_widgets.h"
 
 namespace tawlex::labelor {
 namespace {
@@ -140,9 +141,11 @@ LabelorForm::LabelorForm(QWidget* parent, const QString& start_folder)
     m_file1->setObjectName(QStringLiteral("File1"));
     twips::place(m_file1, 240, 2760, 1935, 2040);
 
+    // Graphical buttons: the picture above the caption. Beside it, Qt would draw an
+    // Arabic caption against the button's edge, or the picture over a wrapped caption.
     auto make_button = [this](const char* name, const QString& caption, QStyle::StandardPixmap icon,
                               int x, int y, int w, int h) {
-        auto* button = new QPushButton(style()->standardIcon(icon), caption, this);
+        auto* button = new PictureButton(caption, style()->standardIcon(icon), this);
         button->setObjectName(QString::fromLatin1(name));
         twips::place(button, x, y, w, h);
         return button;
