@@ -17,7 +17,9 @@ function(tawlex_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE tawlex_test_support tawlex_test_main ${T_LIBS} GTest::gtest GTest::gmock)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  # Qt keeps what its file dialogs saw in the user's configuration: a test keeps its own.
   set(env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 LC_ALL=C.UTF-8 LANG=C.UTF-8
-      TAWLEX_SEED_DIR=${TAWLEX_SEED_DIR} ${T_ENV})
+      TAWLEX_SEED_DIR=${TAWLEX_SEED_DIR} XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${T_NAME}
+      ${T_ENV})
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
