@@ -196,10 +196,19 @@ def menu_windows(scene):
         print("%s: %s" % (name, opened[0][1]))
         # Where the window manager put it, frame and all, lies on the screen.
         x, y, w, h = program.frame(opened[0][0])
-        if x < 0 or y < 0 or x + w > SCREEN[0] or y + h > SCREEN[1]:
+        sw, sh = scene.desktop.screen
+        if x < 0 or y < 0 or x + w > sw or y + h > sh:
             raise StepFailed("%s: the window at %d,%d %dx%d reaches past the %dx%d screen"
-                             % (name, x, y, w, h, SCREEN[0], SCREEN[1]))
+                             % (name, x, y, w, h, sw, sh))
         close_window(program, opened[0][0])
+
+
+def menu_windows_small_screen(scene):
+    """Every window the menu opens lies on a 1024 x 768 screen too."""
+    menu_windows(scene)
+
+
+menu_windows_small_screen.screen = (1024, 768)
 
 
 # ------------------------------------------------------------------ Qt's own dialogs
@@ -1135,6 +1144,7 @@ SCENARIOS = {
     "print_current_school": print_current_school,
     "printer_list_full_page": printer_list_full_page,
     "long_message_small_screen": long_message_small_screen,
+    "menu_windows_small_screen": menu_windows_small_screen,
 }
 
 
