@@ -57,18 +57,6 @@ private:
     bool m_had = false;
 };
 
-// The order in which the eye meets the characters of line[from, to) in a right-to-left
-// message box, as offsets from `from`; direction marks are left out.
-std::vector<int> seen(const QString& line, int from, int to) {
-    const std::vector<int> places = test::visual_places(line, from, to);
-    std::vector<int> offsets;
-    for (int i = 0; i < to - from; ++i) {
-        const char16_t c = line[from + i].unicode();
-        if (c < 0x2066 || c > 0x2069) offsets.push_back(i);
-    }
-    std::sort(offsets.begin(), offsets.end(), [&](int a, int b) { return places[a] < places[b]; });
-    return offsets;
-}
 
 }  // namespace
 
@@ -166,7 +154,7 @@ TEST(DocxOutput, AnUnopenedDocumentsFolderAndNameReadInTheirOwnOrder) {
                                 [&](const QString& l) { return l.contains(name); }));
         const QString name_line = line_with(name);
         const int at = name_line.indexOf(name);
-        EXPECT_EQ(seen(name_line, at, at + name.size()), seen(name, 0, name.size()));
+        EXPECT_EQ(test::seen_order(name_line, at, at + name.size()), test::seen_order(name, 0, name.size()));
 
         ASSERT_TRUE(std::any_of(lines.begin(), lines.end(),
                                 [&](const QString& l) { return l.contains(folders.last()); }));
@@ -175,8 +163,8 @@ TEST(DocxOutput, AnUnopenedDocumentsFolderAndNameReadInTheirOwnOrder) {
         for (const QString& folder : folders) {
             const int start = folder_line.indexOf(folder, from);
             ASSERT_GE(start, 0) << folder.toStdString();
-            EXPECT_EQ(seen(folder_line, start, start + folder.size()),
-                      seen(folder, 0, folder.size()))
+            EXPECT_EQ(test::seen_order(folder_line, start, start + folder.size()),
+                      test::seen_order(folder, 0, folder.size()))
                 << folder.toStdString();
             // Each folder after the one before it, left to right.
             const std::vector<int> places =

@@ -559,7 +559,7 @@ TEST(ReportFile, AFileThatIsNotJsonSaysWhatIsWrongInArabic) {
     ASSERT_TRUE(QDir().mkpath(folder));
     const QStringList lines = file.open(folder).error().split('\n');
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[0], QStringLiteral("تعذر فتح ملف التقرير %1: تعذر فتحه").arg(isolate(folder)));
+    EXPECT_EQ(lines[0], QStringLiteral("تعذر فتح ملف التقرير %1: تعذر فتحه").arg(isolate_path(folder)));
 }
 
 // The permission bits of a file, as ls shows them.

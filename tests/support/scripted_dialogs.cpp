@@ -112,6 +112,16 @@ std::vector<int> visual_places(const QString& line, int from, int to) {
     return std::vector<int>(visual.begin() + from, visual.begin() + to);
 }
 
+std::vector<int> seen_order(const QString& line, int from, int to) {
+    const std::vector<int> places = visual_places(line, from, to);
+    std::vector<int> offsets;
+    for (int i = 0; i < to - from; ++i) {
+        if (!is_isolate_mark(line[from + i])) offsets.push_back(i);
+    }
+    std::sort(offsets.begin(), offsets.end(), [&](int a, int b) { return places[a] < places[b]; });
+    return offsets;
+}
+
 std::optional<QString> unisolated_run(const QString& text) {
     static const QRegularExpression line_break(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
     for (const QString& line : text.split(line_break)) {

@@ -20,6 +20,9 @@ std::optional<QString> unisolated_run(const QString& text);
 // Where each character of line[from, to) shows in a line of a right-to-left dialog: its
 // place counted from the line's left end. ICU's bidirectional algorithm is the judge.
 std::vector<int> visual_places(const QString& line, int from, int to);
+// The order in which the eye meets the characters of line[from, to) in a right-to-left
+// dialog, as offsets from `from`; direction marks are left out.
+std::vector<int> seen_order(const QString& line, int from, int to);
 
 // Every message box, input box and file dialog the program shows: titled in
 // Arabic, with each path and Latin run of its text kept in its own order.
