@@ -8,9 +8,7 @@
 
 namespace tawlex {
 
-inline QString isolate(const QString& run) {
-    return QChar(0x2068) + run + QChar(0x2069);
-}
+inline QString isolate(const QString& run) { return QChar(0x2068) + run + QChar(0x2069); }
 
 inline bool has_right_to_left(const QString& text) {
     for (const QChar c : text) {

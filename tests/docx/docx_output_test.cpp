@@ -154,7 +154,8 @@ TEST(DocxOutput, AnUnopenedDocumentsFolderAndNameReadInTheirOwnOrder) {
                                 [&](const QString& l) { return l.contains(name); }));
         const QString name_line = line_with(name);
         const int at = name_line.indexOf(name);
-        EXPECT_EQ(test::seen_order(name_line, at, at + name.size()), test::seen_order(name, 0, name.size()));
+        EXPECT_EQ(test::seen_order(name_line, at, at + name.size()),
+                  test::seen_order(name, 0, name.size()));
 
         ASSERT_TRUE(std::any_of(lines.begin(), lines.end(),
                                 [&](const QString& l) { return l.contains(folders.last()); }));

@@ -1,10 +1,12 @@
 // Paths in an Arabic sentence, as a right-to-left message box shows them.
 #include "platform/bidi_text.h"
-#include "tests/support/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <algorithm>
-#include <gtest/gtest.h>
+
+#include "tests/support/scripted_dialogs.h"
 
 using namespace tawlex;
 
