@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -503,6 +504,97 @@ TEST_F(DesignerWindowTest, FieldsShowTheirArabicCaptionsAndAreChosenByThem) {
     EXPECT_EQ(tree->currentItem()->text(0),
               QStringLiteral("المجموعة 3: النظام الدراسي  ") +
                   isolate(QStringLiteral("{student.nzam}")));
+}
+
+// A field goes into the text only when chosen on purpose: a key or the wheel that
+// moves through the list with it closed shows an entry and inserts nothing.
+TEST_F(DesignerWindowTest, AFieldIsInsertedOnlyWhenChosenOnPurpose) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    w.show();
+    struct Case {
+        const char* name;
+        Node node;
+        const char* box;
+        const char* list;
+    } places[] = {
+        {"a text", Node{Node::Kind::Element, -1, kTitleCell}, "TextEdit", "InsertField"},
+        {"a column", Node{Node::Kind::Detail}, "ColumnValue", "ColumnInsertField"},
+    };
+    const auto key = [](QWidget* to, int key, const QString& text = QString()) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &release);
+    };
+    enum class Way { Down, Letter, Wheel, DownEnter, ListEnter, ListClick };
+    const struct {
+        Way way;
+        const char* name;
+        bool inserts;
+    } ways[] = {{Way::Down, "down arrow", false},
+                {Way::Letter, "a letter", false},
+                {Way::Wheel, "the wheel", false},
+                {Way::DownEnter, "down arrow and Enter", true},
+                {Way::ListEnter, "Enter in the list", true},
+                {Way::ListClick, "a click in the list", true}};
+    for (const auto& place : places) {
+        for (const auto& [way, how, inserts] : ways) {
+            SCOPED_TRACE(::testing::Message() << place.name << ", " << how);
+            w.select_node(place.node);
+            auto* box = find<QLineEdit>(w, place.box);
+            auto* list = find<QComboBox>(w, place.list);
+            const QString before = box->text();
+            const int steps = w.model().undo_stack()->index();
+            box->setCursorPosition(0);
+            list->setFocus();
+            ASSERT_EQ(list->currentIndex(), 0);
+            switch (way) {
+                case Way::Down:
+                case Way::DownEnter:
+                    key(list, Qt::Key_Down);
+                    EXPECT_EQ(list->currentIndex(), 1);
+                    if (way == Way::DownEnter) key(list, Qt::Key_Return);
+                    break;
+                case Way::Letter:  // the first entry that starts with it
+                    key(list, 0, QStringLiteral("ع"));
+                    EXPECT_GT(list->currentIndex(), 0);
+                    break;
+                case Way::Wheel: {
+                    const QPointF at(list->width() / 2.0, list->height() / 2.0);
+                    QWheelEvent wheel(at, list->mapToGlobal(at), {}, {0, -120}, Qt::NoButton,
+                                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(list, &wheel);
+                    EXPECT_EQ(list->currentIndex(), 1);
+                    break;
+                }
+                case Way::ListEnter:
+                case Way::ListClick: {
+                    list->showPopup();
+                    QAbstractItemView* view = list->view();
+                    view->setCurrentIndex(view->model()->index(1, 0));
+                    if (way == Way::ListEnter) {
+                        key(view, Qt::Key_Return);
+                    } else {
+                        const QPoint at = view->visualRect(view->currentIndex()).center();
+                        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                    }
+                    break;
+                }
+            }
+            const QString field = list->itemData(1).toString();
+            if (inserts) {
+                EXPECT_EQ(box->text(), field + before);
+                EXPECT_EQ(w.model().undo_stack()->index(), steps + 1);
+                EXPECT_EQ(list->currentIndex(), 0);
+                w.model().undo_stack()->undo();
+            } else {
+                EXPECT_EQ(box->text(), before);
+                EXPECT_EQ(w.model().undo_stack()->index(), steps);
+                list->setCurrentIndex(0);
+            }
+        }
+    }
 }
 
 TEST_F(DesignerWindowTest, EachPartsPageShowsFromItsTop) {

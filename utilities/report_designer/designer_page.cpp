@@ -1,6 +1,6 @@
 #include "designer_page.h"
 
-#include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -80,6 +80,30 @@ QString element_title(const Element& e, bool cell) {
     return {};
 }
 
+FieldInsertBox::FieldInsertBox(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (!m_browsing) emit chosen(index);
+    });
+}
+
+void FieldInsertBox::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        emit chosen(currentIndex());
+        event->accept();
+        return;
+    }
+    m_browsing = true;
+    QComboBox::keyPressEvent(event);
+    m_browsing = false;
+}
+
+void FieldInsertBox::wheelEvent(QWheelEvent* event) {
+    m_browsing = true;
+    QComboBox::wheelEvent(event);
+    m_browsing = false;
+}
+
 DesignerPage::DesignerPage(ReportModel* model, FieldCatalog* fields, QWidget* parent)
     : QWidget(parent), m_model(model), m_fields(fields) {}
 
@@ -124,13 +148,13 @@ void DesignerPage::fill_field_list(QComboBox* combo, const QStringList& fields,
     if (combo->isEditable()) combo->setCurrentText(kept);
 }
 
-void DesignerPage::fill_insert_fields(QComboBox* combo) {
+void DesignerPage::fill_insert_fields(FieldInsertBox* combo) {
     fill_fields(combo, QStringLiteral("إدراج حقل في موضع المؤشر…"), true);
     combo->setCurrentIndex(0);
 }
 
 void DesignerPage::insert_chosen_field(
-    QComboBox* combo, int index, QLineEdit* box,
+    FieldInsertBox* combo, int index, QLineEdit* box,
     const std::function<Status(int at, const QString& field)>& insert) {
     const QString field = combo->itemData(index).toString();
     {

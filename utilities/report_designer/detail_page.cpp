@@ -73,7 +73,7 @@ DetailPage::DetailPage(ReportModel* model, FieldCatalog* fields, QWidget* parent
     m_value = named(new QLineEdit(columns_box), "ColumnValue");
     m_value->setPlaceholderText(QStringLiteral("فارغ: عمود يكتب فيه باليد"));
     column_form->addRow(QStringLiteral("القيمة (الحقول بين { })"), m_value);
-    m_insert = named(new QComboBox(columns_box), "ColumnInsertField");
+    m_insert = named(new FieldInsertBox(columns_box), "ColumnInsertField");
     column_form->addRow(QString(), m_insert);
     m_width = number_box(columns_box, "ColumnWidth", 0.01, 1000, 0.5, 2);
     column_form->addRow(QStringLiteral("نصيب العمود من عرض الجدول"), m_width);
@@ -145,7 +145,7 @@ DetailPage::DetailPage(ReportModel* model, FieldCatalog* fields, QWidget* parent
             return &m_model->definition().detail.columns[size_t(m_column)].value;
         });
     });
-    connect(m_insert, &QComboBox::activated, this, [this](int index) {
+    connect(m_insert, &FieldInsertBox::chosen, this, [this](int index) {
         insert_chosen_field(m_insert, index, m_value, [this](int at, const QString& field) {
             return m_model->insert_column_field(m_column, at, field);
         });
