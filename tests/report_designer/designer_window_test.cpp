@@ -14,12 +14,14 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -139,6 +141,12 @@ TEST_F(DesignerWindowTest, EditsTheClassListAndSavesItWithoutAQuestion) {
 TEST_F(DesignerWindowTest, EveryPageFitsItsAreaWhenTheWindowIsMaximizedOnAnOrdinaryScreen) {
     DesignerWindow w;
     ASSERT_TRUE(w.open_file(class_list).ok());
+    // The phone table's fields have the longest captions of the field lists.
+    Join phone;
+    phone.table = {QStringLiteral("phone"), 0};
+    phone.left = {QStringLiteral("student"), QStringLiteral("number")};
+    phone.right = {QStringLiteral("phone"), QStringLiteral("number")};
+    ASSERT_TRUE(w.model().add_join(phone).ok());
     // Maximized on a 1280 by 1024 screen, less the window manager's title bar.
     w.resize(1280, 1005);
     w.show();
@@ -151,7 +159,9 @@ TEST_F(DesignerWindowTest, EveryPageFitsItsAreaWhenTheWindowIsMaximizedOnAnOrdin
           Node{Node::Kind::Element, -1, kTitleCell}, Node{Node::Kind::Detail}}) {
         w.select_node(node);
         ASSERT_EQ(w.current_node(), node);
-        QApplication::processEvents();
+        // The captions are fitted to the entries the page was filled with once the
+        // events it posted have run.
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
         EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
             << pages->currentWidget()->objectName().toStdString() << " is " << pages->width()
             << " px wide in an area of " << area->viewport()->width();
@@ -817,6 +827,35 @@ TEST_F(DesignerWindowTest, EveryControlHasItsName) {
                              "HeadingFill",
                              "GroupGradeOrder"}) {
         EXPECT_NE(w.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    }
+}
+
+// A Latin name or example inside an Arabic caption, tip or placeholder is isolated:
+// the bidirectional algorithm would otherwise move its marks ("#d9d9d9" shows as
+// "d9d9d9#").
+TEST_F(DesignerWindowTest, LatinRunsInArabicCaptionsKeepTheirOrder) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    static const QRegularExpression isolated(QStringLiteral("\u2068[^\u2069]*\u2069"));
+    const auto arabic = [](const QString& t) {
+        return std::any_of(t.begin(), t.end(),
+                           [](QChar c) { return c.script() == QChar::Script_Arabic; });
+    };
+    const auto latin = [](const QString& t) {
+        return std::any_of(t.begin(), t.end(),
+                           [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); });
+    };
+    for (QWidget* widget : w.findChildren<QWidget*>()) {
+        QStringList texts{widget->toolTip()};
+        if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
+        if (auto* box = qobject_cast<QGroupBox*>(widget)) texts << box->title();
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) texts << edit->placeholderText();
+        for (const QString& text : texts) {
+            if (!arabic(text)) continue;
+            EXPECT_FALSE(latin(QString(text).remove(isolated)))
+                << widget->objectName().toStdString() << ": " << text.toStdString();
+        }
     }
 }
 
