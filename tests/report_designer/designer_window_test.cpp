@@ -516,6 +516,55 @@ TEST_F(DesignerWindowTest, FieldsShowTheirArabicCaptionsAndAreChosenByThem) {
                   isolate(QStringLiteral("{student.nzam}")));
 }
 
+// The tree names a text's fields as the field lists do; fields printed as one (a
+// date from its day, month and year) read in their Arabic order and show as typed.
+TEST_F(DesignerWindowTest, TheTreeNamesFieldsAsTheFieldListsDo) {
+    const auto f = [](const char* field) { return isolate(QString::fromUtf8(field)); };
+    const struct {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("الصف: {student.safe}"),
+         QStringLiteral("نص: الصف: الصف  ") + f("{student.safe}")},
+        {QStringLiteral("{phone.sd}/{phone.sm}/{phone.sy}"),
+         QStringLiteral("نص: يوم الميلاد/شهر الميلاد/سنة الميلاد  ") +
+             f("{phone.sd}/{phone.sm}/{phone.sy}")},
+        {QStringLiteral("صفحة {page_number} من {page_count}"),
+         QStringLiteral("نص: صفحة رقم الصفحة  ") + f("{page_number}") +
+             QStringLiteral(" من عدد الصفحات  ") + f("{page_count}")},
+        // A column named in Arabic is its own name; with one such, the run as typed.
+        {QStringLiteral("{تنسيق.اسم المدرسة}"), QStringLiteral("نص: ") + f("{تنسيق.اسم المدرسة}")},
+        {QStringLiteral("{student.fasel}-{تنسيق.اسم المدرسة}"),
+         QStringLiteral("نص: ") + f("{student.fasel}-{تنسيق.اسم المدرسة}")},
+        {QString(), QStringLiteral("نص: (فارغ)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(element_title(text_element(c.text), false), c.shown);
+        EXPECT_EQ(element_title(text_element(c.text), true), QStringLiteral("خلية: ") + c.shown);
+    }
+
+    // A picture's file keeps its order too.
+    EXPECT_EQ(element_title(picture_element(QStringLiteral("PIC/ختم (2).png")), false),
+              QStringLiteral("صورة: ") + f("PIC/ختم (2).png"));
+
+    // A long text is cut, never inside a field.
+    const QString long_text = QString(QStringLiteral("ملاحظة ")).repeated(7) +
+                              QStringLiteral("{student.arbic_name} {student.number}");
+    const QString cut = element_title(text_element(long_text), false);
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("…"))) << cut.toStdString();
+    EXPECT_EQ(cut.count(QChar(0x2068)), cut.count(QChar(0x2069))) << cut.toStdString();
+    EXPECT_LE(cut.size(), 80);
+
+    // The class list's group header in the tree.
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    w.select_node(Node{Node::Kind::Element, -1, {{BandKind::GroupHeader, 1}, 0, -1}});
+    const QString shown = find<QTreeWidget>(w, "StructureTree")->currentItem()->text(0);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("نص: الصف: الصف  ") + f("{student.safe}")))
+        << shown.toStdString();
+}
+
 // A field goes into the text only when chosen on purpose: a key or the wheel that
 // moves through the list with it closed shows an entry and inserts nothing.
 TEST_F(DesignerWindowTest, AFieldIsInsertedOnlyWhenChosenOnPurpose) {
