@@ -495,9 +495,53 @@ private:
     // A band in the body: on the next page when it does not fit.
     void place_band_flowing(const Band& band, const Context& ctx) {
         if (band.empty()) return;
-        ensure_room(band_height(band, ctx), ctx.row);
+        const double height = band_height(band, ctx);
+        ensure_room(height, ctx.row);
+        say_if_past_foot(band, m_y, height, m_bottom - m_footer_height);
         place_band(band, ctx);
         m_body_started = true;
+    }
+
+    static QString band_name(const ItemSource& source) {
+        using B = ItemSource::Band;
+        const QString group = isolate(QString::number(source.group + 1));
+        switch (source.band) {
+            case B::ReportHeader:
+                return QStringLiteral("رأس التقرير");
+            case B::PageHeader:
+                return QStringLiteral("رأس الصفحة");
+            case B::GroupHeader:
+                return QStringLiteral("رأس المجموعة %1").arg(group);
+            case B::GroupFooter:
+                return QStringLiteral("تذييل المجموعة %1").arg(group);
+            case B::PageFooter:
+                return QStringLiteral("تذييل الصفحة");
+            case B::ReportFooter:
+                return QStringLiteral("تذييل التقرير");
+            case B::Detail:
+            case B::None:
+                break;
+        }
+        return {};
+    }
+
+    // A band placed at top that reaches past limit runs out of the room the page
+    // leaves it, over the page footer or off the paper: said once per band, with the
+    // height it needs and the room it has.
+    void say_if_past_foot(const Band& band, double top, double height, double limit) {
+        if (band.empty() || top + height <= limit + kFitSlack) return;
+        const ItemSource source = band_source(band);
+        if (std::find(m_past_foot.begin(), m_past_foot.end(), source) != m_past_foot.end()) return;
+        m_past_foot.push_back(source);
+        const auto mm = [](double twips) {
+            return isolate(QString::number(std::max(0.0, twips) / kTwipsPerMm, 'f', 0));
+        };
+        m_out.warnings << QStringLiteral(
+                              "لا يتسع %1 في الصفحة %2: ارتفاعه %3 مم والمتاح له %4 مم، فيطبع ما "
+                              "زاد منه خارج حدود الطباعة.\nقصّر عناصره أو غيّر مقاس الورق أو "
+                              "اتجاهه.")
+                              .arg(band_name(source), isolate(QString::number(m_out.pages.size())),
+                                   mm(height), mm(limit - top));
     }
 
     void text_item(const QRectF& rect, const QString& text, const TextStyle& style) {
@@ -528,9 +572,17 @@ private:
         m_body_started = false;
         m_heading_needed = true;
         m_last_row_on_page = row;
+        const double report_header_top = m_y;
         if (m_out.pages.size() == 1) place_band(m_def.report_header, context(row));
+        const double page_header_top = m_y;
         place_band(m_def.page_header, context(row));
         m_footer_height = band_height(m_def.page_footer, context(row));
+        const double foot = m_bottom - m_footer_height;
+        if (m_out.pages.size() == 1)
+            say_if_past_foot(m_def.report_header, report_header_top,
+                             page_header_top - report_header_top, foot);
+        say_if_past_foot(m_def.page_header, page_header_top, m_y - page_header_top, foot);
+        say_if_past_foot(m_def.page_footer, m_top, m_footer_height, m_bottom);
     }
 
     void finish_page() {
@@ -545,7 +597,8 @@ private:
     }
 
     void ensure_room(double height, int row) {
-        // A band taller than a page goes on the page it starts, clipped.
+        // A band taller than a page goes on the page it starts, past its foot (said in
+        // the warnings).
         if (fits(height) || !m_body_started) return;
         finish_page();
         start_page(row);
@@ -666,7 +719,8 @@ private:
         PictureFile file;
         QSizeF printed;  // twips: the largest it prints at
     };
-    std::map<QString, int> m_pictures;  // file -> index into m_picture_files
+    std::vector<ItemSource> m_past_foot;  // bands said to reach past a page's foot
+    std::map<QString, int> m_pictures;    // file -> index into m_picture_files
     std::vector<PictureUse> m_picture_files;
     int m_last_row_on_page = -1;
     bool m_body_started = false;

@@ -232,6 +232,68 @@ TEST_F(ElementsTest, BoxesAreAnAreaOrAFrameAroundTheirBand) {
     EXPECT_NEAR(boxes[0].rect.right(), two_lines->rect.left(), 0.5);
 }
 
+// A band the page has no room for (a 200 mm box in a group header on A5 landscape,
+// whose printable height is 124 mm) is said once, with what it needs and has.
+TEST_F(ElementsTest, ABandThePageCannotHoldIsSaidOnce) {
+    struct Case {
+        const char* name;
+        const char* page;
+        const char* bands;  // keys of the report, after "data"
+        QString says;       // empty: fits, nothing said
+    } cases[] = {
+        {"a group header on A5 landscape", R"({"size": "A5", "orientation": "landscape"})",
+         R"("groups": [{"field": "{student.fasel}",
+             "header": [{"type": "box", "height": 200}]}],)",
+         QStringLiteral("لا يتسع رأس المجموعة %1 في الصفحة %2: ارتفاعه %3 مم والمتاح له %4 مم")
+             .arg(isolate("1"), isolate("1"), isolate("200"), isolate("124"))},
+        {"the same on A4 portrait", R"({"size": "A4"})",
+         R"("groups": [{"field": "{student.fasel}",
+             "header": [{"type": "box", "height": 200}]}],)",
+         QString()},
+        {"a report footer below a page footer", R"({"size": "A5", "orientation": "landscape"})",
+         R"("page_footer": [{"type": "space", "height": 20}],
+            "report_footer": [{"type": "space", "height": 110}],)",
+         QStringLiteral("لا يتسع تذييل التقرير في الصفحة %1: ارتفاعه %2 مم والمتاح له %3 مم")
+             .arg(isolate("2"), isolate("110"), isolate("104"))},
+        {"a page footer taller than the page", R"({"size": "A5", "orientation": "landscape"})",
+         R"("page_footer": [{"type": "box", "height": 150}],)",
+         QStringLiteral("لا يتسع تذييل الصفحة في الصفحة %1: ارتفاعه %2 مم والمتاح له %3 مم")
+             .arg(isolate("1"), isolate("150"), isolate("124"))},
+        {"a page header with the page footer", R"({"size": "A5", "orientation": "landscape"})",
+         R"("page_header": [{"type": "space", "height": 80}],
+            "page_footer": [{"type": "space", "height": 60}],)",
+         QStringLiteral("لا يتسع رأس الصفحة في الصفحة %1: ارتفاعه %2 مم والمتاح له %3 مم")
+             .arg(isolate("1"), isolate("80"), isolate("64"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray text =
+            QByteArray(R"({"format": "tawlex-report", "version": 1, "page": )") + c.page +
+            R"(, "data": {"files": ["tevos.mdb"], "table": {"name": "student"}},)" + c.bands +
+            R"("detail": {"columns": [{"heading": "الاسم", "value": "{student.arbic_name}"}]}})";
+        auto def = parse_report(text);
+        ASSERT_TRUE(def.ok()) << def.error().toStdString();
+        // Three classes of two students.
+        ReportData data;
+        data.m_columns = QStringList{"student.fasel", "student.arbic_name"};
+        data.m_index = {{"student.fasel", 0}, {"student.arbic_name", 1}};
+        data.m_row_width = 2;
+        for (int r = 0; r < 6; ++r) data.m_rows.push_back({QString::number(r / 2), "اسم"});
+        LayoutOptions options;
+        options.font_family = QStringLiteral("DejaVu Sans");
+        auto r = layout_report(*def, data, options);
+        ASSERT_TRUE(r.ok());
+        if (c.says.isEmpty()) {
+            EXPECT_TRUE(r->warnings.isEmpty()) << r->warnings.join("\n").toStdString();
+            continue;
+        }
+        // Once, though the band is placed on several pages.
+        ASSERT_EQ(r->warnings.size(), 1) << r->warnings.join("\n").toStdString();
+        EXPECT_TRUE(r->warnings[0].startsWith(c.says)) << r->warnings[0].toStdString();
+        EXPECT_FALSE(has_latin(message_words(r->warnings[0]))) << r->warnings[0].toStdString();
+    }
+}
+
 TEST_F(ElementsTest, TheMinistryHeaderCarriesTheLogoAboveItsLinesWhenAsked) {
     auto r = lay(R"([{"type": "ministry_header"}])");
     EXPECT_TRUE(of_kind(r, PageItem::Kind::Picture).empty());

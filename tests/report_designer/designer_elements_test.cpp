@@ -339,6 +339,23 @@ TEST_F(DesignerElementsTest, APictureThatCannotBeShownIsSaidAndThePreviewStillDr
     EXPECT_FALSE(find<QLabel>(w, "PreviewPage")->pixmap().isNull());
 }
 
+// A box taller than the page leaves its band is said above the preview, as the
+// print will say it.
+TEST_F(DesignerElementsTest, ABandThePageCannotHoldIsSaidAboveThePreview) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    ASSERT_TRUE(w.model().set_page_size(QPageSize::A5).ok());
+    ASSERT_TRUE(w.model().set_orientation(QPageLayout::Landscape).ok());
+    w.update_preview_now();
+    EXPECT_FALSE(find<QLabel>(w, "PreviewMessage")->text().contains(QStringLiteral("لا يتسع")));
+    ASSERT_TRUE(w.model().add_element({BandKind::GroupHeader, 1}, -1, box_element(200)).ok());
+    w.update_preview_now();
+    ASSERT_TRUE(w.preview().has_value());
+    const QString message = find<QLabel>(w, "PreviewMessage")->text();
+    EXPECT_TRUE(message.contains(QStringLiteral("لا يتسع رأس المجموعة %1").arg(isolate("2"))))
+        << message.toStdString();
+}
+
 TEST_F(DesignerElementsTest, AClickInThePreviewChoosesItsPartInTheTree) {
     DesignerWindow w;
     ASSERT_TRUE(w.open_file(class_list).ok());
