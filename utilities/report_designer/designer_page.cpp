@@ -43,8 +43,9 @@ QString run_caption(const std::vector<const Part*>& run) {
     bool named = true;
     for (const Part* p : run) {
         if (p->kind == Part::Kind::Literal) {
-            names += p->literal;
-            typed += p->literal;
+            const QString joiner = QString(p->literal).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            names += joiner;
+            typed += joiner;
             continue;
         }
         const QString caption = field_caption(typed_field(*p));
