@@ -35,7 +35,7 @@ PictureProblem problem_of(const QImageReader& reader) {
 }
 
 // Whether decoding the whole picture would pass the reader's limit (in MiB; 0: none).
-// Four bytes a pixel, as the readers that cannot scale decode.
+// The reader counts four bytes a pixel, whatever the picture's own format.
 bool beyond_limit(QSize size) {
     const qint64 limit = QImageReader::allocationLimit();
     return limit > 0 && qint64(size.width()) * size.height() * 4 > limit * 1024 * 1024;

@@ -363,6 +363,10 @@ TEST_F(ElementsTest, AMissingOrDamagedPictureIsSaidByNameAndKeepsItsPlace) {
     write(m_folder.path("PIC/notes.png"), "not a picture at all");
     // Larger than the reader of its kind takes, which cannot read it smaller.
     save_scan(m_folder.path("PIC/scan.bmp"), {800, 800});
+    // The reader counts four bytes a pixel for it too, though it holds one.
+    ASSERT_TRUE(QImage(m_folder.path("PIC/scan.bmp"))
+                    .convertToFormat(QImage::Format_Indexed8)
+                    .save(m_folder.path("PIC/indexed.bmp")));
     struct Case {
         const char* file;
         const char* says;
@@ -371,7 +375,8 @@ TEST_F(ElementsTest, AMissingOrDamagedPictureIsSaidByNameAndKeepsItsPlace) {
                  {"PIC/damaged.png", "بيانات الصورة تالفة أو ناقصة"},
                  {"PIC/cut.png", "بيانات الصورة تالفة أو ناقصة"},
                  {"PIC/notes.png", "ليس صورة من الأنواع التي يقرؤها البرنامج"},
-                 {"PIC/scan.bmp", "احفظها بصيغة", 1}};
+                 {"PIC/scan.bmp", "احفظها بصيغة", 1},
+                 {"PIC/indexed.bmp", "احفظها بصيغة", 1}};
     const int limit = QImageReader::allocationLimit();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
