@@ -2,13 +2,13 @@
 #include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/fonts.h"
+#include "platform/report/report_picture.h"
 
 #include <QDate>
 #include <QFont>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QImageReader>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextOption>
@@ -147,6 +147,7 @@ public:
         Context ctx = context(n - 1);
         place_band_flowing(m_def.report_footer, ctx);
         finish_page();
+        read_pictures();
 
         const QString count = QString::number(m_out.pages.size());
         for (auto& page : m_out.pages) {
@@ -354,8 +355,8 @@ private:
         const int index = picture_index(file);
         double ratio = 1;  // an unreadable picture keeps a square place
         if (index >= 0) {
-            const QImage& image = m_out.pictures[size_t(index)];
-            ratio = double(image.width()) / std::max(1, image.height());
+            const QSize size = m_picture_files[size_t(index)].file.size();
+            ratio = double(size.width()) / std::max(1, size.height());
         }
         double w = height * ratio, h = height;
         if (w > width) {
@@ -369,6 +370,10 @@ private:
             item.picture = index;
             item.source = m_source;
             m_page->items.push_back(std::move(item));
+            if (index >= 0) {
+                QSizeF& most = m_picture_files[size_t(index)].printed;
+                most = most.expandedTo(QSizeF(w, h));
+            }
         }
         return h;
     }
@@ -378,31 +383,53 @@ private:
         return picture(logo, kLogoHeight, e.style.align, x, width, y, draw) + kLogoGap;
     }
 
-    // The picture's place in the report's pictures, read once; -1 when it cannot be.
+    // The picture's place in the report's pictures, looked at once; -1 when it cannot
+    // be read. Its proportions are known at once; it is decoded when the pages are
+    // laid out, at the largest size it prints at (read_pictures()).
     int picture_index(const QString& file) {
         auto it = m_pictures.find(file);
         if (it != m_pictures.end()) return it->second;
         const QString path = data_folder::path(file);
-        QImage image;
+        int index = -1;
         if (!QFileInfo(path).isFile()) {
             m_out.warnings << QStringLiteral(
                                   "صورة التقرير غير موجودة: %1\nيطبع باقي التقرير بدونها.")
                                   .arg(isolate(path));
+        } else if (PictureFile found(path); !found.usable()) {
+            m_out.warnings << unreadable(path, found.problem());
         } else {
-            QImageReader reader(path);
-            reader.setAutoTransform(true);
-            image = reader.read();
-            if (image.isNull())
-                m_out.warnings << QStringLiteral(
-                                      "تعذرت قراءة صورة التقرير: %1\nيطبع باقي التقرير بدونها.\n%2")
-                                      .arg(isolate(path), reader.errorString());
-        }
-        int index = -1;
-        if (!image.isNull()) {
-            index = int(m_out.pictures.size());
-            m_out.pictures.push_back(std::move(image));
+            index = int(m_picture_files.size());
+            m_picture_files.push_back({path, std::move(found), QSizeF()});
         }
         return m_pictures.emplace(file, index).first->second;
+    }
+
+    static QString unreadable(const QString& path, const PictureProblem& problem) {
+        return picture_message(QStringLiteral("تعذرت قراءة صورة التقرير"), path, problem,
+                               QStringLiteral("يطبع باقي التقرير بدونها."));
+    }
+
+    // Decodes the pictures the pages show, each at the largest size it prints at; one
+    // that does not decode leaves its places empty and is said in the warnings.
+    void read_pictures() {
+        std::vector<int> place(m_picture_files.size(), -1);
+        for (size_t i = 0; i < m_picture_files.size(); ++i) {
+            auto& p = m_picture_files[i];
+            if (p.printed.isEmpty()) continue;  // on no page
+            QImage image = p.file.read(print_pixels(p.printed));
+            if (image.isNull()) {
+                m_out.warnings << unreadable(p.path, p.file.problem());
+                continue;
+            }
+            place[i] = int(m_out.pictures.size());
+            m_out.pictures.push_back(std::move(image));
+        }
+        for (auto& page : m_out.pages) {
+            for (auto& item : page.items) {
+                if (item.kind == PageItem::Kind::Picture && item.picture >= 0)
+                    item.picture = place[size_t(item.picture)];
+            }
+        }
     }
 
     // Which band of the report a band is, by its place in the definition.
@@ -468,9 +495,53 @@ private:
     // A band in the body: on the next page when it does not fit.
     void place_band_flowing(const Band& band, const Context& ctx) {
         if (band.empty()) return;
-        ensure_room(band_height(band, ctx), ctx.row);
+        const double height = band_height(band, ctx);
+        ensure_room(height, ctx.row);
+        say_if_past_foot(band, m_y, height, m_bottom - m_footer_height);
         place_band(band, ctx);
         m_body_started = true;
+    }
+
+    static QString band_name(const ItemSource& source) {
+        using B = ItemSource::Band;
+        const QString group = isolate(QString::number(source.group + 1));
+        switch (source.band) {
+            case B::ReportHeader:
+                return QStringLiteral("رأس التقرير");
+            case B::PageHeader:
+                return QStringLiteral("رأس الصفحة");
+            case B::GroupHeader:
+                return QStringLiteral("رأس المجموعة %1").arg(group);
+            case B::GroupFooter:
+                return QStringLiteral("تذييل المجموعة %1").arg(group);
+            case B::PageFooter:
+                return QStringLiteral("تذييل الصفحة");
+            case B::ReportFooter:
+                return QStringLiteral("تذييل التقرير");
+            case B::Detail:
+            case B::None:
+                break;
+        }
+        return {};
+    }
+
+    // A band placed at top that reaches past limit runs out of the room the page
+    // leaves it, over the page footer or off the paper: said once per band, with the
+    // height it needs and the room it has.
+    void say_if_past_foot(const Band& band, double top, double height, double limit) {
+        if (band.empty() || top + height <= limit + kFitSlack) return;
+        const ItemSource source = band_source(band);
+        if (std::find(m_past_foot.begin(), m_past_foot.end(), source) != m_past_foot.end()) return;
+        m_past_foot.push_back(source);
+        const auto mm = [](double twips) {
+            return isolate(QString::number(std::max(0.0, twips) / kTwipsPerMm, 'f', 0));
+        };
+        m_out.warnings << QStringLiteral(
+                              "لا يتسع %1 في الصفحة %2: ارتفاعه %3 مم والمتاح له %4 مم، فيطبع ما "
+                              "زاد منه خارج حدود الطباعة.\nقصّر عناصره أو غيّر مقاس الورق أو "
+                              "اتجاهه.")
+                              .arg(band_name(source), isolate(QString::number(m_out.pages.size())),
+                                   mm(height), mm(limit - top));
     }
 
     void text_item(const QRectF& rect, const QString& text, const TextStyle& style) {
@@ -501,9 +572,17 @@ private:
         m_body_started = false;
         m_heading_needed = true;
         m_last_row_on_page = row;
+        const double report_header_top = m_y;
         if (m_out.pages.size() == 1) place_band(m_def.report_header, context(row));
+        const double page_header_top = m_y;
         place_band(m_def.page_header, context(row));
         m_footer_height = band_height(m_def.page_footer, context(row));
+        const double foot = m_bottom - m_footer_height;
+        if (m_out.pages.size() == 1)
+            say_if_past_foot(m_def.report_header, report_header_top,
+                             page_header_top - report_header_top, foot);
+        say_if_past_foot(m_def.page_header, page_header_top, m_y - page_header_top, foot);
+        say_if_past_foot(m_def.page_footer, m_top, m_footer_height, m_bottom);
     }
 
     void finish_page() {
@@ -518,7 +597,8 @@ private:
     }
 
     void ensure_room(double height, int row) {
-        // A band taller than a page goes on the page it starts, clipped.
+        // A band taller than a page goes on the page it starts, past its foot (said in
+        // the warnings).
         if (fits(height) || !m_body_started) return;
         finish_page();
         start_page(row);
@@ -634,7 +714,14 @@ private:
     std::vector<std::vector<int>> m_group_counts;
     int m_running = 0;
     ItemSource m_source;  // of the items being placed
-    std::map<QString, int> m_pictures;  // file -> index into m_out.pictures
+    struct PictureUse {
+        QString path;
+        PictureFile file;
+        QSizeF printed;  // twips: the largest it prints at
+    };
+    std::vector<ItemSource> m_past_foot;  // bands said to reach past a page's foot
+    std::map<QString, int> m_pictures;    // file -> index into m_picture_files
+    std::vector<PictureUse> m_picture_files;
     int m_last_row_on_page = -1;
     bool m_body_started = false;
     bool m_heading_needed = true;

@@ -505,6 +505,62 @@ def designer_class_list(scene):
         raise StepFailed("the printed document is not titled %r:\n%s" % (NEW_TITLE, info))
 
 
+def designer_fields_and_widths(scene):
+    """The designer maximized on a 1280x1024 screen: the list of fields under a text
+    box inserts a field only when the user takes it with Enter, not on the arrow keys
+    that move to it; the property pages of the data and of the detail table fit their
+    panel, with no scroll bar sideways."""
+    if not scene.desktop.start_accessibility():
+        print("skipped: no accessibility bus to read the designer's panels")
+        return SKIP
+    program = scene.program()
+    program.seed()
+    program.start()
+    desktop = program.desktop
+    main = program.main_window()
+    report = os.path.join(program.data, CLASS_LIST)
+    choose_class_list(program, main)
+    program.click(FRAME2, FRAME10, COMMAND8, window=main)
+    title = "محرر التقارير - " + os.path.splitext(os.path.basename(report))[0]
+    designer = wait_for(lambda: desktop.windows_named(title), "the designer window")[0]
+    pid = int(desktop.xdotool("getwindowpid", designer))
+    scene.closers.append(lambda: end_process(pid))
+    wait_for(lambda: desktop.active_window() == designer, "the designer with the focus")
+    wait_for(lambda: MAXIMIZED <= desktop.window_state(designer), "the designer maximized")
+
+    # From the tree to the printed title's box (see designer_class_list), and on to
+    # its list of fields; two arrows down, then Enter: the second field goes in at
+    # the end of the title, once.
+    program.key("Tab", "Tab", "Arabic_khah", "Down", "Tab", "Tab", "Tab")
+    program.key("Down", "Down", "Return", "ctrl+s")
+    original = "كشف أسماء الطلاب"
+    wait_for(lambda: report_heading(report)[1] == original + "{page_count}",
+             "the title with the one field chosen saved in %s" % report, timeout=10)
+
+    shots = os.environ.get("TAWLEX_DESKTOP_SHOTS")
+
+    def tree_line(caption):
+        return next((n for n in desktop.accessible(pid)
+                     if n["name"] == caption and n["showing"] and n["place"]), None)
+
+    def sideways_bars():
+        """Scroll bars lying across the bottom of the property panel: the lower
+        right quarter of the screen in the right-to-left window."""
+        return [n for n in desktop.accessible(pid)
+                if n["role"] == "scroll bar" and n["showing"] and n["place"]
+                and n["place"][2] > n["place"][3] and n["place"][0] >= SCREEN[0] // 2
+                and n["place"][1] >= SCREEN[1] // 2]
+    for page, caption, shown in (("data", "البيانات: الجداول والربط والترتيب", "حقل من جدول قبله"),
+                                 ("detail", "التفاصيل: جدول الأعمدة", "حجم خط العناوين")):
+        click_accessible(program, wait_for(lambda: tree_line(caption), "the tree line " + caption))
+        wait_for(lambda: tree_line(shown), "the page of " + caption)
+        if shots:
+            desktop.screenshot(os.path.join(shots, "designer_%s_page.png" % page))
+        bars = sideways_bars()
+        if bars:
+            raise StepFailed("the page of %s is wider than its panel: %s" % (caption, bars))
+
+
 # ------------------------------------------------------------------ printer list
 
 # The teachers' printer list designer, as the first place of a chain (see
@@ -1145,6 +1201,7 @@ SCENARIOS = {
     "printer_list_full_page": printer_list_full_page,
     "long_message_small_screen": long_message_small_screen,
     "menu_windows_small_screen": menu_windows_small_screen,
+    "designer_fields_and_widths": designer_fields_and_widths,
 }
 
 

@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/bidi_text.h"
@@ -18,6 +21,7 @@
 #include "platform/report/report_control.h"
 #include "platform/report/report_data.h"
 #include "platform/report/report_layout.h"
+#include "platform/report/report_picture.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
@@ -38,6 +42,29 @@ void write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// A colour scan: its top half dark green, the rest white.
+void save_scan(const QString& path, QSize size, const char* format = nullptr) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage scan(size, QImage::Format_RGB888);
+    scan.fill(Qt::white);
+    QPainter(&scan).fillRect(0, 0, size.width(), size.height() / 2, Qt::darkGreen);
+    ASSERT_TRUE(scan.save(path, format));
+}
+
+// A message's lines but its detail line, the isolated runs (paths, names of
+// kinds) taken out: what is left must be Arabic.
+QString message_words(const QString& message) {
+    QStringList lines = message.split('\n');
+    lines.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("التفاصيل: ")); });
+    static const QRegularExpression isolated(QStringLiteral("\u2068[^\u2069]*\u2069"));
+    return lines.join('\n').remove(isolated);
+}
+
+bool has_latin(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); });
 }
 
 // A report of the given page header over one student row.
@@ -205,6 +232,68 @@ TEST_F(ElementsTest, BoxesAreAnAreaOrAFrameAroundTheirBand) {
     EXPECT_NEAR(boxes[0].rect.right(), two_lines->rect.left(), 0.5);
 }
 
+// A band the page has no room for (a 200 mm box in a group header on A5 landscape,
+// whose printable height is 124 mm) is said once, with what it needs and has.
+TEST_F(ElementsTest, ABandThePageCannotHoldIsSaidOnce) {
+    struct Case {
+        const char* name;
+        const char* page;
+        const char* bands;  // keys of the report, after "data"
+        QString says;       // empty: fits, nothing said
+    } cases[] = {
+        {"a group header on A5 landscape", R"({"size": "A5", "orientation": "landscape"})",
+         R"("groups": [{"field": "{student.fasel}",
+             "header": [{"type": "box", "height": 200}]}],)",
+         QStringLiteral("لا يتسع رأس المجموعة %1 في الصفحة %2: ارتفاعه %3 مم والمتاح له %4 مم")
+             .arg(isolate("1"), isolate("1"), isolate("200"), isolate("124"))},
+        {"the same on A4 portrait", R"({"size": "A4"})",
+         R"("groups": [{"field": "{student.fasel}",
+             "header": [{"type": "box", "height": 200}]}],)",
+         QString()},
+        {"a report footer below a page footer", R"({"size": "A5", "orientation": "landscape"})",
+         R"("page_footer": [{"type": "space", "height": 20}],
+            "report_footer": [{"type": "space", "height": 110}],)",
+         QStringLiteral("لا يتسع تذييل التقرير في الصفحة %1: ارتفاعه %2 مم والمتاح له %3 مم")
+             .arg(isolate("2"), isolate("110"), isolate("104"))},
+        {"a page footer taller than the page", R"({"size": "A5", "orientation": "landscape"})",
+         R"("page_footer": [{"type": "box", "height": 150}],)",
+         QStringLiteral("لا يتسع تذييل الصفحة في الصفحة %1: ارتفاعه %2 مم والمتاح له %3 مم")
+             .arg(isolate("1"), isolate("150"), isolate("124"))},
+        {"a page header with the page footer", R"({"size": "A5", "orientation": "landscape"})",
+         R"("page_header": [{"type": "space", "height": 80}],
+            "page_footer": [{"type": "space", "height": 60}],)",
+         QStringLiteral("لا يتسع رأس الصفحة في الصفحة %1: ارتفاعه %2 مم والمتاح له %3 مم")
+             .arg(isolate("1"), isolate("80"), isolate("64"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray text =
+            QByteArray(R"({"format": "tawlex-report", "version": 1, "page": )") + c.page +
+            R"(, "data": {"files": ["tevos.mdb"], "table": {"name": "student"}},)" + c.bands +
+            R"("detail": {"columns": [{"heading": "الاسم", "value": "{student.arbic_name}"}]}})";
+        auto def = parse_report(text);
+        ASSERT_TRUE(def.ok()) << def.error().toStdString();
+        // Three classes of two students.
+        ReportData data;
+        data.m_columns = QStringList{"student.fasel", "student.arbic_name"};
+        data.m_index = {{"student.fasel", 0}, {"student.arbic_name", 1}};
+        data.m_row_width = 2;
+        for (int r = 0; r < 6; ++r) data.m_rows.push_back({QString::number(r / 2), "اسم"});
+        LayoutOptions options;
+        options.font_family = QStringLiteral("DejaVu Sans");
+        auto r = layout_report(*def, data, options);
+        ASSERT_TRUE(r.ok());
+        if (c.says.isEmpty()) {
+            EXPECT_TRUE(r->warnings.isEmpty()) << r->warnings.join("\n").toStdString();
+            continue;
+        }
+        // Once, though the band is placed on several pages.
+        ASSERT_EQ(r->warnings.size(), 1) << r->warnings.join("\n").toStdString();
+        EXPECT_TRUE(r->warnings[0].startsWith(c.says)) << r->warnings[0].toStdString();
+        EXPECT_FALSE(has_latin(message_words(r->warnings[0]))) << r->warnings[0].toStdString();
+    }
+}
+
 TEST_F(ElementsTest, TheMinistryHeaderCarriesTheLogoAboveItsLinesWhenAsked) {
     auto r = lay(R"([{"type": "ministry_header"}])");
     EXPECT_TRUE(of_kind(r, PageItem::Kind::Picture).empty());
@@ -263,21 +352,47 @@ TEST_F(ElementsTest, ItemsNameThePartOfTheReportTheyComeFrom) {
 
 TEST_F(ElementsTest, AMissingOrDamagedPictureIsSaidByNameAndKeepsItsPlace) {
     write(m_folder.path("PIC/damaged.png"), "\x89PNG\r\n\x1a\n not really a picture");
+    // A whole header over data cut through in the middle.
+    save_scan(m_folder.path("PIC/cut.png"), {300, 200});
+    QFile cut(m_folder.path("PIC/cut.png"));
+    ASSERT_TRUE(cut.open(QIODevice::ReadOnly));
+    QByteArray bytes = cut.readAll();
+    cut.close();
+    for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 40; ++i) bytes[i] = char(~bytes[i]);
+    write(m_folder.path("PIC/cut.png"), bytes);
+    write(m_folder.path("PIC/notes.png"), "not a picture at all");
+    // Larger than the reader of its kind takes, which cannot read it smaller.
+    save_scan(m_folder.path("PIC/scan.bmp"), {800, 800});
+    // The reader counts four bytes a pixel for it too, though it holds one.
+    ASSERT_TRUE(QImage(m_folder.path("PIC/scan.bmp"))
+                    .convertToFormat(QImage::Format_Indexed8)
+                    .save(m_folder.path("PIC/indexed.bmp")));
     struct Case {
         const char* file;
         const char* says;
-    } cases[] = {{"PIC/none.png", "غير موجودة"}, {"PIC/damaged.png", "تعذرت قراءة"}};
+        int limit_mib = 0;  // the reader's limit for the case; 0: as it is
+    } cases[] = {{"PIC/none.png", "غير موجودة"},
+                 {"PIC/damaged.png", "بيانات الصورة تالفة أو ناقصة"},
+                 {"PIC/cut.png", "بيانات الصورة تالفة أو ناقصة"},
+                 {"PIC/notes.png", "ليس صورة من الأنواع التي يقرؤها البرنامج"},
+                 {"PIC/scan.bmp", "احفظها بصيغة", 1},
+                 {"PIC/indexed.bmp", "احفظها بصيغة", 1}};
+    const int limit = QImageReader::allocationLimit();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const QByteArray band = QByteArray(R"([{"type": "picture", "file": ")") + c.file +
                                 R"(", "height": 30}, {"text": "بعدها"},
             {"type": "picture", "file": ")" +
                                 c.file + R"("}])";
+        if (c.limit_mib > 0) QImageReader::setAllocationLimit(c.limit_mib);
         const auto r = lay(band.constData());
+        QImageReader::setAllocationLimit(limit);
         ASSERT_EQ(r.warnings.size(), 1);  // once, though the report shows it twice
         EXPECT_TRUE(r.warnings[0].contains(QString::fromUtf8(c.says)))
             << r.warnings[0].toStdString();
         EXPECT_TRUE(r.warnings[0].contains(isolate(data_folder::path(QString::fromUtf8(c.file)))));
+        // Arabic but for the file's name; the reader's own words on a detail line.
+        EXPECT_FALSE(has_latin(message_words(r.warnings[0]))) << r.warnings[0].toStdString();
         // Its place stays empty; the rest is laid out as with the picture there.
         const PageItem* after = text(r, "بعدها");
         ASSERT_TRUE(after);
@@ -285,6 +400,50 @@ TEST_F(ElementsTest, AMissingOrDamagedPictureIsSaidByNameAndKeepsItsPlace) {
         for (const auto& p : of_kind(r, PageItem::Kind::Picture)) EXPECT_EQ(p.picture, -1);
         EXPECT_TRUE(r.pictures.empty());
         EXPECT_TRUE(text(r, "الاسم"));
+    }
+}
+
+// A picture larger than Qt decodes whole (a 600-dpi scan of a letterhead) is read at
+// the largest size it prints at, at the printer's resolution; a small one as it is.
+TEST_F(ElementsTest, APictureIsReadNoLargerThanItPrints) {
+    save_scan(m_folder.path("PIC/letterhead.png"), {6000, 6000});
+    save_scan(m_folder.path("PIC/letterhead.jpg"), {6000, 6000});
+    const auto pixels = [](double mm) { return int(std::ceil(mm * kPictureDpi / 25.4)); };
+    struct Case {
+        const char* band;
+        QSize read;  // empty: capped, in proportion
+    } cases[] = {
+        {R"([{"type": "picture", "file": "PIC/letterhead.png", "height": 40}])",
+         {pixels(40), pixels(40)}},
+        {R"([{"type": "picture", "file": "PIC/letterhead.jpg", "height": 40}])",
+         {pixels(40), pixels(40)}},
+        // Shown twice: read once, for the larger.
+        {R"([{"type": "picture", "file": "PIC/letterhead.png", "height": 20},
+             {"type": "picture", "file": "PIC/letterhead.png", "height": 60}])",
+         {pixels(60), pixels(60)}},
+        // As wide as the band: more pixels than a picture is read with.
+        {R"([{"type": "picture", "file": "PIC/letterhead.png", "height": 200}])", {}},
+        // Smaller than it prints: as it is.
+        {R"([{"type": "picture", "file": "PIC/wide.png", "height": 30}])", {200, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.band);
+        const auto r = lay(c.band);
+        EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join("\n").toStdString();
+        ASSERT_EQ(r.pictures.size(), 1u);
+        for (const auto& p : of_kind(r, PageItem::Kind::Picture)) EXPECT_EQ(p.picture, 0);
+        const QImage& image = r.pictures[0];
+        if (c.read.isEmpty()) {
+            EXPECT_LE(qint64(image.width()) * image.height(), kMostPicturePixels);
+            EXPECT_GT(image.width(), 3000);
+            EXPECT_EQ(image.width(), image.height());
+        } else {
+            EXPECT_EQ(image.size(), c.read);
+        }
+        if (image.width() == image.height()) {
+            EXPECT_LT(qGreen(image.pixel(10, 10)), 160);  // the green half on top
+            EXPECT_EQ(qGreen(image.pixel(10, image.height() - 10)), 255);
+        }
     }
 }
 
@@ -326,6 +485,14 @@ TEST(ElementsPrint, ThePdfHoldsThePictureAndAMissingOneIsAMessage) {
     EXPECT_EQ(images(logo), 1);
     EXPECT_TRUE(test::pdf_text(logo).contains("Student"));
     EXPECT_EQ(images(print(R"([{"type": "line"}])", "none")), 0);
+
+    // A 600-dpi scan of a letterhead prints, without a word.
+    save_scan(folder.path("PIC/letterhead.png"), {6000, 6000});
+    const QString scan =
+        print(R"([{"type": "picture", "file": "PIC/letterhead.png", "height": 40}])", "letterhead");
+    EXPECT_EQ(images(scan), 1);
+    EXPECT_TRUE(test::pdf_text(scan).contains("Student"));
+    EXPECT_EQ(dialogs.messages().size(), 0u);
 
     dialogs.expect_message(Answer::Ok, "none.png");
     const QString missing = print(R"([{"type": "picture", "file": "none.png"}])", "missing");

@@ -12,9 +12,11 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -27,6 +29,7 @@
 #include "platform/database.h"
 #include "platform/report/report_writer.h"
 #include "platform/settings.h"
+#include "tests/faults/file_limit.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 #include "utilities/report_designer/designer_window.h"
@@ -49,6 +52,17 @@ QString save_picture(const QString& path, QSize size, QColor colour) {
     image.fill(colour);
     EXPECT_TRUE(image.save(path));
     return path;
+}
+
+// A message's lines but its detail line, the isolated runs (paths, names of
+// kinds) taken out: what is left must be Arabic.
+bool latin_on_message_lines(const QString& message) {
+    QStringList lines = message.split('\n');
+    lines.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("التفاصيل: ")); });
+    static const QRegularExpression isolated(QStringLiteral("\u2068[^\u2069]*\u2069"));
+    const QString words = lines.join('\n').remove(isolated);
+    return std::any_of(words.begin(), words.end(),
+                       [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); });
 }
 
 // Pixels of the preview page of about this colour.
@@ -148,6 +162,63 @@ TEST_F(DesignerElementsTest, APicturePickedElsewhereIsCopiedIntoTheDataFolder) {
     EXPECT_TRUE(refused.error().contains(isolate(text))) << refused.error().toStdString();
     EXPECT_TRUE(refused.error().contains(QStringLiteral("لم يتغير التقرير")));
     EXPECT_FALSE(QFileInfo::exists(data_folder::path("notes.png")));
+}
+
+// A picture the print could not show, or one that cannot be copied, is refused
+// with the reason, and nothing is copied into the data folder.
+TEST_F(DesignerElementsTest, APictureThatCannotBeUsedIsRefusedWithTheReasonAndNothingCopied) {
+    QTemporaryDir elsewhere;
+    // A picture of some kilobytes, and the same with its data cut through in the middle.
+    const QString stamp = elsewhere.filePath("stamp.png");
+    QImage noise(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb(x, y, x * y));
+    }
+    ASSERT_TRUE(noise.save(stamp));
+    QByteArray damaged = read(stamp);
+    for (qsizetype i = damaged.size() / 2; i < damaged.size() / 2 + 40; ++i)
+        damaged[i] = char(~damaged[i]);
+    QFile cut(elsewhere.filePath("cut.png"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(damaged);
+    cut.close();
+    const QString bmp = save_picture(elsewhere.filePath("scan.bmp"), {800, 800}, Qt::blue);
+
+    struct Case {
+        QString chosen;
+        QString says;
+        int limit_mib = 0;     // the reader's limit; 0: as it is
+        qint64 disk_room = 0;  // bytes a file may take; 0: no limit (stamp.png has more)
+    } cases[] = {
+        {elsewhere.filePath("cut.png"), QStringLiteral("بيانات الصورة تالفة أو ناقصة")},
+        {elsewhere.filePath("none.png"), QStringLiteral("الملف غير موجود")},
+        // Larger than the reader of its kind takes.
+        {bmp, QStringLiteral("احفظها بصيغة"), 1},
+        {stamp, QStringLiteral("لا توجد مساحة كافية على القرص"), 0, 1000},
+    };
+    const int limit = QImageReader::allocationLimit();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says.toStdString());
+        const QStringList before = QDir(data_folder::root()).entryList(QDir::Files);
+        Result<QString> name = QString();
+        if (c.limit_mib > 0) QImageReader::setAllocationLimit(c.limit_mib);
+        if (c.disk_room > 0) {
+            test::FileSizeLimit full(rlim_t(c.disk_room));
+            ASSERT_TRUE(full.ok());
+            name = picture_name_for(c.chosen);
+        } else {
+            name = picture_name_for(c.chosen);
+        }
+        QImageReader::setAllocationLimit(limit);
+        ASSERT_FALSE(name.ok());
+        const QString message = name.error();
+        const QString first = message.section('\n', 0, 0);
+        EXPECT_TRUE(first.contains(c.says)) << message.toStdString();
+        EXPECT_TRUE(first.contains(isolate(c.chosen))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("لم يتغير التقرير")));
+        EXPECT_FALSE(latin_on_message_lines(message)) << message.toStdString();
+        EXPECT_EQ(QDir(data_folder::root()).entryList(QDir::Files), before);
+    }
 }
 
 // A form with the ministry logo, a picked stamp, a signature line and a box,
@@ -266,6 +337,23 @@ TEST_F(DesignerElementsTest, APictureThatCannotBeShownIsSaidAndThePreviewStillDr
     EXPECT_TRUE(message.contains(QStringLiteral("غير موجودة"))) << message.toStdString();
     EXPECT_TRUE(message.contains(isolate(data_folder::path("PIC/none.png"))));
     EXPECT_FALSE(find<QLabel>(w, "PreviewPage")->pixmap().isNull());
+}
+
+// A box taller than the page leaves its band is said above the preview, as the
+// print will say it.
+TEST_F(DesignerElementsTest, ABandThePageCannotHoldIsSaidAboveThePreview) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    ASSERT_TRUE(w.model().set_page_size(QPageSize::A5).ok());
+    ASSERT_TRUE(w.model().set_orientation(QPageLayout::Landscape).ok());
+    w.update_preview_now();
+    EXPECT_FALSE(find<QLabel>(w, "PreviewMessage")->text().contains(QStringLiteral("لا يتسع")));
+    ASSERT_TRUE(w.model().add_element({BandKind::GroupHeader, 1}, -1, box_element(200)).ok());
+    w.update_preview_now();
+    ASSERT_TRUE(w.preview().has_value());
+    const QString message = find<QLabel>(w, "PreviewMessage")->text();
+    EXPECT_TRUE(message.contains(QStringLiteral("لا يتسع رأس المجموعة %1").arg(isolate("2"))))
+        << message.toStdString();
 }
 
 TEST_F(DesignerElementsTest, AClickInThePreviewChoosesItsPartInTheTree) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,12 +14,14 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -138,6 +141,12 @@ TEST_F(DesignerWindowTest, EditsTheClassListAndSavesItWithoutAQuestion) {
 TEST_F(DesignerWindowTest, EveryPageFitsItsAreaWhenTheWindowIsMaximizedOnAnOrdinaryScreen) {
     DesignerWindow w;
     ASSERT_TRUE(w.open_file(class_list).ok());
+    // The phone table's fields have the longest captions of the field lists.
+    Join phone;
+    phone.table = {QStringLiteral("phone"), 0};
+    phone.left = {QStringLiteral("student"), QStringLiteral("number")};
+    phone.right = {QStringLiteral("phone"), QStringLiteral("number")};
+    ASSERT_TRUE(w.model().add_join(phone).ok());
     // Maximized on a 1280 by 1024 screen, less the window manager's title bar.
     w.resize(1280, 1005);
     w.show();
@@ -150,7 +159,9 @@ TEST_F(DesignerWindowTest, EveryPageFitsItsAreaWhenTheWindowIsMaximizedOnAnOrdin
           Node{Node::Kind::Element, -1, kTitleCell}, Node{Node::Kind::Detail}}) {
         w.select_node(node);
         ASSERT_EQ(w.current_node(), node);
-        QApplication::processEvents();
+        // The captions are fitted to the entries the page was filled with once the
+        // events it posted have run.
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
         EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
             << pages->currentWidget()->objectName().toStdString() << " is " << pages->width()
             << " px wide in an area of " << area->viewport()->width();
@@ -505,6 +516,146 @@ TEST_F(DesignerWindowTest, FieldsShowTheirArabicCaptionsAndAreChosenByThem) {
                   isolate(QStringLiteral("{student.nzam}")));
 }
 
+// The tree names a text's fields as the field lists do; fields printed as one (a
+// date from its day, month and year) read in their Arabic order and show as typed.
+TEST_F(DesignerWindowTest, TheTreeNamesFieldsAsTheFieldListsDo) {
+    const auto f = [](const char* field) { return isolate(QString::fromUtf8(field)); };
+    const struct {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("الصف: {student.safe}"),
+         QStringLiteral("نص: الصف: الصف  ") + f("{student.safe}")},
+        {QStringLiteral("{phone.sd}/{phone.sm}/{phone.sy}"),
+         QStringLiteral("نص: يوم الميلاد/شهر الميلاد/سنة الميلاد  ") +
+             f("{phone.sd}/{phone.sm}/{phone.sy}")},
+        {QStringLiteral("صفحة {page_number} من {page_count}"),
+         QStringLiteral("نص: صفحة رقم الصفحة  ") + f("{page_number}") +
+             QStringLiteral(" من عدد الصفحات  ") + f("{page_count}")},
+        // A column named in Arabic is its own name; with one such, the run as typed.
+        {QStringLiteral("{تنسيق.اسم المدرسة}"), QStringLiteral("نص: ") + f("{تنسيق.اسم المدرسة}")},
+        {QStringLiteral("{student.fasel}-{تنسيق.اسم المدرسة}"),
+         QStringLiteral("نص: ") + f("{student.fasel}-{تنسيق.اسم المدرسة}")},
+        {QString(), QStringLiteral("نص: (فارغ)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(element_title(text_element(c.text), false), c.shown);
+        EXPECT_EQ(element_title(text_element(c.text), true), QStringLiteral("خلية: ") + c.shown);
+    }
+
+    // A picture's file keeps its order too.
+    EXPECT_EQ(element_title(picture_element(QStringLiteral("PIC/ختم (2).png")), false),
+              QStringLiteral("صورة: ") + f("PIC/ختم (2).png"));
+
+    // A long text is cut, never inside a field.
+    const QString long_text = QString(QStringLiteral("ملاحظة ")).repeated(7) +
+                              QStringLiteral("{student.arbic_name} {student.number}");
+    const QString cut = element_title(text_element(long_text), false);
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("…"))) << cut.toStdString();
+    EXPECT_EQ(cut.count(QChar(0x2068)), cut.count(QChar(0x2069))) << cut.toStdString();
+    EXPECT_LE(cut.size(), 80);
+
+    // The class list's group header in the tree.
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    w.select_node(Node{Node::Kind::Element, -1, {{BandKind::GroupHeader, 1}, 0, -1}});
+    const QString shown = find<QTreeWidget>(w, "StructureTree")->currentItem()->text(0);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("نص: الصف: الصف  ") + f("{student.safe}")))
+        << shown.toStdString();
+}
+
+// A field goes into the text only when chosen on purpose: a key or the wheel that
+// moves through the list with it closed shows an entry and inserts nothing.
+TEST_F(DesignerWindowTest, AFieldIsInsertedOnlyWhenChosenOnPurpose) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    w.show();
+    struct Case {
+        const char* name;
+        Node node;
+        const char* box;
+        const char* list;
+    } places[] = {
+        {"a text", Node{Node::Kind::Element, -1, kTitleCell}, "TextEdit", "InsertField"},
+        {"a column", Node{Node::Kind::Detail}, "ColumnValue", "ColumnInsertField"},
+    };
+    const auto key = [](QWidget* to, int key, const QString& text = QString()) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &release);
+    };
+    enum class Way { Down, Letter, Wheel, DownEnter, ListEnter, ListClick };
+    const struct {
+        Way way;
+        const char* name;
+        bool inserts;
+    } ways[] = {{Way::Down, "down arrow", false},
+                {Way::Letter, "a letter", false},
+                {Way::Wheel, "the wheel", false},
+                {Way::DownEnter, "down arrow and Enter", true},
+                {Way::ListEnter, "Enter in the list", true},
+                {Way::ListClick, "a click in the list", true}};
+    for (const auto& place : places) {
+        for (const auto& [way, how, inserts] : ways) {
+            SCOPED_TRACE(::testing::Message() << place.name << ", " << how);
+            w.select_node(place.node);
+            auto* box = find<QLineEdit>(w, place.box);
+            auto* list = find<QComboBox>(w, place.list);
+            const QString before = box->text();
+            const int steps = w.model().undo_stack()->index();
+            box->setCursorPosition(0);
+            list->setFocus();
+            ASSERT_EQ(list->currentIndex(), 0);
+            switch (way) {
+                case Way::Down:
+                case Way::DownEnter:
+                    key(list, Qt::Key_Down);
+                    EXPECT_EQ(list->currentIndex(), 1);
+                    if (way == Way::DownEnter) key(list, Qt::Key_Return);
+                    break;
+                case Way::Letter:  // the first entry that starts with it
+                    key(list, 0, QStringLiteral("ع"));
+                    EXPECT_GT(list->currentIndex(), 0);
+                    break;
+                case Way::Wheel: {
+                    const QPointF at(list->width() / 2.0, list->height() / 2.0);
+                    QWheelEvent wheel(at, list->mapToGlobal(at), {}, {0, -120}, Qt::NoButton,
+                                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(list, &wheel);
+                    EXPECT_EQ(list->currentIndex(), 1);
+                    break;
+                }
+                case Way::ListEnter:
+                case Way::ListClick: {
+                    list->showPopup();
+                    QAbstractItemView* view = list->view();
+                    view->setCurrentIndex(view->model()->index(1, 0));
+                    if (way == Way::ListEnter) {
+                        key(view, Qt::Key_Return);
+                    } else {
+                        const QPoint at = view->visualRect(view->currentIndex()).center();
+                        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                    }
+                    break;
+                }
+            }
+            const QString field = list->itemData(1).toString();
+            if (inserts) {
+                EXPECT_EQ(box->text(), field + before);
+                EXPECT_EQ(w.model().undo_stack()->index(), steps + 1);
+                EXPECT_EQ(list->currentIndex(), 0);
+                w.model().undo_stack()->undo();
+            } else {
+                EXPECT_EQ(box->text(), before);
+                EXPECT_EQ(w.model().undo_stack()->index(), steps);
+                list->setCurrentIndex(0);
+            }
+        }
+    }
+}
+
 TEST_F(DesignerWindowTest, EachPartsPageShowsFromItsTop) {
     DesignerWindow w;
     ASSERT_TRUE(w.open_file(class_list).ok());
@@ -725,6 +876,35 @@ TEST_F(DesignerWindowTest, EveryControlHasItsName) {
                              "HeadingFill",
                              "GroupGradeOrder"}) {
         EXPECT_NE(w.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    }
+}
+
+// A Latin name or example inside an Arabic caption, tip or placeholder is isolated:
+// the bidirectional algorithm would otherwise move its marks ("#d9d9d9" shows as
+// "d9d9d9#").
+TEST_F(DesignerWindowTest, LatinRunsInArabicCaptionsKeepTheirOrder) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    static const QRegularExpression isolated(QStringLiteral("\u2068[^\u2069]*\u2069"));
+    const auto arabic = [](const QString& t) {
+        return std::any_of(t.begin(), t.end(),
+                           [](QChar c) { return c.script() == QChar::Script_Arabic; });
+    };
+    const auto latin = [](const QString& t) {
+        return std::any_of(t.begin(), t.end(),
+                           [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); });
+    };
+    for (QWidget* widget : w.findChildren<QWidget*>()) {
+        QStringList texts{widget->toolTip()};
+        if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
+        if (auto* box = qobject_cast<QGroupBox*>(widget)) texts << box->title();
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) texts << edit->placeholderText();
+        for (const QString& text : texts) {
+            if (!arabic(text)) continue;
+            EXPECT_FALSE(latin(QString(text).remove(isolated)))
+                << widget->objectName().toStdString() << ": " << text.toStdString();
+        }
     }
 }
 

@@ -96,7 +96,7 @@ QWidget* DataPage::build_files() {
 // The main table: a line for each of its rows.
 QWidget* DataPage::build_main_table() {
     auto* table_box = new QGroupBox(QStringLiteral("الجدول الرئيسي (سطر لكل صف منه)"), this);
-    auto* table_form = new QFormLayout(table_box);
+    auto* table_form = page_form(table_box);
     m_table_file = named(new QSpinBox(table_box), "MainTableFile");
     m_table_file->setRange(0, 15);
     table_form->addRow(QStringLiteral("رقم ملف البيانات"), m_table_file);
@@ -127,7 +127,7 @@ QWidget* DataPage::build_joins() {
     m_joins = named(new QListWidget(joins_box), "JoinsList");
     m_joins->setMaximumHeight(80);
     joins_layout->addWidget(m_joins);
-    auto* join_form = new QFormLayout;
+    auto* join_form = page_form();
     m_join_file = named(new QSpinBox(joins_box), "JoinFile");
     m_join_file->setRange(0, 15);
     join_form->addRow(QStringLiteral("رقم ملف البيانات"), m_join_file);

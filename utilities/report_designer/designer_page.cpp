@@ -1,8 +1,7 @@
 #include "designer_page.h"
 
-#include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 
 #include "page_widgets.h"
@@ -16,21 +15,89 @@ using namespace widgets;
 
 namespace {
 
-// The start of a text on one line, its fields isolated: a field keeps its own
-// order inside the Arabic caption ("{student.الفصل}" would read backwards).
-QString shortened(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (t.size() > 40) t = t.left(40) + QStringLiteral("…");
-    static const QRegularExpression field(QStringLiteral("\\{[^{}]*\\}?"));
-    QString out;
-    qsizetype at = 0;
-    for (auto it = field.globalMatch(t); it.hasNext();) {
-        const auto m = it.next();
-        out += t.mid(at, m.capturedStart() - at) + isolate(m.captured());
-        at = m.capturedEnd();
+// How much of a text the tree shows, in characters.
+constexpr int kShownLength = 60;
+
+using Part = report::TextTemplate::Part;
+
+QString typed_field(const Part& p) {
+    return p.kind == Part::Kind::Field
+               ? p.field.text()
+               : QLatin1Char('{') + report::special_name(p.special) + QLatin1Char('}');
+}
+
+// Fields joined only by these print as one, a date from its day, month and year.
+bool joins_fields(const QString& literal) {
+    return std::all_of(literal.begin(), literal.end(), [](QChar c) {
+        return c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.') ||
+               c.isSpace();
+    });
+}
+
+// Fields printed as one, as the field lists show them: a single field by its label;
+// several by their Arabic names in reading order, then the fields as typed, isolated
+// as one run so that the date keeps its order.
+QString run_caption(const std::vector<const Part*>& run) {
+    if (run.size() == 1) return field_label(typed_field(*run.front()));
+    QString names, typed;
+    bool named = true;
+    for (const Part* p : run) {
+        if (p->kind == Part::Kind::Literal) {
+            const QString joiner = QString(p->literal).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            names += joiner;
+            typed += joiner;
+            continue;
+        }
+        const QString caption = field_caption(typed_field(*p));
+        named = named && !caption.isEmpty();
+        names += caption;
+        typed += typed_field(*p);
     }
-    return out + t.mid(at);
+    return named ? names + QStringLiteral("  ") + isolate(typed) : isolate(typed);
+}
+
+int shown_length(const QString& t) {
+    return int(t.size() - t.count(QChar(0x2068)) - t.count(QChar(0x2069)));
+}
+
+// A text on one line as the tree shows it: its words, and its fields as the field
+// lists show them; cut after about kShownLength characters, never inside a field.
+QString shortened(const report::TextTemplate& text) {
+    // The pieces: literal words, and runs of fields with what joins them.
+    const auto& parts = text.parts;
+    const auto is_field = [&](size_t i) {
+        return i < parts.size() && parts[i].kind != Part::Kind::Literal;
+    };
+    std::vector<std::vector<const Part*>> pieces;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool in_run = i > 0 && is_field(i - 1) &&
+                            (is_field(i) || (is_field(i + 1) && joins_fields(parts[i].literal)));
+        const bool after_joiner = is_field(i) && !pieces.empty() && pieces.back().size() > 1 &&
+                                  pieces.back().back()->kind == Part::Kind::Literal &&
+                                  pieces.back().front()->kind != Part::Kind::Literal;
+        if (in_run || after_joiner)
+            pieces.back().push_back(&parts[i]);
+        else
+            pieces.push_back({&parts[i]});
+    }
+    QString out;
+    for (const auto& piece : pieces) {
+        const Part& first = *piece.front();
+        if (first.kind == Part::Kind::Literal) {
+            QString words = first.literal;
+            words.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            const int room = kShownLength - shown_length(out);
+            if (words.size() > room)
+                return out + words.left(std::max(0, room)) + QStringLiteral("…");
+            out += words;
+            continue;
+        }
+        const QString run = run_caption(piece);
+        if (!out.isEmpty() && shown_length(out) + shown_length(run) > kShownLength)
+            return out + QStringLiteral("…");
+        out += run;
+    }
+    return out;
 }
 
 }  // namespace
@@ -56,11 +123,9 @@ QString band_title(const BandRef& band) {
 QString element_title(const Element& e, bool cell) {
     const QString prefix = cell ? QStringLiteral("خلية: ") : QString();
     switch (e.kind) {
-        case Element::Kind::Text: {
-            const QString text = report::template_text(e.text);
+        case Element::Kind::Text:
             return prefix + QStringLiteral("نص: ") +
-                   (text.isEmpty() ? QStringLiteral("(فارغ)") : shortened(text));
-        }
+                   (e.text.parts.empty() ? QStringLiteral("(فارغ)") : shortened(e.text));
         case Element::Kind::MinistryHeader:
             return prefix + QStringLiteral("ترويسة الوزارة");
         case Element::Kind::Row:
@@ -68,7 +133,7 @@ QString element_title(const Element& e, bool cell) {
         case Element::Kind::Space:
             return QStringLiteral("مسافة %1 مم").arg(e.height);
         case Element::Kind::Picture:
-            return prefix + QStringLiteral("صورة: ") + shortened(e.file);
+            return prefix + QStringLiteral("صورة: ") + isolate_path(e.file);
         case Element::Kind::Line:
             return prefix + (e.length > 0 ? QStringLiteral("خط %1 مم").arg(e.length)
                                           : QStringLiteral("خط بالعرض كله"));
@@ -78,6 +143,30 @@ QString element_title(const Element& e, bool cell) {
                                     : QStringLiteral("إطار حول الشريط"));
     }
     return {};
+}
+
+FieldInsertBox::FieldInsertBox(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (!m_browsing) emit chosen(index);
+    });
+}
+
+void FieldInsertBox::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        emit chosen(currentIndex());
+        event->accept();
+        return;
+    }
+    m_browsing = true;
+    QComboBox::keyPressEvent(event);
+    m_browsing = false;
+}
+
+void FieldInsertBox::wheelEvent(QWheelEvent* event) {
+    m_browsing = true;
+    QComboBox::wheelEvent(event);
+    m_browsing = false;
 }
 
 DesignerPage::DesignerPage(ReportModel* model, FieldCatalog* fields, QWidget* parent)
@@ -124,13 +213,13 @@ void DesignerPage::fill_field_list(QComboBox* combo, const QStringList& fields,
     if (combo->isEditable()) combo->setCurrentText(kept);
 }
 
-void DesignerPage::fill_insert_fields(QComboBox* combo) {
+void DesignerPage::fill_insert_fields(FieldInsertBox* combo) {
     fill_fields(combo, QStringLiteral("إدراج حقل في موضع المؤشر…"), true);
     combo->setCurrentIndex(0);
 }
 
 void DesignerPage::insert_chosen_field(
-    QComboBox* combo, int index, QLineEdit* box,
+    FieldInsertBox* combo, int index, QLineEdit* box,
     const std::function<Status(int at, const QString& field)>& insert) {
     const QString field = combo->itemData(index).toString();
     {

@@ -3,13 +3,13 @@
 // through the model and shows the model's values again after every change; an
 // edit the model refuses is reported through refused() and the page shows the
 // old value.
+#include <QComboBox>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 
 #include "report_model.h"
 
-class QComboBox;
 class QLineEdit;
 
 namespace tawlex::designer {
@@ -28,6 +28,26 @@ struct Node {
 // The name of a band and a short description of an element, as the tree shows them.
 QString band_title(const BandRef& band);
 QString element_title(const Element& e, bool cell);
+
+// The list of fields to insert into a text box. A field goes in only when chosen on
+// purpose: clicked or taken with Enter in the open list, or Enter on the box. The
+// keys and the wheel that move through the entries with the list closed only show
+// an entry (a combo box would take each as a choice).
+class FieldInsertBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit FieldInsertBox(QWidget* parent);
+
+signals:
+    void chosen(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    bool m_browsing = false;
+};
 
 class DesignerPage : public QWidget {
     Q_OBJECT
@@ -64,10 +84,10 @@ protected:
     static void fill_field_list(QComboBox* combo, const QStringList& fields,
                                 const QString& first = QString(), bool specials = false);
     // The same into a combo of fields to insert at the cursor of a text box.
-    void fill_insert_fields(QComboBox* combo);
+    void fill_insert_fields(FieldInsertBox* combo);
     // The field chosen at index of such a combo goes in at the box's cursor through
     // insert; the combo shows its first entry again.
-    void insert_chosen_field(QComboBox* combo, int index, QLineEdit* box,
+    void insert_chosen_field(FieldInsertBox* combo, int index, QLineEdit* box,
                              const std::function<Status(int at, const QString& field)>& insert);
     ReportModel* m_model;
     FieldCatalog* m_fields;

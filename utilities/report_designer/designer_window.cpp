@@ -152,7 +152,8 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     m_display_name->setReadOnly(true);
     m_display_name->setMinimumWidth(260);
     m_display_name->setToolTip(
-        QStringLiteral("من ملف report.ini في مجلد التقرير؛ يكتبه برنامج Labelor"));
+        QStringLiteral("من ملف %1 في مجلد التقرير؛ يكتبه برنامج %2")
+            .arg(isolate(QStringLiteral("report.ini")), isolate(QStringLiteral("Labelor"))));
     bar->addWidget(m_display_name);
     layout->addLayout(bar);
 
@@ -495,7 +496,9 @@ void DesignerWindow::update_title() {
 void DesignerWindow::show_display_name() {
     m_display_name->setText(m_file.display_name());
     m_display_name->setPlaceholderText(
-        m_file.path().isEmpty() ? QString() : QStringLiteral("لا يوجد له اسم في report.ini"));
+        m_file.path().isEmpty()
+            ? QString()
+            : QStringLiteral("لا يوجد له اسم في %1").arg(isolate(QStringLiteral("report.ini"))));
 }
 
 void DesignerWindow::fill_grades() {

@@ -26,7 +26,7 @@ DetailPage::DetailPage(ReportModel* model, FieldCatalog* fields, QWidget* parent
     auto* layout = new QVBoxLayout(this);
 
     auto* table_box = new QGroupBox(QStringLiteral("الجدول: سطر لكل صف من البيانات"), this);
-    auto* table_form = new QFormLayout(table_box);
+    auto* table_form = page_form(table_box);
     m_font_size = number_box(table_box, "DetailFontSize", 4, 72, 1, 1);
     table_form->addRow(QStringLiteral("حجم الخط"), m_font_size);
     m_row_height = number_box(table_box, "RowHeight", 2, 100, 0.5, 1, QStringLiteral(" مم"));
@@ -40,7 +40,9 @@ DetailPage::DetailPage(ReportModel* model, FieldCatalog* fields, QWidget* parent
     table_form->addRow(m_heading_bold);
     m_heading_fill = named(new QLineEdit(table_box), "HeadingFill");
     m_heading_fill->setPlaceholderText(QStringLiteral("بلا تظليل"));
-    table_form->addRow(QStringLiteral("لون تظليل العناوين (مثل #d9d9d9)"), m_heading_fill);
+    table_form->addRow(
+        QStringLiteral("لون تظليل العناوين (مثل %1)").arg(isolate(QStringLiteral("#d9d9d9"))),
+        m_heading_fill);
     layout->addWidget(table_box);
 
     auto* columns_box = new QGroupBox(QStringLiteral("الأعمدة (الأول هو الأيمن؛ اسحب لتغيير "
@@ -67,13 +69,13 @@ DetailPage::DetailPage(ReportModel* model, FieldCatalog* fields, QWidget* parent
     buttons->addWidget(left);
     buttons->addStretch();
     columns_layout->addLayout(buttons);
-    auto* column_form = new QFormLayout;
+    auto* column_form = page_form();
     m_heading = named(new QLineEdit(columns_box), "ColumnHeading");
     column_form->addRow(QStringLiteral("عنوان العمود"), m_heading);
     m_value = named(new QLineEdit(columns_box), "ColumnValue");
     m_value->setPlaceholderText(QStringLiteral("فارغ: عمود يكتب فيه باليد"));
     column_form->addRow(QStringLiteral("القيمة (الحقول بين { })"), m_value);
-    m_insert = named(new QComboBox(columns_box), "ColumnInsertField");
+    m_insert = named(new FieldInsertBox(columns_box), "ColumnInsertField");
     column_form->addRow(QString(), m_insert);
     m_width = number_box(columns_box, "ColumnWidth", 0.01, 1000, 0.5, 2);
     column_form->addRow(QStringLiteral("نصيب العمود من عرض الجدول"), m_width);
@@ -145,7 +147,7 @@ DetailPage::DetailPage(ReportModel* model, FieldCatalog* fields, QWidget* parent
             return &m_model->definition().detail.columns[size_t(m_column)].value;
         });
     });
-    connect(m_insert, &QComboBox::activated, this, [this](int index) {
+    connect(m_insert, &FieldInsertBox::chosen, this, [this](int index) {
         insert_chosen_field(m_insert, index, m_value, [this](int at, const QString& field) {
             return m_model->insert_column_field(m_column, at, field);
         });

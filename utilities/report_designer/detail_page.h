@@ -30,7 +30,7 @@ private:
     QListWidget* m_columns;
     QLineEdit* m_heading;
     QLineEdit* m_value;
-    QComboBox* m_insert;
+    FieldInsertBox* m_insert;
     QDoubleSpinBox* m_width;
     QComboBox* m_align;
     int m_column = 0;

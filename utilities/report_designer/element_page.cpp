@@ -31,7 +31,7 @@ ElementPage::ElementPage(ReportModel* model, FieldCatalog* fields, QWidget* pare
     text_layout->addWidget(new QLabel(QStringLiteral("النص (الحقول بين { })"), m_text_box));
     m_text = named(new QLineEdit(m_text_box), "TextEdit");
     text_layout->addWidget(m_text);
-    m_insert = named(new QComboBox(m_text_box), "InsertField");
+    m_insert = named(new FieldInsertBox(m_text_box), "InsertField");
     text_layout->addWidget(m_insert);
     layout->addWidget(m_text_box);
 
@@ -108,7 +108,7 @@ ElementPage::ElementPage(ReportModel* model, FieldCatalog* fields, QWidget* pare
                        return e ? &e->text : nullptr;
                    });
     });
-    connect(m_insert, &QComboBox::activated, this, [this](int index) {
+    connect(m_insert, &FieldInsertBox::chosen, this, [this](int index) {
         insert_chosen_field(m_insert, index, m_text, [this](int at, const QString& field) {
             return m_model->insert_field(m_node.element, at, field);
         });

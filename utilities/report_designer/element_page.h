@@ -23,7 +23,7 @@ private:
     QLabel* m_caption;
     QWidget* m_text_box;
     QLineEdit* m_text;
-    QComboBox* m_insert;
+    FieldInsertBox* m_insert;
     QWidget* m_style_box;
     QDoubleSpinBox* m_size;
     QCheckBox* m_bold;

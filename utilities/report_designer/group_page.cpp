@@ -22,7 +22,7 @@ GroupPage::GroupPage(ReportModel* model, FieldCatalog* fields, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     m_caption = named(new QLabel(this), "GroupCaption");
     layout->addWidget(m_caption);
-    auto* form = new QFormLayout;
+    auto* form = page_form();
     m_field = named(new QComboBox(this), "GroupField");
     m_field->setEditable(true);
     m_field->setInsertPolicy(QComboBox::NoInsert);

@@ -22,7 +22,7 @@ GroupsPage::GroupsPage(ReportModel* model, FieldCatalog* fields, QWidget* parent
     layout->addWidget(note(this, QStringLiteral("تبدأ مجموعة جديدة كلما تغير حقلها من صف إلى الصف "
                                                 "الذي يليه، والصفوف مرتبة بحقول المجموعات أولاً. "
                                                 "المجموعة الأولى هي الخارجية.")));
-    auto* form = new QFormLayout;
+    auto* form = page_form();
     m_field = named(new QComboBox(this), "NewGroupField");
     m_field->setEditable(true);
     m_field->setInsertPolicy(QComboBox::NoInsert);

@@ -15,7 +15,7 @@ using namespace widgets;
 PagePage::PagePage(ReportModel* model, FieldCatalog* fields, QWidget* parent)
     : DesignerPage(model, fields, parent) {
     setObjectName(QStringLiteral("PagePage"));
-    auto* form = new QFormLayout(this);
+    auto* form = page_form(this);
     m_title = named(new QLineEdit(this), "TitleEdit");
     form->addRow(QStringLiteral("عنوان التقرير"), m_title);
     form->addRow(note(this, QStringLiteral("يظهر العنوان في نافذة المعاينة واسماً لمهمة الطباعة؛ "

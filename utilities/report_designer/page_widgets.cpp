@@ -42,9 +42,15 @@ QComboBox* align_box(QWidget* parent, const char* name) {
 
 Align align_of(const QComboBox* box) { return Align(box->currentData().toInt()); }
 
+QFormLayout* page_form(QWidget* parent) {
+    auto* form = new QFormLayout(parent);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    return form;
+}
+
 QWidget* form_box(QWidget* parent, QFormLayout*& form) {
     auto* box = new QWidget(parent);
-    form = new QFormLayout(box);
+    form = page_form(box);
     form->setContentsMargins(0, 0, 0, 0);
     return box;
 }

@@ -31,6 +31,11 @@ QDoubleSpinBox* number_box(QWidget* parent, const char* name, double min, double
 QComboBox* align_box(QWidget* parent, const char* name);
 Align align_of(const QComboBox* box);
 
+// A form of captions and their boxes on a property page. A row too wide for the
+// page's panel puts its caption above its box: the pages keep within their panel,
+// whose width the preview beside it leaves.
+QFormLayout* page_form(QWidget* parent = nullptr);
+
 // A widget holding a form without margins of its own, for a part of a page
 // shown or hidden as one.
 QWidget* form_box(QWidget* parent, QFormLayout*& form);

@@ -1,12 +1,17 @@
 #include "picture_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
+#include <cerrno>
 
 #include "platform/bidi_text.h"
 #include "platform/data_folder.h"
+#include "platform/file_error.h"
+#include "platform/report/report_picture.h"
 
 namespace tawlex::designer {
 
@@ -17,6 +22,19 @@ QByteArray contents(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Writes a new file whole. The system's error number when it could not; the part
+// written is then removed, so no cut picture takes the name.
+int write_new_file(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    int error = write_fully(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) ::unlink(name.constData());
+    return error;
+}
+
 const QString kNothingChanged = QStringLiteral("لم يتغير التقرير.");
 
 }  // namespace
@@ -25,11 +43,16 @@ QString picture_filter() { return QStringLiteral("صور (*.gif *.png *.jpg *.jp
 
 Result<QString> picture_name_for(const QString& chosen) {
     const QFileInfo source(chosen);
-    QImageReader reader(chosen);
-    if (!source.isFile() || !reader.canRead())
-        return Result<QString>::fail(
-            QStringLiteral("الملف ليس صورة يقرؤها البرنامج: %1\n%2")
-                .arg(isolate_path(chosen), kNothingChanged));
+    // Read through before anything is copied: a picture the print could not show
+    // is refused here, with the reason.
+    report::PictureFile picture(chosen);
+    if (!source.isFile() || !picture.check()) {
+        report::PictureProblem problem = picture.problem();
+        if (!source.isFile())
+            problem = {QStringLiteral("الملف غير موجود"), QString(), FailureKind::NotFound};
+        return Result<QString>::fail(report::picture_message(
+            QStringLiteral("لا يمكن استعمال الصورة"), chosen, problem, kNothingChanged));
+    }
 
     const QString root = QFileInfo(data_folder::root()).canonicalFilePath();
     const QString canonical = source.canonicalFilePath();
@@ -50,12 +73,14 @@ Result<QString> picture_name_for(const QString& chosen) {
             if (contents(target) == bytes) return QFileInfo(target).fileName();
             continue;
         }
-        if (!QDir().mkpath(data_folder::root()) || !QFile::copy(chosen, target))
+        if (!QDir().mkpath(data_folder::root()))
             return Result<QString>::fail(
                 QStringLiteral("تعذر نسخ الصورة %1 إلى مجلد البيانات %2\n%3")
-                    .arg(isolate_path(chosen),
-                         isolate_path(data_folder::root()), kNothingChanged));
-        QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
+                    .arg(isolate_path(chosen), isolate_path(data_folder::root()), kNothingChanged));
+        if (const int error = write_new_file(target, bytes); error != 0)
+            return Result<QString>(file_write_failure(
+                QStringLiteral("تعذر نسخ الصورة %1 إلى").arg(isolate_path(chosen)), target, error,
+                QStringLiteral("ولم يتغير التقرير")));
         return QFileInfo(target).fileName();
     }
     return Result<QString>::fail(QStringLiteral("في مجلد البيانات صور كثيرة باسم %1\n%2")

@@ -11,8 +11,8 @@ namespace tawlex::designer {
 // The name a report file gives a picture the user picked: its path inside the
 // data folder when it lies there already, else the name of its copy in the data
 // folder (a file of the same name and other content is kept, the copy takes a
-// free name). A file that is no picture, or a copy that fails, is a message
-// saying nothing was changed.
+// free name). A picture that does not read through, or a copy that fails, is a
+// message saying why and that nothing was changed; nothing is copied then.
 Result<QString> picture_name_for(const QString& chosen);
 
 // The file filter of the dialog that picks a picture.

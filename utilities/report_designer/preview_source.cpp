@@ -44,15 +44,16 @@ std::optional<report::FieldRef> field_of(const QString& text) {
     return report::split_field(t.mid(1, t.size() - 2));
 }
 
-QString field_label(const QString& field) {
-    QString caption;
-    if (const auto ref = field_of(field)) {
-        caption = schema::column_caption(ref->table, ref->column);
-    } else {
-        for (const auto& s : special_fields()) {
-            if (s.field == field) caption = s.label;
-        }
+QString field_caption(const QString& field) {
+    if (const auto ref = field_of(field)) return schema::column_caption(ref->table, ref->column);
+    for (const auto& s : special_fields()) {
+        if (s.field == field) return s.label;
     }
+    return {};
+}
+
+QString field_label(const QString& field) {
+    const QString caption = field_caption(field);
     return caption.isEmpty() ? isolate(field) : caption + QStringLiteral("  ") + isolate(field);
 }
 

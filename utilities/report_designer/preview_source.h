@@ -33,6 +33,8 @@ std::optional<report::FieldRef> field_of(const QString& text);
 // the field itself, isolated so that it keeps its own order in the Arabic line.
 // A special field shows its label the same way.
 QString field_label(const QString& field);
+// The Arabic caption alone; empty when the field has none.
+QString field_caption(const QString& field);
 
 // The fields that are not table columns, as the field list offers them.
 struct SpecialField {
