@@ -411,17 +411,22 @@ QStringList lines_of(const report::RenderedReport& r) {
 TEST_F(DesignerWindowTest, ThePreviewShowsWhatThePrintPrintsAndSaysWhichSelection) {
     // Last in class 1 by its running number, first by name.
     test::add_student(kSchool, QStringLiteral("أحمد"), "4999", kFirst, "1", 999, "B انتظام");
+    // Another school's student in the same class, left by an earlier pull: never shown.
+    test::add_student(QStringLiteral("مدرسة اخرى"), QStringLiteral("بدر من مدرسة اخرى"), "4998",
+                      kFirst, "1", 998, "B انتظام");
     DesignerWindow w;
     ASSERT_TRUE(w.open_file(class_list).ok());
     auto* said = find<QLabel>(w, "PreviewSelection");
     const QString sort = QStringLiteral("+{student.arbic_name}");
-    const QString one_class =
-        printing::one_class_formula(kFirst, QStringLiteral("1"), printing::stage_pattern("B"));
+    const QString one_class = printing::with_school(
+        printing::one_class_formula(kFirst, QStringLiteral("1"), printing::stage_pattern("B")),
+        kSchool);
     // Started without a sort (the evaluation sheet's print sets none): the report's order.
     w.update_preview_now();
     ASSERT_TRUE(w.preview().has_value());
     QStringList lines = lines_of(*w.preview());
     EXPECT_GT(lines.indexOf(QStringLiteral("أحمد")), lines.indexOf(QStringLiteral("طالب 29")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("بدر من مدرسة اخرى")));
     EXPECT_EQ(said->text(), QStringLiteral("المعاينة كما يطبع البرنامج: %1، الفصل %2، بترتيب "
                                            "التقرير")
                                 .arg(kFirst, isolate(QStringLiteral("1"))));
@@ -546,7 +551,7 @@ TEST_F(DesignerWindowTest, TheTreeNamesFieldsAsTheFieldListsDo) {
 
     // A picture's file keeps its order too.
     EXPECT_EQ(element_title(picture_element(QStringLiteral("PIC/ختم (2).png")), false),
-              QStringLiteral("صورة: ") + f("PIC/ختم (2).png"));
+              QStringLiteral("صورة: ") + isolate_path(QStringLiteral("PIC/ختم (2).png")));
 
     // A long text is cut, never inside a field.
     const QString long_text = QString(QStringLiteral("ملاحظة ")).repeated(7) +
@@ -885,7 +890,16 @@ TEST_F(DesignerWindowTest, EveryControlHasItsName) {
 TEST_F(DesignerWindowTest, LatinRunsInArabicCaptionsKeepTheirOrder) {
     DesignerWindow w;
     ASSERT_TRUE(w.open_file(class_list).ok());
-    static const QRegularExpression isolated(QStringLiteral("\u2068[^\u2069]*\u2069"));
+    // An isolate with none inside it; isolates in isolates go from the inside out.
+    static const QRegularExpression innermost(
+        QStringLiteral("[\u2066-\u2068][^\u2066-\u2069]*\u2069"));
+    const auto outside_isolates = [](QString text) {
+        for (qsizetype before = -1; before != text.size();) {
+            before = text.size();
+            text.remove(innermost);
+        }
+        return text;
+    };
     const auto arabic = [](const QString& t) {
         return std::any_of(t.begin(), t.end(),
                            [](QChar c) { return c.script() == QChar::Script_Arabic; });
@@ -902,7 +916,7 @@ TEST_F(DesignerWindowTest, LatinRunsInArabicCaptionsKeepTheirOrder) {
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) texts << edit->placeholderText();
         for (const QString& text : texts) {
             if (!arabic(text)) continue;
-            EXPECT_FALSE(latin(QString(text).remove(isolated)))
+            EXPECT_FALSE(latin(outside_isolates(text)))
                 << widget->objectName().toStdString() << ": " << text.toStdString();
         }
     }

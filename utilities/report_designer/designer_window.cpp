@@ -528,9 +528,20 @@ void DesignerWindow::update_preview_now() {
     // A student report prints with the print's selection and sort; its own, when
     // asked for, and every other report's, with the report's own order.
     const bool own = !reads_students(def) || m_own_selection->isChecked();
+    QString school;
+    if (!own) {
+        const auto read = current_school();
+        if (!read.ok()) {
+            m_preview.reset();
+            m_preview_message->setText(QStringLiteral("لا تمكن المعاينة: ") + read.error());
+            draw_preview_page();
+            return;
+        }
+        school = *read;
+    }
     const QString formula =
         own ? def.selection
-            : preview_formula(def, stage, m_grade->currentText(), m_class->currentText());
+            : preview_formula(def, stage, school, m_grade->currentText(), m_class->currentText());
     const QString sort = own ? QString() : m_print_sort;
     m_preview_selection->setText(
         own ? own_selection_description(formula)

@@ -124,14 +124,18 @@ bool reads_students(const ReportDefinition& def) {
     return false;
 }
 
-QString preview_formula(const ReportDefinition& def, const QString& stage, const QString& grade,
-                        const QString& fasel) {
+QString preview_formula(const ReportDefinition& def, const QString& stage, const QString& school,
+                        const QString& grade, const QString& fasel) {
     if (!reads_students(def)) return def.selection;
     const QString pattern = printing::stage_pattern(stage);
-    if (grade.isEmpty() || grade == all_entry()) return printing::whole_school_formula(pattern);
-    if (fasel.isEmpty() || fasel == all_entry())
-        return printing::whole_grade_formula(grade, pattern);
-    return printing::one_class_formula(grade, fasel, pattern);
+    QString formula;
+    if (grade.isEmpty() || grade == all_entry())
+        formula = printing::whole_school_formula(pattern);
+    else if (fasel.isEmpty() || fasel == all_entry())
+        formula = printing::whole_grade_formula(grade, pattern);
+    else
+        formula = printing::one_class_formula(grade, fasel, pattern);
+    return printing::with_school(formula, school);
 }
 
 QString own_selection_description(const QString& formula) {

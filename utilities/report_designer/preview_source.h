@@ -62,10 +62,10 @@ QString all_entry();
 // Whether the report reads the student table, so a grade and class can limit it.
 bool reads_students(const report::ReportDefinition& def);
 // The selection a print of the grade and class uses (all_entry() for either
-// widens it), with the stage's pattern; the report's own selection when the
-// report does not read students.
+// widens it), with the stage's pattern, of the school's rows only; the report's own
+// selection when the report does not read students.
 QString preview_formula(const report::ReportDefinition& def, const QString& stage,
-                        const QString& grade, const QString& fasel);
+                        const QString& school, const QString& grade, const QString& fasel);
 // What the preview says it shows: the report's own selection (its formula), or
 // the print's for the grade and class chosen (all_entry() for every one), in
 // the order of the print's sort field (empty: the report's own order).
