@@ -48,6 +48,33 @@ private:
     const bool m_pushed = QApplication::overrideCursor() != nullptr;
 };
 
+// A box wraps its text at blanks only: a long path or address in it (a detail line's
+// web address, a file deep in the documents folder) would run past the box's edge.
+// Such a run may break after each of its separators; the zero-width space that marks
+// the place is not seen, and leaves the run's reading order alone.
+QString with_path_breaks(const QString& text) {
+    constexpr int kLongRun = 32;
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text.at(end).isSpace()) ++end;
+        const QStringView run = QStringView(text).mid(start, end - start);
+        if (run.size() <= kLongRun) {
+            out += run;
+        } else {
+            for (const QChar c : run) {
+                out += c;
+                if (c == QLatin1Char('/') || c == QLatin1Char('\\')) out += QChar(0x200B);
+            }
+        }
+        while (end < text.size() && text.at(end).isSpace()) out += text.at(end++);
+        start = end;
+    }
+    return out;
+}
+
 // The window manager draws a box's title beside the window's icon and its buttons,
 // in a bold font: the box is at least that wide, or the title is cut short.
 constexpr int kTitleBarChrome = 112;
@@ -72,7 +99,7 @@ public:
         QMessageBox box(QApplication::activeWindow());
         box.setLayoutDirection(Qt::RightToLeft);
         box.setWindowTitle(r.title);
-        box.setText(r.text);
+        box.setText(with_path_breaks(r.text));
         box.setTextFormat(Qt::PlainText);
         switch (r.icon) {
             case Icon::Critical: box.setIcon(QMessageBox::Critical); break;

@@ -146,16 +146,21 @@ QString rect_text(const QRect& r) {
 
 QRect global_rect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
+// The runs a label cannot break: between blanks, or zero-width spaces (the places a
+// long path may break).
 QStringList words_of(const QString& text) {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression blanks(QStringLiteral("[\\s\\x{200B}]+"));
     return text.split(blanks, Qt::SkipEmptyParts);
 }
+
+// The text as the reader takes it, without the places it may break.
+QString read_as(const QString& text) { return QString(text).remove(QChar(0x200B)); }
 
 // Whether the label's text fits the room it is drawn in.
 QStringList text_problems(const QLabel* label, const Box& b) {
     QStringList out;
     const QString text = label->text();
-    if (words_of(text) != words_of(b.text))
+    if (words_of(read_as(text)) != words_of(b.text))
         out << QStringLiteral("the label shows \"%1\"").arg(text);
     // The painter takes CR LF for one line break and draws no carriage return.
     const QString drawn = QString(text).remove(QLatin1Char('\r'));
