@@ -446,17 +446,12 @@ def report_heading(path):
     return report["title"], report["page_header"][0]["cells"][1].get("text")
 
 
-def designer_class_list(scene):
-    printer = scene.printer()
-    program = scene.program(printer=printer)
-    program.seed()
-    program.start()
+def open_designer_on_class_list(scene, program, main):
+    """Chooses the class list in the main window and opens it in the designer, a
+    program of its own, maximized and with the focus: (report, title, window, pid)."""
     desktop = program.desktop
-    main = program.main_window()
     report = os.path.join(program.data, CLASS_LIST)
     choose_class_list(program, main)
-
-    # The designer is a program of its own, on the report chosen in the list.
     program.click(FRAME2, FRAME10, COMMAND8, window=main)
     title = "محرر التقارير - " + os.path.splitext(os.path.basename(report))[0]
     designer = wait_for(lambda: desktop.windows_named(title), "the designer window")[0]
@@ -466,6 +461,17 @@ def designer_class_list(scene):
         raise StepFailed("the designer opened inside Tawlex, not as a program of its own")
     wait_for(lambda: desktop.active_window() == designer, "the designer with the focus")
     wait_for(lambda: MAXIMIZED <= desktop.window_state(designer), "the designer maximized")
+    return report, title, designer, pid
+
+
+def designer_class_list(scene):
+    printer = scene.printer()
+    program = scene.program(printer=printer)
+    program.seed()
+    program.start()
+    desktop = program.desktop
+    main = program.main_window()
+    report, title, designer, pid = open_designer_on_class_list(scene, program, main)
 
     # The keyboard starts on the save button. Two tabs on (past the list name)
     # is the structure tree on its first line, the page and title; two more
@@ -518,15 +524,7 @@ def designer_fields_and_widths(scene):
     program.start()
     desktop = program.desktop
     main = program.main_window()
-    report = os.path.join(program.data, CLASS_LIST)
-    choose_class_list(program, main)
-    program.click(FRAME2, FRAME10, COMMAND8, window=main)
-    title = "محرر التقارير - " + os.path.splitext(os.path.basename(report))[0]
-    designer = wait_for(lambda: desktop.windows_named(title), "the designer window")[0]
-    pid = int(desktop.xdotool("getwindowpid", designer))
-    scene.closers.append(lambda: end_process(pid))
-    wait_for(lambda: desktop.active_window() == designer, "the designer with the focus")
-    wait_for(lambda: MAXIMIZED <= desktop.window_state(designer), "the designer maximized")
+    report, title, designer, pid = open_designer_on_class_list(scene, program, main)
 
     # From the tree to the printed title's box (see designer_class_list), and on to
     # its list of fields; two arrows down, then Enter: the second field goes in at

@@ -126,11 +126,6 @@ TEST_F(OutputFaults, PdfToAFolderThatCannotBeMade) {
 
 namespace {
 
-QByteArray bytes_of(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QString roster_report() {
     return QDir(qEnvironmentVariable("TAWLEX_SEED_DIR")).filePath("REPORT/كشف اسماء الطلاب.rpt");
 }
@@ -158,7 +153,7 @@ TEST_F(OutputFaults, APrintFileOnAFullDiskIsAMessageAndNeverACutFile) {
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
             old.write("%PDF-1.4 the print of before");
         }
-        const QByteArray before = bytes_of(target);
+        const QByteArray before = test::file_bytes(target);
         report::PdfPrinter pdf(target);
         report::set_printer(&pdf);
         report::ReportControl cr;
@@ -176,14 +171,14 @@ TEST_F(OutputFaults, APrintFileOnAFullDiskIsAMessageAndNeverACutFile) {
         EXPECT_FALSE(printed.ok());
         EXPECT_EQ(printed.kind(), FailureKind::Full);
         EXPECT_EQ(dialogs.pending(), 0);
-        EXPECT_EQ(bytes_of(target), before);
+        EXPECT_EQ(test::file_bytes(target), before);
         EXPECT_EQ(files_in(out), existed ? QStringList{"list.pdf"} : QStringList());
 
         // With room, the same print is a whole PDF.
         report::set_printer(&pdf);
         ASSERT_TRUE(cr.run().ok());
         report::set_printer(nullptr);
-        const QByteArray whole = bytes_of(target);
+        const QByteArray whole = test::file_bytes(target);
         EXPECT_TRUE(whole.startsWith("%PDF"));
         EXPECT_TRUE(whole.contains("startxref"));
     }

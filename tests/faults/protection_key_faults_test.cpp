@@ -26,12 +26,6 @@ using namespace tawlex;
 
 namespace {
 
-QByteArray file_bytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
 // The kind of directory entry at a name, links not followed.
 mode_t entry_type(const QString& path) {
     struct stat entry;
@@ -105,7 +99,7 @@ TEST(ProtectionKeyFaults, WhatCannotBeAKeyIsSetAsideAtTheReset) {
             EXPECT_EQ(form.Image5_Click(), Form1::PasscodeOutcome::Reset);
             ASSERT_EQ(dialogs.pending(), 0);  // the reset itself said nothing
             EXPECT_EQ(settings::read_protected("pass"), installation::default_passcode());
-            EXPECT_EQ(file_bytes(key).size(), 32);
+            EXPECT_EQ(test::file_bytes(key).size(), 32);
             EXPECT_EQ(entry_type(key), mode_t(S_IFREG));
             EXPECT_EQ(entry_type(key + ".bad"), no_key.type);
 
@@ -150,7 +144,7 @@ TEST(ProtectionKeyFaults, WhatCannotBeMovedAsideBlocksTheSaveWithAWayOut) {
         put_no_key(no_key);
         const QString key = protected_value::key_file_path();
         const QString key_folder = QFileInfo(key).absolutePath();
-        const QByteArray before = file_bytes(data_folder::settings_file());
+        const QByteArray before = test::file_bytes(data_folder::settings_file());
         // The user passes through the temporary folders, but may not write the key's.
         for (QString up = key_folder; up != QDir::tempPath() && up != "/";
              up = QFileInfo(up).absolutePath()) {
@@ -169,7 +163,7 @@ TEST(ProtectionKeyFaults, WhatCannotBeMovedAsideBlocksTheSaveWithAWayOut) {
         const QString first = saved.error().section('\n', 0, 0);
         EXPECT_TRUE(first.contains("فلم تحفظ الاعدادات")) << saved.error().toStdString();
         EXPECT_TRUE(first.contains("احذف " + isolate_path(key))) << saved.error().toStdString();
-        EXPECT_EQ(file_bytes(data_folder::settings_file()), before);
+        EXPECT_EQ(test::file_bytes(data_folder::settings_file()), before);
         EXPECT_EQ(entry_type(key), no_key.type);
         EXPECT_FALSE(QFileInfo::exists(key + ".bad"));
     }

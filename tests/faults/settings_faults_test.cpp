@@ -29,12 +29,6 @@ using namespace tawlex;
 
 namespace {
 
-QByteArray file_bytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
 // Points the data folder somewhere else for one test.
 class DataFolderAt {
 public:
@@ -82,7 +76,7 @@ TEST(SettingsFaults, UnwritablePlaceReportsFailure) {
             EXPECT_TRUE(error.contains(c.data_folder)) << error.toStdString();
         }
     }
-    EXPECT_EQ(file_bytes(blocker), "x");
+    EXPECT_EQ(test::file_bytes(blocker), "x");
 }
 
 // The disk fills while the settings are saved: the save fails and the old file is
@@ -91,7 +85,7 @@ TEST(SettingsFaults, FullDiskKeepsTheOldFile) {
     test::TempDataFolder folder(false);
     ASSERT_TRUE(settings::write("master1", "3"));
     ASSERT_TRUE(settings::write("master4md", "مدرسة الإمام عاصم"));
-    const QByteArray before = file_bytes(data_folder::settings_file());
+    const QByteArray before = test::file_bytes(data_folder::settings_file());
     ASSERT_FALSE(before.isEmpty());
     {
         test::FileSizeLimit full(before.size() + 10);
@@ -100,7 +94,7 @@ TEST(SettingsFaults, FullDiskKeepsTheOldFile) {
         EXPECT_FALSE(write_ini_section(data_folder::settings_file(), "reportname",
                                        QString("a.rpt=%1").arg(QString(100, 'x'))));
     }
-    EXPECT_EQ(file_bytes(data_folder::settings_file()), before);
+    EXPECT_EQ(test::file_bytes(data_folder::settings_file()), before);
     EXPECT_EQ(settings::read("master4md"), "مدرسة الإمام عاصم");
     // No temporary file of the failed save is left beside it.
     EXPECT_EQ(QDir(folder.root()).entryList(QDir::Files), QStringList{"tevos.dll"});
@@ -117,7 +111,7 @@ TEST(SettingsFaults, PanelSaveOnAFullDiskIsReportedAndKeepsTheWholeOldFile) {
     before.name = "user1";
     before.profiles = {"1", "2", "3", "4"};
     ASSERT_TRUE(save_panel_settings(before, stage, {"مدرسة النور", "أحمد", "خالد"}).ok());
-    const QByteArray old_file = file_bytes(data_folder::settings_file());
+    const QByteArray old_file = test::file_bytes(data_folder::settings_file());
 
     PanelSettings typed = before;
     typed.name = "user2";
@@ -133,7 +127,7 @@ TEST(SettingsFaults, PanelSaveOnAFullDiskIsReportedAndKeepsTheWholeOldFile) {
     EXPECT_TRUE(saved.error().contains(data_folder::settings_file()))
         << saved.error().toStdString();
 
-    EXPECT_EQ(file_bytes(data_folder::settings_file()), old_file);
+    EXPECT_EQ(test::file_bytes(data_folder::settings_file()), old_file);
     const PanelSettings now = read_panel_settings();
     EXPECT_EQ(now.name, "user1");
     EXPECT_EQ(now.useweb1, before.useweb1);
@@ -178,7 +172,7 @@ TEST(SettingsFaults, ResetAndStageSwitchAreAllOrNothing) {
                                          {"MHARAH", "A"},
                                          {"master1md", QString(40, QChar(0x0645))}})
                         .ok());
-        const QByteArray old_file = file_bytes(data_folder::settings_file());
+        const QByteArray old_file = test::file_bytes(data_folder::settings_file());
         Status done;
         {
             test::FileSizeLimit full(old_file.size() + 10);
@@ -188,14 +182,14 @@ TEST(SettingsFaults, ResetAndStageSwitchAreAllOrNothing) {
         if (done.ok()) {
             c.expect_done();
         } else {
-            EXPECT_EQ(file_bytes(data_folder::settings_file()), old_file);
+            EXPECT_EQ(test::file_bytes(data_folder::settings_file()), old_file);
         }
     }
 }
 
 namespace {
 
-QByteArray key_bytes() { return file_bytes(protected_value::key_file_path()); }
+QByteArray key_bytes() { return test::file_bytes(protected_value::key_file_path()); }
 
 // The main window on its own fake mixer, for the passcode and the settings panel.
 class Window {
@@ -224,7 +218,7 @@ private:
 TEST(SettingsFaults, AKeyIsMadeWholeOrNotAtAll) {
     test::TempDataFolder folder(false);
     ASSERT_TRUE(settings::write("name", "user1"));
-    const QByteArray old_file = file_bytes(data_folder::settings_file());
+    const QByteArray old_file = test::file_bytes(data_folder::settings_file());
     ASSERT_FALSE(QFileInfo::exists(protected_value::key_file_path()));
     {
         test::FileSizeLimit full(16);  // less than a key
@@ -237,7 +231,7 @@ TEST(SettingsFaults, AKeyIsMadeWholeOrNotAtAll) {
             << saved.error().toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(protected_value::key_file_path()));
-    EXPECT_EQ(file_bytes(data_folder::settings_file()), old_file);
+    EXPECT_EQ(test::file_bytes(data_folder::settings_file()), old_file);
     EXPECT_EQ(QDir(QFileInfo(protected_value::key_file_path()).absolutePath())
                   .entryList(QDir::Files | QDir::Hidden),
               QStringList());
@@ -345,7 +339,7 @@ TEST(SettingsFaults, PanelSaveChangesTheFileAndTheHeaderTogetherOrNeither) {
                                    {"مدرسة النور", "1446"})
                             .ok());
         }
-        const QByteArray old_file = file_bytes(data_folder::settings_file());
+        const QByteArray old_file = test::file_bytes(data_folder::settings_file());
         const QStringList old_header = header_row();
 
         Window window;
@@ -364,7 +358,7 @@ TEST(SettingsFaults, PanelSaveChangesTheFileAndTheHeaderTogetherOrNeither) {
         if (other) other->exec("ROLLBACK");
         other.reset();
 
-        EXPECT_EQ(file_bytes(data_folder::settings_file()), old_file);
+        EXPECT_EQ(test::file_bytes(data_folder::settings_file()), old_file);
         EXPECT_EQ(header_row(), old_header);
         EXPECT_EQ(box(*form, "Text1")->text(), "مدرسة الفجر") << "the typed school stays";
         form.reset();
@@ -384,12 +378,12 @@ TEST(SettingsFaults, AValueTheSettingsFileCannotKeepWholeIsRefused) {
         SCOPED_TRACE(name);
         form->findChild<QWidget*>("Frame1")->hide();
         type_complete_panel(*form, dialogs, "مدرسة النور");
-        const QByteArray before = file_bytes(data_folder::settings_file());
+        const QByteArray before = test::file_bytes(data_folder::settings_file());
         box(*form, name)->setText(QString(255, QChar(0x0645)));
         dialogs.expect_message(Answer::Ok, "254");
         form->Command10_Click();
         ASSERT_EQ(dialogs.pending(), 0);
-        EXPECT_EQ(file_bytes(data_folder::settings_file()), before);
+        EXPECT_EQ(test::file_bytes(data_folder::settings_file()), before);
         EXPECT_TRUE(header_row().isEmpty());
         EXPECT_FALSE(form->findChild<QWidget*>("Frame1")->isHidden());
     }
@@ -427,14 +421,14 @@ TEST(SettingsFaults, ASettingsFileSavedAsUtf16IsReadOrLeftAlone) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(encoder.encode(text));
         }
-        const QByteArray before = file_bytes(data_folder::settings_file());
+        const QByteArray before = test::file_bytes(data_folder::settings_file());
         if (!c.mark) {
             const Status saved = settings::write_all({{"name", "user2"}});
             ASSERT_FALSE(saved.ok());
             EXPECT_TRUE(saved.error().contains(
                 isolate_path(data_folder::settings_file())))
                 << saved.error().toStdString();
-            EXPECT_EQ(file_bytes(data_folder::settings_file()), before);
+            EXPECT_EQ(test::file_bytes(data_folder::settings_file()), before);
             continue;
         }
         EXPECT_EQ(settings::read("name"), "user1");
@@ -442,7 +436,7 @@ TEST(SettingsFaults, ASettingsFileSavedAsUtf16IsReadOrLeftAlone) {
         EXPECT_EQ(read_stage_school(1).school, "مدرسة النور");
 
         ASSERT_TRUE(settings::write("name", "user2"));
-        const QString saved = codepage::decode(file_bytes(data_folder::settings_file()));
+        const QString saved = codepage::decode(test::file_bytes(data_folder::settings_file()));
         EXPECT_EQ(saved.count("[zuzodur]"), 1) << saved.toStdString();
         EXPECT_EQ(settings::read("name"), "user2");
         EXPECT_EQ(settings::read("master1md"), "مدرسة النور");
@@ -479,5 +473,5 @@ TEST(SettingsFaults, AHugeLineInTheSettingsFileIsReadOncePerVersion) {
     EXPECT_EQ(read_panel_settings().name, "user2");
     // The saved file is a new version: read once more, then kept again.
     EXPECT_EQ(ini_file_parses(file) - saved, 1);
-    EXPECT_TRUE(file_bytes(data_folder::settings_file()).contains(junk));
+    EXPECT_TRUE(test::file_bytes(data_folder::settings_file()).contains(junk));
 }

@@ -11,11 +11,6 @@
 using namespace tawlex;
 
 namespace {
-QByteArray file_bytes(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 void write_bytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -35,8 +30,8 @@ TEST(ProfileFile, KeysSectionsAndLimits) {
     ASSERT_TRUE(write_ini_key(file, "zuzodur", "MASTER1", "4"));
     ASSERT_TRUE(write_ini_key(file, "zuzodur", "name", ""));
     EXPECT_EQ(read_ini_key(file, "zuzodur", "master1"), "4");
-    EXPECT_EQ(QString::fromLatin1(file_bytes(file)).count("aster1"), 1);
-    EXPECT_TRUE(file_bytes(file).contains("name=\r\n"));
+    EXPECT_EQ(QString::fromLatin1(test::file_bytes(file)).count("aster1"), 1);
+    EXPECT_TRUE(test::file_bytes(file).contains("name=\r\n"));
     // 300 characters read back as their first 254.
     const QString long_name = QString(300, QChar(0x0645));
     ASSERT_TRUE(write_ini_key(file, "zuzodur", "master1md", long_name));
@@ -54,7 +49,7 @@ TEST(ProfileFile, ArabicIsWindows1256WithCrLfAndUtf8IsAccepted) {
     const QString file = folder.path("tevos.dll");
     const QString school = "مدرسة الإمام عاصم لتحفيظ القرآن الكريم";
     ASSERT_TRUE(write_ini_key(file, "zuzodur", "master4md", school));
-    const QByteArray raw = file_bytes(file);
+    const QByteArray raw = test::file_bytes(file);
     EXPECT_EQ(raw, "[zuzodur]\r\nmaster4md=" + codepage::encode_1256(school) + "\r\n");
     EXPECT_NE(raw.indexOf(char(0xE3)), -1);  // 'م' in Windows-1256
     EXPECT_EQ(read_ini_key(file, "zuzodur", "master4md"), school);
@@ -90,7 +85,7 @@ TEST(ProtectedValues, StoredFormIsNotClearTextAndOldClearTextIsRead) {
     ASSERT_TRUE(settings::write("password", "s3cret-كلمة"));
     ASSERT_TRUE(settings::write("pass", "6938"));
     ASSERT_TRUE(settings::write("name", "user1"));
-    const QByteArray raw = file_bytes(file);
+    const QByteArray raw = test::file_bytes(file);
     EXPECT_FALSE(raw.contains("s3cret"));
     EXPECT_FALSE(raw.contains("6938"));
     EXPECT_TRUE(raw.contains("name=user1"));
@@ -110,7 +105,7 @@ TEST(ProtectedValues, StoredFormIsNotClearTextAndOldClearTextIsRead) {
     ASSERT_TRUE(write_ini_key(file, "zuzodur", "password", "old-clear"));
     EXPECT_EQ(settings::read("password"), "old-clear");
     ASSERT_TRUE(settings::write("password", settings::read("password")));
-    EXPECT_FALSE(file_bytes(file).contains("old-clear"));
+    EXPECT_FALSE(test::file_bytes(file).contains("old-clear"));
     EXPECT_EQ(settings::read("password"), "old-clear");
 
     // An empty value is stored empty.
@@ -158,7 +153,7 @@ TEST(ProfileFile, CharactersTheCodePageCannotHoldAreRefusedNotReplaced) {
     test::TempDataFolder folder(false);
     const QString file = folder.path("tevos.dll");
     ASSERT_TRUE(write_ini_key(file, "zuzodur", "master1md", "مدرسة الفيصلية"));
-    const QByteArray before = file_bytes(file);
+    const QByteArray before = test::file_bytes(file);
     const struct {
         QString value;
         QStringList outside;  // each once, in order
@@ -180,7 +175,7 @@ TEST(ProfileFile, CharactersTheCodePageCannotHoldAreRefusedNotReplaced) {
         EXPECT_TRUE(s.error().contains(file));
         EXPECT_FALSE(write_ini_section(file, "zuzodur", "master1md=" + c.value));
         EXPECT_FALSE(codepage::write_text_file(file, {"[zuzodur]", "master1md=" + c.value}));
-        EXPECT_EQ(file_bytes(file), before);
+        EXPECT_EQ(test::file_bytes(file), before);
     }
     // The code page's own letters, Latin ones among them, go in as they are.
     EXPECT_EQ(codepage::outside_1256("مدرسة الإمام عاصم é ـ"), "");
@@ -194,7 +189,7 @@ TEST(ProfileFile, SeveralKeysGoInWithOneWrite) {
         write_ini_keys(file, "zuzodur", {{"mharah_bak", "A"}, {"mharah", "B"}, {"name", "u1"}})
             .ok());
     ASSERT_TRUE(write_ini_keys(file, "other", {{"a", "1"}, {"b", "2"}}).ok());
-    EXPECT_EQ(file_bytes(file),
+    EXPECT_EQ(test::file_bytes(file),
               "[zuzodur]\r\nMHARAH=B\r\nmharah_bak=A\r\nname=u1\r\n"
               "[other]\r\na=1\r\nb=2\r\n");
     // A folder that does not exist: the failure names the file.

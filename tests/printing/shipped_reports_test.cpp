@@ -146,6 +146,42 @@ TEST(ShippedReports, AClassListOfADemoClassPrintsItsStudentsToPdf) {
     EXPECT_TRUE(text.contains(flat(school)));
 }
 
+// Keeps every print of a press as a PDF of its own.
+struct PdfPerPrint : report::PrinterSeam {
+    explicit PdfPerPrint(QString dir) : dir(std::move(dir)) {}
+    Status print(const report::RenderedReport& r) override {
+        const QString path = QDir(dir).filePath(QStringLiteral("print-%1.pdf").arg(paths.size()));
+        paths << path;
+        return report::PdfPrinter(path).print(r);
+    }
+    QString dir;
+    QStringList paths;
+};
+
+// What the print button prints, as read from the PDFs of its prints, how many pages
+// they have and how many prints the press made.
+QString press_print(test::FakeHost& host, int* pages, int* prints = nullptr) {
+    report::engine_options().font_family = QStringLiteral("DejaVu Sans");
+    QTemporaryDir out;
+    PdfPerPrint printer(out.path());
+    report::set_printer(&printer);
+    {
+        test::ScriptedDialogs dialogs;  // a failed run would be an unexpected message box
+        host.find<QRadioButton>("pp")->setChecked(true);
+        host.parts.Command2->click();
+    }
+    report::set_printer(nullptr);
+    report::engine_options().font_family.clear();
+    QString text;
+    *pages = 0;
+    for (const QString& pdf : printer.paths) {
+        text += pdf_text(pdf);
+        *pages += test::pdf_pages(pdf);
+    }
+    if (prints) *prints = int(printer.paths.size());
+    return text;
+}
+
 // The student table keeps another school's rows in the same grade and class
 // (a pull never deletes them), under the same names; the teachers' tables keep
 // another school's teacher of the same name. Every print of the print button
@@ -194,40 +230,7 @@ protected:
         m_other << number;
     }
 
-    // Keeps every print of a press as a PDF of its own.
-    struct PdfPerPrint : report::PrinterSeam {
-        explicit PdfPerPrint(QString dir) : dir(std::move(dir)) {}
-        Status print(const report::RenderedReport& r) override {
-            const QString path =
-                QDir(dir).filePath(QStringLiteral("print-%1.pdf").arg(paths.size()));
-            paths << path;
-            return report::PdfPrinter(path).print(r);
-        }
-        QString dir;
-        QStringList paths;
-    };
-
-    // What the print button prints, as read from the PDFs, and how many pages.
-    QString print(test::FakeHost& host, int* pages) {
-        report::engine_options().font_family = QStringLiteral("DejaVu Sans");
-        QTemporaryDir out;
-        PdfPerPrint printer(out.path());
-        report::set_printer(&printer);
-        {
-            test::ScriptedDialogs dialogs;  // a failed run would be an unexpected message box
-            host.find<QRadioButton>("pp")->setChecked(true);
-            host.parts.Command2->click();
-        }
-        report::set_printer(nullptr);
-        report::engine_options().font_family.clear();
-        QString text;
-        *pages = 0;
-        for (const QString& pdf : printer.paths) {
-            text += pdf_text(pdf);
-            *pages += test::pdf_pages(pdf);
-        }
-        return text;
-    }
+    QString print(test::FakeHost& host, int* pages) { return press_print(host, pages); }
 
     static inline const QString kSchool = QStringLiteral("مدرسة الفاروق الابتدائية");
     static inline const QString kOther = QStringLiteral("مدرسة الرياض الابتدائية");
@@ -363,21 +366,12 @@ protected:
         return out;
     }
 
-    // Prints what the host's print button prints into a PDF; returns its text.
+    // Prints what the host's print button prints, in one print; returns its text.
     QString print(test::FakeHost& host, int* pages) {
-        report::engine_options().font_family = QStringLiteral("DejaVu Sans");
-        const QString pdf = m_out.filePath(QStringLiteral("run.pdf"));
-        QFile::remove(pdf);
-        report::PdfPrinter printer(pdf);
-        report::set_printer(&printer);
-        test::ScriptedDialogs dialogs;  // a failed run would be an unexpected message box
-        host.find<QRadioButton>("pp")->setChecked(true);
-        host.parts.Command2->click();
-        report::set_printer(nullptr);
-        report::engine_options().font_family.clear();
-        EXPECT_EQ(printer.prints(), 1);
-        *pages = test::pdf_pages(pdf);
-        return pdf_text(pdf);
+        int prints = 0;
+        const QString text = press_print(host, pages, &prints);
+        EXPECT_EQ(prints, 1);
+        return text;
     }
 
     // Every class's students appear, under the class's heading, in the given order.
@@ -402,7 +396,6 @@ protected:
     static inline const QStringList kFamilies{"الغامدي", "القحطاني", "الزهراني",
                                               "الشهري",  "العتيبي",  "الحربي"};
     test::TempDataFolder m_data;
-    QTemporaryDir m_out;
     std::vector<Class> m_classes;
 };
 

@@ -42,18 +42,8 @@ QVector<bool> isolated_characters(const QString& line) {
 // in their own order, in a line that runs right to left as the dialogs do. ICU's
 // bidirectional algorithm is the judge, not the program's own code.
 bool shown_in_order(const QString& line, int first, int last) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UBiDi, void (*)(UBiDi*)> bidi(ubidi_openSized(line.size(), 0, &status),
-                                                 ubidi_close);
-    ubidi_setPara(bidi.get(), reinterpret_cast<const UChar*>(line.utf16()), line.size(),
-                  UBIDI_RTL, nullptr, &status);
-    std::vector<int32_t> visual(line.size());
-    ubidi_getLogicalMap(bidi.get(), visual.data(), &status);
-    if (U_FAILURE(status)) {
-        ADD_FAILURE() << "ICU could not lay out " << show(line);
-        return true;
-    }
-    for (int k = first; k < last; ++k) {
+    const std::vector<int> visual = visual_places(line, first, last + 1);
+    for (size_t k = 0; k + 1 < visual.size(); ++k) {
         if (visual[k + 1] != visual[k] + 1) return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include "platform/data_folder.h"
@@ -59,6 +60,11 @@ void add_header_school(const QString& school) {
     const Status s =
         (*db)->exec(QStringLiteral("INSERT INTO \"تنسيق\" (\"اسم المدرسة\") VALUES (?)"), {school});
     ASSERT_TRUE(s.ok()) << s.error().toStdString();
+}
+
+QByteArray file_bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void ensure_app() {

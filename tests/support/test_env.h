@@ -32,6 +32,9 @@ void add_student(const QString& school, const QString& name, const QString& numb
 // Adds the header row (تنسيق) that names the school, as the settings save does.
 void add_header_school(const QString& school);
 
+// The bytes of a file; empty when it cannot be read.
+QByteArray file_bytes(const QString& path);
+
 // A QApplication for widget tests (created once per process).
 void ensure_app();
 
