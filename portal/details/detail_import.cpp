@@ -272,6 +272,13 @@ Status DetailImport::all_students() {
     m_view.set_progress_caption(kPulling + QString::number(total) + QStringLiteral("طالب"));
     m_view.set_progress_step(kOpeningHome);
     m_view.set_bar_value(PortalView::Bar::Run, 0);
+    // The portal settles after each student's row is written, before the next student's
+    // walk: a portal that fails then has kept nothing of the next student from being saved.
+    const auto settle = [this] {
+        Status s = m_session.page_fault(page_waits().Delay(1));
+        if (s) s = m_session.page_fault(page_waits().taker2());
+        return s;
+    };
     int done = 0;
     for (const StudentRow& student : run_set) {
         if (stop_requested(QStringLiteral("هل تريد من البرنامج التوقف عن  سحب معلومات الطلاب"))) {
@@ -281,12 +288,12 @@ Status DetailImport::all_students() {
         m_view.set_bar_value(PortalView::Bar::Person, 0);
         m_view.set_progress_caption(kPulling + QStringLiteral("الطالب") + QStringLiteral(" - ") +
                                     student.arbic_name);
-        Status s = student_walk(student.number, Walk::All,
-                                [this] { m_view.step_bar(PortalView::Bar::Person); });
+        Status s = done > 0 ? settle() : Status();
+        if (s)
+            s = student_walk(student.number, Walk::All,
+                             [this] { m_view.step_bar(PortalView::Bar::Person); });
         if (s) s = m_session.page_fault(page_waits().Delay(1));
         if (s) s = replace_phone_row(**db, student.number, *m_student);
-        if (s) s = m_session.page_fault(page_waits().Delay(1));
-        if (s) s = m_session.page_fault(page_waits().taker2());
         if (!s) {
             report_failure(bulk_stopped(kStudents, kStudent, student.arbic_name, done), s);
             end_bulk_run();
@@ -296,6 +303,8 @@ Status DetailImport::all_students() {
         m_view.step_bar(PortalView::Bar::Run);
         m_view.set_progress_step(bulk_progress_text(done, total, true));
     }
+    // Every student is saved: a portal that fails to settle now has lost nothing.
+    (void)settle();
     show_message(QStringLiteral("تم سحب بيانات جميع الطلاب"));
     if (m_comboz) m_comboz();
     end_bulk_run();
