@@ -107,7 +107,7 @@ Result<bool> PortalLogin::submit_login(const std::function<QString()>& typed_cap
     if (Status s = waits.taker2(); !s) return s;
     // A stored number that is not one digit 0 to 8 is no profile number.
     if (!is_profile_digit(profile)) {
-        if (Status s = probe_profiles(); !s) return s;
+        if (Status s = list_profiles(); !s) return s;
     } else {
         if (Status s = switch_profile(profile); !s) return s;
         if (Status s = waits.taker1(); !s) return s;

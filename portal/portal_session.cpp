@@ -52,11 +52,6 @@ void PortalSession::set_wave_out_muted(bool muted) {
 Status PortalSession::page_fault(const Status& status) const {
     using namespace portal_texts;
     if (status) return status;
-    // A failure already told in these words is passed on as it is.
-    if (status.error().startsWith(kPortalUnreachable) ||
-        status.error().startsWith(kPageNotAsExpected)) {
-        return status;
-    }
     if (m_browser && !m_browser->last_load_error().isEmpty()) {
         return Status::fail(kPortalUnreachable + kCrLf + detail_line(m_browser->last_load_error()));
     }

@@ -63,7 +63,7 @@ public:
     // text on a detail line: the portal could not be reached when the browser's
     // last page did not load (its error page is shown, which has none of the
     // portal's elements); otherwise the page was not the one expected. A success
-    // stays one, and so does a failure it has told already.
+    // stays one.
     Status page_fault(const Status& status) const;
 
     // Set to 1 by the stop button, read and reset by a bulk run.
