@@ -43,16 +43,26 @@ QString one_teacher_formula(const QString& name) {
     return QStringLiteral("{info.الاسم} = ") + formula_literal(name) + QLatin1Char(' ');
 }
 
-QString with_school(const QString& formula, const QString& school) {
+namespace {
+
+// The formula with one more condition its rows must meet.
+QString and_also(const QString& formula, const QString& condition) {
     return formula + (formula.endsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ")) +
-           QStringLiteral("and trim({student.school}) = ") + formula_literal(school.trimmed());
+           QStringLiteral("and ") + condition;
+}
+
+}  // namespace
+
+QString with_school(const QString& formula, const QString& school) {
+    return and_also(
+        formula, QStringLiteral("trim({student.school}) = ") + formula_literal(school.trimmed()));
 }
 
 QString with_teacher_keys(const QString& formula, const QStringList& keys) {
     QStringList each;
     for (const QString& key : keys) each << QStringLiteral("{info.sn} = ") + formula_literal(key);
-    return formula + (formula.endsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ")) +
-           QStringLiteral("and (") + each.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return and_also(formula,
+                    QLatin1Char('(') + each.join(QStringLiteral(" or ")) + QLatin1Char(')'));
 }
 
 QString name_sort_field(bool sort_by_name) {
@@ -81,9 +91,11 @@ void ReportRuns::set_progress(RunProgress progress, int total) {
 }
 
 void ReportRuns::run_sorted(const QString& formula) {
-    m_control.replace_selection_formula(formula);
+    // Every sorted run is a list of students: of this school only.
+    const QString selection = with_school(formula, m_settings.school);
+    m_control.replace_selection_formula(selection);
     m_control.set_sort_fields(0, name_sort_field(m_settings.sort_by_name));
-    run_unsorted(formula);
+    run_unsorted(selection);
 }
 
 void ReportRuns::run_unsorted(const QString& formula) {
@@ -98,8 +110,7 @@ void ReportRuns::run_unsorted(const QString& formula) {
 void ReportRuns::run_classes(const QString& grade, const QStringList& class_entries) {
     // Every entry but the two whole-grade entries at the end.
     for (int class_pos = 0; class_pos <= class_entries.size() - 3; ++class_pos) {
-        run_sorted(with_school(one_class_formula(grade, class_entries[class_pos], m_pattern),
-                               m_settings.school));
+        run_sorted(one_class_formula(grade, class_entries[class_pos], m_pattern));
     }
 }
 
@@ -110,11 +121,9 @@ void ReportRuns::prn(const ClassChoice& choice) {
         if (class_text == every_class_entry()) {
             run_classes(choice.grade, choice.class_entries);
         } else if (class_text == whole_grade_entry()) {
-            run_sorted(
-                with_school(whole_grade_formula(choice.grade, m_pattern), m_settings.school));
+            run_sorted(whole_grade_formula(choice.grade, m_pattern));
         } else {
-            run_sorted(with_school(one_class_formula(choice.grade, choice.class_text, m_pattern),
-                                   m_settings.school));
+            run_sorted(one_class_formula(choice.grade, choice.class_text, m_pattern));
         }
     }
 }
@@ -124,9 +133,7 @@ void ReportRuns::every_class_of_school(
     for (const QString& grade : grades) run_classes(grade, select_grade(grade));
 }
 
-void ReportRuns::whole_school() {
-    run_sorted(with_school(whole_school_formula(m_pattern), m_settings.school));
-}
+void ReportRuns::whole_school() { run_sorted(whole_school_formula(m_pattern)); }
 
 void ReportRuns::one_student(const QString& name) {
     run_unsorted(with_school(one_student_formula(name), m_settings.school));

@@ -87,6 +87,7 @@ public:
 
 private:
     void run_classes(const QString& grade, const QStringList& class_entries);
+    // A list of the current school's students of the formula, sorted as asked.
     void run_sorted(const QString& formula);
     void run_unsorted(const QString& formula);
 
