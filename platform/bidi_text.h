@@ -10,6 +10,12 @@ namespace tawlex {
 
 inline QString isolate(const QString& run) { return QChar(0x2068) + run + QChar(0x2069); }
 
+// The line under a message that holds the system's, the engine's or the page's own
+// words: not the user's language, so kept apart and in their own order.
+inline QString detail_line(const QString& detail) {
+    return QStringLiteral("التفاصيل: ") + isolate(detail);
+}
+
 inline bool has_right_to_left(const QString& text) {
     for (const QChar c : text) {
         if (c.direction() == QChar::DirR || c.direction() == QChar::DirAL) return true;

@@ -14,11 +14,11 @@ namespace tawlex {
 namespace {
 
 // The engine's words and the statement, for the detail line under the sentence.
-QString detail_line(const QString& engine_text, const QString& sql) {
+QString engine_detail_line(const QString& engine_text, const QString& sql) {
     // The whole line keeps its own (left-to-right) order inside the Arabic message.
     QString detail = engine_text;
     if (!sql.isEmpty()) detail += QStringLiteral(" (") + sql + QLatin1Char(')');
-    return QStringLiteral("\nالتفاصيل: ") + isolate(detail);
+    return QLatin1Char('\n') + detail_line(detail);
 }
 
 // The user's message for a refusal of the engine (its result code and words): in
@@ -28,7 +28,7 @@ QString detail_line(const QString& engine_text, const QString& sql) {
 Status database_failure(int code, const QString& path, const QString& engine_text, bool writing,
                         const QString& sql) {
     const QString file = isolate_path(path);
-    const QString detail = detail_line(engine_text, sql);
+    const QString detail = engine_detail_line(engine_text, sql);
     const auto failed = [&](const QString& sentence, FailureKind kind) {
         return Status::fail(sentence + detail, kind);
     };

@@ -52,6 +52,10 @@ FailureKind file_failure_kind(int error_number) {
     }
 }
 
+QString system_words(int error_number) {
+    return QString::fromLocal8Bit(std::strerror(error_number));
+}
+
 Status file_write_failure(const QString& what, const QString& path, int error_number,
                           const QString& safe) {
     const FailureKind kind = file_failure_kind(error_number);
@@ -73,7 +77,7 @@ Status file_write_failure(const QString& what, const QString& path, int error_nu
     QString text = what + QLatin1Char(' ') + isolate_path(path) +
                    QStringLiteral(": ") + reason;
     if (!safe.isEmpty()) text += QStringLiteral("، ") + safe;
-    text += QStringLiteral("\nالتفاصيل: ") + isolate(QString::fromLocal8Bit(std::strerror(error_number)));
+    text += QLatin1Char('\n') + detail_line(system_words(error_number));
     return Status::fail(text, kind);
 }
 

@@ -19,6 +19,9 @@ void sync_folder(const QString& folder);
 // the disk), a read-only file or place, a missing folder, or something else.
 FailureKind file_failure_kind(int error_number);
 
+// The system's own words for an error number.
+QString system_words(int error_number);
+
 // "<what> <file>: <reason>. <what is safe>" and the system's words on a detail line.
 // what: e.g. "تعذر حفظ المستند"; safe: e.g. "ولم يتغير شيء" (may be empty).
 Status file_write_failure(const QString& what, const QString& path, int error_number,

@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -106,6 +105,13 @@ Result<QByteArray> load_key(bool create) {
     if (sodium_init() < 0) return R::fail(QStringLiteral("تعذر تشغيل مكتبة الحماية"));
     const QString path = key_file_path();
     const QByteArray name = QFile::encodeName(path);
+    // What stands at the name, or where it leads, may not be looked at now: it may be a key.
+    const auto unreadable = [&](int error) {
+        return R::fail(QStringLiteral("تعذرت قراءة مفتاح الحماية %1").arg(isolate_path(path)) +
+                           (create ? QStringLiteral("، ") + kNotSaved : QString()) +
+                           QLatin1Char('\n') + detail_line(system_words(error)),
+                       FailureKind::ReadOnly);
+    };
     struct stat entry;
     if (::lstat(name.constData(), &entry) != 0) {
         if (errno == ENOENT) {
@@ -116,12 +122,7 @@ Result<QByteArray> load_key(bool create) {
             }
             return make_key(path, /*replace=*/false);
         }
-        const int error = errno;
-        return R::fail(QStringLiteral("تعذرت قراءة مفتاح الحماية %1").arg(isolate_path(path)) +
-                           (create ? QStringLiteral("، ") + kNotSaved : QString()) +
-                           QStringLiteral("\nالتفاصيل: ") +
-                           isolate(QString::fromLocal8Bit(std::strerror(error))),
-                       FailureKind::ReadOnly);
+        return unreadable(errno);
     }
     // Only a regular file is read: a fifo or a device there could block or never end.
     struct stat target;
@@ -129,11 +130,7 @@ Result<QByteArray> load_key(bool create) {
     const int resolve_error = resolves ? 0 : errno;
     if (!resolves && resolve_error != ENOENT && resolve_error != ELOOP) {
         // The link leads somewhere this user may not look: it may be a key.
-        return R::fail(QStringLiteral("تعذرت قراءة مفتاح الحماية %1").arg(isolate_path(path)) +
-                           (create ? QStringLiteral("، ") + kNotSaved : QString()) +
-                           QStringLiteral("\nالتفاصيل: ") +
-                           isolate(QString::fromLocal8Bit(std::strerror(resolve_error))),
-                       FailureKind::ReadOnly);
+        return unreadable(resolve_error);
     }
     if (resolves && S_ISREG(target.st_mode)) {
         bool opened = false;
@@ -165,8 +162,7 @@ Result<QByteArray> load_key(bool create) {
         return R::fail(QStringLiteral("تعذر حفظ مفتاح الحماية: %1 ليس ملفا يصلح مفتاحا وتعذر "
                                       "نقله جانبا، %2. احذف %1 او انقله ثم أعد المحاولة")
                                .arg(isolate_path(path), kNotSaved) +
-                           QStringLiteral("\nالتفاصيل: ") +
-                           isolate(QString::fromLocal8Bit(std::strerror(error))),
+                           QLatin1Char('\n') + detail_line(system_words(error)),
                        file_failure_kind(error));
     }
     return make_key(path, /*replace=*/false);

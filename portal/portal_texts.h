@@ -25,10 +25,7 @@ inline const QString kPageNotAsExpected = QStringLiteral(
 inline const QString kPortalUnreachable = QStringLiteral(
     "تعذر الوصول الى نور: لم تصل صفحته، فقد يكون الاتصال مقطوعا او موقع نور متوقفا. "
     "تأكد من الاتصال ثم أعد المحاولة.");
-// The line under a message that holds the page's or the engine's own words.
-inline QString detail_line(const QString& detail) {
-    return QStringLiteral("التفاصيل: ") + isolate(detail);
-}
+using tawlex::detail_line;
 
 inline const QString kHomePage =
     QStringLiteral("__doPostBack('MenuItemRedirect','EduWavek12Portal/HomePage.aspx');");

@@ -112,7 +112,7 @@ QString picture_message(const QString& what, const QString& path, const PictureP
                         const QString& after) {
     QString text = QStringLiteral("%1 %2: %3.").arg(what, isolate_path(path), problem.reason);
     if (!after.isEmpty()) text += QLatin1Char('\n') + after;
-    if (!problem.detail.isEmpty()) text += QStringLiteral("\nالتفاصيل: ") + isolate(problem.detail);
+    if (!problem.detail.isEmpty()) text += QLatin1Char('\n') + detail_line(problem.detail);
     return text;
 }
 
