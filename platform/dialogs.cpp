@@ -4,6 +4,7 @@
 #include "platform/qt_arabic.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -52,6 +53,8 @@ private:
 // web address, a file deep in the documents folder) would run past the box's edge.
 // Such a run may break after each of its separators; the zero-width space that marks
 // the place is not seen, and leaves the run's reading order alone.
+constexpr QChar kBreakHere(0x200B);
+
 QString with_path_breaks(const QString& text) {
     constexpr int kLongRun = 32;
     QString out;
@@ -66,7 +69,7 @@ QString with_path_breaks(const QString& text) {
         } else {
             for (const QChar c : run) {
                 out += c;
-                if (c == QLatin1Char('/') || c == QLatin1Char('\\')) out += QChar(0x200B);
+                if (c == QLatin1Char('/') || c == QLatin1Char('\\')) out += kBreakHere;
             }
         }
         while (end < text.size() && text.at(end).isSpace()) out += text.at(end++);
@@ -91,11 +94,32 @@ void caption_only_buttons(QWidget& box) {
     for (QPushButton* button : box.findChildren<QPushButton*>()) button->setIcon(QIcon());
 }
 
+// While a box is shown, what is copied from its text (selected and copied, or the
+// whole box on systems where Ctrl+C copies it) is the message as it was written,
+// without the places a long path may break: a copied path still leads to its file.
+class PlainCopies {
+public:
+    PlainCopies() {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        m_watch = QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [clipboard] {
+            const QString text = clipboard->text();
+            if (text.contains(kBreakHere)) clipboard->setText(QString(text).remove(kBreakHere));
+        });
+    }
+    ~PlainCopies() { QObject::disconnect(m_watch); }
+    PlainCopies(const PlainCopies&) = delete;
+    PlainCopies& operator=(const PlainCopies&) = delete;
+
+private:
+    QMetaObject::Connection m_watch;
+};
+
 // The program's own dialogs: right to left, right aligned, Arabic buttons.
 class QtDialogs : public DialogSeam {
 public:
     Answer message(const MessageRequest& r) override {
         ArrowWhileAsking arrow;
+        PlainCopies plain_copies;
         QMessageBox box(QApplication::activeWindow());
         box.setLayoutDirection(Qt::RightToLeft);
         box.setWindowTitle(r.title);

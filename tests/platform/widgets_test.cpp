@@ -7,6 +7,7 @@
 #include "tests/support/test_env.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest-spi.h>
@@ -274,6 +277,32 @@ TEST(FittedCaptions, AnOptionsCaptionEndsClearOfTheNextCircle) {
                                                            : QStyle::PM_CheckBoxLabelSpacing);
         EXPECT_GE(gap, 2 * own) << "font " << first->font().pointSizeF();
     }
+}
+
+// A long path in a message may break after its separators, so the box can wrap it;
+// the message copied from the box still holds the path as it was, to paste and use.
+TEST(MessageBoxes, ALongPathWrapsInTheBoxAndCopiesWhole) {
+    test::ensure_app();
+    const QString path =
+        QStringLiteral("/home/user/Documents/Tawlex/reports/first_grade/class_lists/2026/list.rpt");
+    const QString text = QStringLiteral("تعذر فتح ملف التقرير ") + isolate_path(path);
+    QString shown, copied;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* label = box ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
+        if (!label) return;
+        shown = label->text();
+        QGuiApplication::clipboard()->clear();
+        label->setSelection(0, int(shown.size()));
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        copied = QGuiApplication::clipboard()->text();
+        box->accept();
+    });
+    msgbox(text);
+    // The box's text may break between the path's folders, and only there.
+    EXPECT_TRUE(shown.contains(QStringLiteral("Documents/") + QChar(0x200B) + "Tawlex"));
+    EXPECT_EQ(QString(shown).remove(QChar(0x200B)), text);
+    EXPECT_EQ(copied, text);
 }
 
 TEST(ScriptedDialogs, AnswersInOrderAndFailsOnTheUnexpected) {
