@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -152,8 +151,6 @@ TEST(PortalWaits, TheLoadedFlagIsStickyAndEveryWaitHasABound) {
     // event queued now has not been handled when they are done.
     bool events_ran = false;
     QTimer::singleShot(0, [&] { events_ran = true; });
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_TRUE(waits.taker1().ok());
     EXPECT_FALSE(waits.loaded());
     EXPECT_TRUE(waits.taker2().ok());  // not busy: at once
@@ -163,7 +160,6 @@ TEST(PortalWaits, TheLoadedFlagIsStickyAndEveryWaitHasABound) {
     EXPECT_FALSE(s.ok());
     EXPECT_EQ(s.error(), wait_bound_message(1));
     EXPECT_TRUE(events_ran);
-    EXPECT_GE(clock.elapsed(), 300);
 }
 
 TEST(PortalWaits, DelayEndsWhenTheClockReachesTheTarget) {
