@@ -587,9 +587,13 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         // A child may become a window of its own after it was added (a dialog gets its
-        // window flags as it is made): it and its contents are left alone from then on.
-        if (o->isWidgetType() && !part_of(static_cast<QWidget*>(o), m_window)) {
-            o->removeEventFilter(this);
+        // window flags as it is made; a control already on the screen gets a window id
+        // of its own, without a change of parent), or be moved out of the window: it
+        // and its contents are left alone from then on. A child added is checked by
+        // watch().
+        if ((e->type() == QEvent::ParentChange || e->type() == QEvent::WinIdChange) &&
+            o->isWidgetType() && !part_of(static_cast<QWidget*>(o), m_window)) {
+            leave(o);
             return false;
         }
         if (e->type() == QEvent::ChildAdded) {
@@ -639,6 +643,14 @@ private:
         o->installEventFilter(this);
         for (QObject* c : o->children()) {
             if (c->isWidgetType()) watch(c);
+        }
+    }
+
+    // Its contents get no event of their own when it leaves.
+    void leave(QObject* o) {
+        o->removeEventFilter(this);
+        for (QObject* c : o->children()) {
+            if (c->isWidgetType() && !part_of(static_cast<QWidget*>(c), m_window)) leave(c);
         }
     }
 
