@@ -98,9 +98,9 @@ std::vector<int> grid_row_widths(const ScannedTable& table, const QString& title
 NamesScan scan_names_grid(const PageScan& page, const QString& titles, const QStringList& columns) {
     NamesScan scan;
     // A titles cell of another layout counts only when no cell began with the titles.
-    QString other_layout;
+    OtherLayoutCell other_layout(columns);
     const auto finished = [&] {
-        if (scan.titles_matched == 0) scan.titles_cell = other_layout;
+        if (scan.titles_matched == 0) scan.titles_cell = other_layout.cell();
         return scan;
     };
     for (const ScannedTable& table : page.tables) {
@@ -122,9 +122,8 @@ NamesScan scan_names_grid(const PageScan& page, const QString& titles, const QSt
                 if (!collecting) scan.titles_cell = y;
                 collecting = true;
                 ++scan.titles_matched;
-            } else if (!collecting && other_layout.isEmpty() && scan.titles_matched == 0 &&
-                       other_columns(y, columns, false)) {
-                other_layout = y;
+            } else if (!collecting && scan.titles_matched == 0) {
+                other_layout.offer(y);
             }
         }
     }
@@ -148,6 +147,15 @@ std::optional<QStringList> other_columns(const QString& titles_cell, const QStri
     }
     if (whole_titles) add(at, titles_cell.size());
     return others;
+}
+
+QString listed_other_columns(const QString& titles_cell, const QStringList& columns,
+                             bool whole_titles) {
+    const auto others = other_columns(titles_cell, columns, whole_titles);
+    if (!others) return QString();
+    QStringList shown;
+    for (const QString& title : *others) shown.append(isolate(title));
+    return shown.join(QStringLiteral("، "));
 }
 
 QString grid_cell(const QStringList& cells, int index) {
@@ -216,19 +224,17 @@ int grid_rows(const QStringList& cells, int row_cells) {
 
 QString names_grid_fault(const NamesScan& scan, const GridShape& shape) {
     const auto n = [](qint64 number) { return isolate(QString::number(number)); };
-    if (!scan.titles_cell.startsWith(shape.titles)) {
-        const auto others = other_columns(scan.titles_cell, shape.columns, shape.whole_titles);
-        if (others && !others->isEmpty()) {
-            QStringList shown;
-            for (const QString& title : *others) shown.append(isolate(title));
-            return QStringLiteral("في الجدول اعمدة غير معروفة بين الاعمدة المعروفة: ") +
-                   shown.join(QStringLiteral("، "));
-        }
+    const QString titles = shape.titles();
+    if (!scan.titles_cell.startsWith(titles)) {
+        const QString others =
+            listed_other_columns(scan.titles_cell, shape.columns, shape.whole_titles);
+        if (!others.isEmpty())
+            return QStringLiteral("في الجدول اعمدة غير معروفة بين الاعمدة المعروفة: ") + others;
         return QStringLiteral("عناوين اعمدة الجدول ليست العناوين المعروفة");
     }
-    if (shape.whole_titles && scan.titles_cell != shape.titles) {
+    if (shape.whole_titles && scan.titles_cell != titles) {
         return QStringLiteral("في الجدول اعمدة بعد الاعمدة المعروفة: ") +
-               isolate(scan.titles_cell.mid(shape.titles.size()));
+               isolate(scan.titles_cell.mid(titles.size()));
     }
     if (!scan.met_footer) return QStringLiteral("لم ينته الجدول بسطر عدد السجلات");
     const auto count = record_count(scan.footer_cell, grid_footer());
