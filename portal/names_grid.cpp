@@ -1,6 +1,7 @@
 #include "names_grid.h"
 
 #include "platform/bidi_text.h"
+#include "platform/blanks.h"
 #include "platform/collation.h"
 #include "platform/database.h"
 
@@ -31,15 +32,6 @@ QString teacher_grid_titles() { return teacher_grid_columns().join(QString()); }
 QString grid_footer() { return QStringLiteral("عدد السجلات"); }
 
 namespace {
-
-// Leading and trailing blanks (spaces only, as the portal's texts are
-// compared).
-QString trim_blanks(const QString& text) {
-    qsizetype start = 0, end = text.size();
-    while (start < end && text.at(start) == u' ') ++start;
-    while (end > start && text.at(end - 1) == u' ') --end;
-    return text.mid(start, end - start);
-}
 
 // A cell holding one blank: the grid's empty value. The browser reads the
 // non-breaking space of an empty grid cell as it stands, not as a blank.
