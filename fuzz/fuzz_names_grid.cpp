@@ -71,7 +71,9 @@ void pull(const PageScan& page, bool students) {
     const int groups = non_empty_groups(scan.cells, width);
 
     // A grid let through holds its record count's rows, row by row of its width.
-    const QString fault = names_grid_fault(scan, GridShape{titles, students, width});
+    const GridShape shape{students, width,
+                          students ? student_grid_columns() : teacher_grid_columns()};
+    const QString fault = names_grid_fault(scan, shape);
     if (fault.isEmpty()) {
         const auto count = record_count(scan.footer_cell, grid_footer());
         if (!scan.met_footer || !count) fuzz::fail("a grid without its record count let through");

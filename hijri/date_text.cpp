@@ -5,6 +5,7 @@
 #include "hijri/conversion.h"
 #include "hijri/date_functions.h"
 #include "hijri/locale_data.h"
+#include "platform/blanks.h"
 #include "platform/calendar_setting.h"
 #include "platform/text_numbers.h"
 
@@ -15,14 +16,6 @@ namespace {
 QString mid(const QString& s, int pos, int n = -1) { return s.mid(pos - 1, n); }
 
 bool is_digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-// Blanks only: other white space is part of the text.
-QString trim_blanks(const QString& s) {
-    int a = 0, b = int(s.size());
-    while (a < b && s[a] == QLatin1Char(' ')) ++a;
-    while (b > a && s[b - 1] == QLatin1Char(' ')) --b;
-    return s.mid(a, b - a);
-}
 
 QString ltrim_blanks(const QString& s) {
     int a = 0;

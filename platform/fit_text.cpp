@@ -179,15 +179,23 @@ QRect indicator_of(const QAbstractButton* button) {
     return button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, button);
 }
 
-// An option's caption ends clearly before the circle (or box) of the next option in its
-// line: twice as far as that circle lies from its own caption, or the reader cannot tell
-// which circle is whose. The room is cut short on the side where the caption ends.
-QRect clear_of_next_indicator(const QWidget* w, const QRect& room) {
+// The circle (or box) of another option placed beside an option or check box, in
+// their parent's coordinates, and how far a caption must end before it: twice as far
+// as that circle lies from its own caption, or the reader cannot tell which circle is
+// whose.
+struct Indicator {
+    QRect circle;
+    int clear = 0;
+};
+using Indicators = QList<Indicator>;
+
+// Asked once for each fitting: the siblings stay where they are while a control is
+// fitted, and a control a layout places has none in its way.
+Indicators next_indicators(const QWidget* w, Kind kind) {
     const QWidget* parent = w->parentWidget();
-    if (!parent || parent->layout()) return room;
+    if (kind != Kind::Check || !parent || parent->layout()) return {};
     const QRect design = w->property(kDesignRect).toRect();
-    const bool rtl = w->isRightToLeft();
-    QRect out = room;
+    Indicators out;
     for (QObject* o : parent->children()) {
         auto* next = qobject_cast<QAbstractButton*>(o);
         const bool radio = qobject_cast<QRadioButton*>(o) != nullptr;
@@ -195,21 +203,32 @@ QRect clear_of_next_indicator(const QWidget* w, const QRect& room) {
             continue;
         // One placed on this control takes turns with it.
         if (next->geometry().intersects(design)) continue;
-        const QRect circle = indicator_of(next).translated(next->pos() - w->pos());
-        if (circle.bottom() < room.top() || circle.top() > room.bottom()) continue;
         const int clear = 2 * next->style()->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing
                                                                : QStyle::PM_CheckBoxLabelSpacing,
                                                          nullptr, next);
+        out.append({indicator_of(next).translated(next->pos()), clear});
+    }
+    return out;
+}
+
+// An option's caption ends clearly before the circle of the next option in its line.
+// The room is cut short on the side where the caption ends.
+QRect clear_of_next_indicator(const QWidget* w, const QRect& room, const Indicators& next) {
+    const bool rtl = w->isRightToLeft();
+    QRect out = room;
+    for (const Indicator& n : next) {
+        const QRect circle = n.circle.translated(-w->pos());
+        if (circle.bottom() < room.top() || circle.top() > room.bottom()) continue;
         if (rtl && circle.left() < room.right())
-            out.setLeft(std::max(out.left(), circle.right() + 1 + clear));
+            out.setLeft(std::max(out.left(), circle.right() + 1 + n.clear));
         if (!rtl && circle.right() > room.left())
-            out.setRight(std::min(out.right(), circle.left() - 1 - clear));
+            out.setRight(std::min(out.right(), circle.left() - 1 - n.clear));
     }
     return out;
 }
 
 // Where the control draws its caption, in its own coordinates.
-QRect caption_room(const QWidget* w, Kind kind) {
+QRect caption_room(const QWidget* w, Kind kind, const Indicators& next) {
     QStyle* style = w->style();
     switch (kind) {
         case Kind::Label: {
@@ -238,12 +257,12 @@ QRect caption_room(const QWidget* w, Kind kind) {
             if (auto* radio = qobject_cast<const QRadioButton*>(w)) {
                 const auto opt = style_option<QRadioButton, QStyleOptionButton>(radio);
                 return clear_of_next_indicator(
-                    w, style->subElementRect(QStyle::SE_RadioButtonContents, &opt, w));
+                    w, style->subElementRect(QStyle::SE_RadioButtonContents, &opt, w), next);
             }
             const auto opt =
                 style_option<QCheckBox, QStyleOptionButton>(static_cast<const QCheckBox*>(w));
             return clear_of_next_indicator(
-                w, style->subElementRect(QStyle::SE_CheckBoxContents, &opt, w));
+                w, style->subElementRect(QStyle::SE_CheckBoxContents, &opt, w), next);
         }
         case Kind::Combo: {
             auto* combo = static_cast<const QComboBox*>(w);
@@ -314,9 +333,9 @@ bool tabs_fit(const QTabBar* bar) {
     return true;
 }
 
-bool fits(const QWidget* w, Kind kind) {
+bool fits(const QWidget* w, Kind kind, const Indicators& next) {
     if (kind == Kind::Tabs) return tabs_fit(static_cast<const QTabBar*>(w));
-    const QRect room = caption_room(w, kind);
+    const QRect room = caption_room(w, kind, next);
     const bool wrap = wraps(w, kind);
     for (const QString& text : captions_of(w, kind)) {
         if (text.isEmpty()) continue;
@@ -328,7 +347,7 @@ bool fits(const QWidget* w, Kind kind) {
 
 // Smaller sizes of the design font, down to the floor, until the caption fits
 // (with wrapping on, from the design size itself).
-bool shrink(QWidget* w, Kind kind, const QFont& design, bool wrap) {
+bool shrink(QWidget* w, Kind kind, const QFont& design, bool wrap, const Indicators& next) {
     set_wrap(w, kind, wrap);
     const bool points = design.pointSizeF() > 0;
     const double size = points ? design.pointSizeF() : design.pixelSize();
@@ -343,7 +362,7 @@ bool shrink(QWidget* w, Kind kind, const QFont& design, bool wrap) {
             font.setPixelSize(int(s));
         }
         w->setFont(font);
-        if (fits(w, kind)) return true;
+        if (fits(w, kind, next)) return true;
     }
     return false;
 }
@@ -415,8 +434,8 @@ std::pair<int, int> grow(int low, int high, int length, int min, int max, bool l
 
 // The size a control needs for its captions at a width, its frame and margins
 // included (the height only matters when they are wrapped).
-QSize needed_size(const QWidget* w, Kind kind, int width, bool wrap) {
-    const QSize chrome = w->size() - caption_room(w, kind).size();
+QSize needed_size(const QWidget* w, Kind kind, int width, bool wrap, const Indicators& next) {
+    const QSize chrome = w->size() - caption_room(w, kind, next).size();
     QSize need(0, 0);
     for (const QString& text : captions_of(w, kind)) {
         if (text.isEmpty()) continue;
@@ -428,7 +447,7 @@ QSize needed_size(const QWidget* w, Kind kind, int width, bool wrap) {
 
 // Widens the control into the free space beside it (the trailing side first, where
 // the caption ends) and, for wrapped captions, makes it taller into the free rows.
-void widen(QWidget* w, Kind kind) {
+void widen(QWidget* w, Kind kind, const Indicators& next) {
     QWidget* parent = w->parentWidget();
     if (kind == Kind::Tabs || !parent) return;
     const QRect design = w->property(kDesignRect).toRect();
@@ -440,14 +459,14 @@ void widen(QWidget* w, Kind kind) {
     const bool rtl = w->layoutDirection() == Qt::RightToLeft;
 
     int width = now.width();
-    QSize need = needed_size(w, kind, width, wrap);
+    QSize need = needed_size(w, kind, width, wrap, next);
     if (wrap) {
         const auto [min_y, max_y] = free_rows(inside, others, now);
         const int tallest = max_y - min_y + 1;
         while ((need.width() > width || need.height() > std::max(tallest, now.height())) &&
                width < max_x - min_x + 1) {
             width = std::min(width + 2, max_x - min_x + 1);
-            need = needed_size(w, kind, width, wrap);
+            need = needed_size(w, kind, width, wrap, next);
         }
     } else {
         width = std::max(width, need.width());
@@ -470,11 +489,11 @@ bool laid_out(const QWidget* w) {
     return parent && parent->layout();
 }
 
-void ask_layout(QWidget* w, Kind kind) {
+void ask_layout(QWidget* w, Kind kind, const Indicators& next) {
     if (!w->property(kDesignMinWidth).isValid()) w->setProperty(kDesignMinWidth, w->minimumWidth());
     if (kind == Kind::Tabs || wraps(w, kind)) return;
     const int least = std::max(w->property(kDesignMinWidth).toInt(),
-                               needed_size(w, kind, w->width(), false).width());
+                               needed_size(w, kind, w->width(), false, next).width());
     if (w->minimumWidth() != least) w->setMinimumWidth(least);
 }
 
@@ -510,13 +529,14 @@ void fit_caption(QWidget* w) {
 
     if (w->font() != design_font) w->setFont(design_font);
     set_wrap(w, kind, design_wrap);
+    const Indicators next = next_indicators(w, kind);
     if (laid_out(w)) {
-        ask_layout(w, kind);
+        ask_layout(w, kind, next);
     } else {
         if (w->geometry() != design_rect) w->setGeometry(design_rect);
-        if (!fits(w, kind) && !shrink(w, kind, design_font, design_wrap) &&
-            !(can_wrap(kind) && !design_wrap && shrink(w, kind, design_font, true)))
-            widen(w, kind);
+        if (!fits(w, kind, next) && !shrink(w, kind, design_font, design_wrap, next) &&
+            !(can_wrap(kind) && !design_wrap && shrink(w, kind, design_font, true, next)))
+            widen(w, kind, next);
     }
 
     w->setProperty(kFittedFont, w->font());
@@ -587,9 +607,13 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         // A child may become a window of its own after it was added (a dialog gets its
-        // window flags as it is made): it and its contents are left alone from then on.
-        if (o->isWidgetType() && !part_of(static_cast<QWidget*>(o), m_window)) {
-            o->removeEventFilter(this);
+        // window flags as it is made; a control already on the screen gets a window id
+        // of its own, without a change of parent), or be moved out of the window: it
+        // and its contents are left alone from then on. A child added is checked by
+        // watch().
+        if ((e->type() == QEvent::ParentChange || e->type() == QEvent::WinIdChange) &&
+            o->isWidgetType() && !part_of(static_cast<QWidget*>(o), m_window)) {
+            leave(o);
             return false;
         }
         if (e->type() == QEvent::ChildAdded) {
@@ -639,6 +663,14 @@ private:
         o->installEventFilter(this);
         for (QObject* c : o->children()) {
             if (c->isWidgetType()) watch(c);
+        }
+    }
+
+    // Its contents get no event of their own when it leaves.
+    void leave(QObject* o) {
+        o->removeEventFilter(this);
+        for (QObject* c : o->children()) {
+            if (c->isWidgetType() && !part_of(static_cast<QWidget*>(c), m_window)) leave(c);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "names_grid.h"
 
 #include "platform/bidi_text.h"
+#include "platform/blanks.h"
 #include "platform/collation.h"
 #include "platform/database.h"
 
@@ -31,15 +32,6 @@ QString teacher_grid_titles() { return teacher_grid_columns().join(QString()); }
 QString grid_footer() { return QStringLiteral("عدد السجلات"); }
 
 namespace {
-
-// Leading and trailing blanks (spaces only, as the portal's texts are
-// compared).
-QString trim_blanks(const QString& text) {
-    qsizetype start = 0, end = text.size();
-    while (start < end && text.at(start) == u' ') ++start;
-    while (end > start && text.at(end - 1) == u' ') --end;
-    return text.mid(start, end - start);
-}
 
 // A cell holding one blank: the grid's empty value. The browser reads the
 // non-breaking space of an empty grid cell as it stands, not as a blank.
@@ -98,9 +90,9 @@ std::vector<int> grid_row_widths(const ScannedTable& table, const QString& title
 NamesScan scan_names_grid(const PageScan& page, const QString& titles, const QStringList& columns) {
     NamesScan scan;
     // A titles cell of another layout counts only when no cell began with the titles.
-    QString other_layout;
+    OtherLayoutCell other_layout(columns);
     const auto finished = [&] {
-        if (scan.titles_matched == 0) scan.titles_cell = other_layout;
+        if (scan.titles_matched == 0) scan.titles_cell = other_layout.cell();
         return scan;
     };
     for (const ScannedTable& table : page.tables) {
@@ -122,9 +114,8 @@ NamesScan scan_names_grid(const PageScan& page, const QString& titles, const QSt
                 if (!collecting) scan.titles_cell = y;
                 collecting = true;
                 ++scan.titles_matched;
-            } else if (!collecting && other_layout.isEmpty() && scan.titles_matched == 0 &&
-                       other_columns(y, columns, false)) {
-                other_layout = y;
+            } else if (!collecting && scan.titles_matched == 0) {
+                other_layout.offer(y);
             }
         }
     }
@@ -148,6 +139,15 @@ std::optional<QStringList> other_columns(const QString& titles_cell, const QStri
     }
     if (whole_titles) add(at, titles_cell.size());
     return others;
+}
+
+QString listed_other_columns(const QString& titles_cell, const QStringList& columns,
+                             bool whole_titles) {
+    const auto others = other_columns(titles_cell, columns, whole_titles);
+    if (!others) return QString();
+    QStringList shown;
+    for (const QString& title : *others) shown.append(isolate(title));
+    return shown.join(QStringLiteral("، "));
 }
 
 QString grid_cell(const QStringList& cells, int index) {
@@ -216,19 +216,17 @@ int grid_rows(const QStringList& cells, int row_cells) {
 
 QString names_grid_fault(const NamesScan& scan, const GridShape& shape) {
     const auto n = [](qint64 number) { return isolate(QString::number(number)); };
-    if (!scan.titles_cell.startsWith(shape.titles)) {
-        const auto others = other_columns(scan.titles_cell, shape.columns, shape.whole_titles);
-        if (others && !others->isEmpty()) {
-            QStringList shown;
-            for (const QString& title : *others) shown.append(isolate(title));
-            return QStringLiteral("في الجدول اعمدة غير معروفة بين الاعمدة المعروفة: ") +
-                   shown.join(QStringLiteral("، "));
-        }
+    const QString titles = shape.titles();
+    if (!scan.titles_cell.startsWith(titles)) {
+        const QString others =
+            listed_other_columns(scan.titles_cell, shape.columns, shape.whole_titles);
+        if (!others.isEmpty())
+            return QStringLiteral("في الجدول اعمدة غير معروفة بين الاعمدة المعروفة: ") + others;
         return QStringLiteral("عناوين اعمدة الجدول ليست العناوين المعروفة");
     }
-    if (shape.whole_titles && scan.titles_cell != shape.titles) {
+    if (shape.whole_titles && scan.titles_cell != titles) {
         return QStringLiteral("في الجدول اعمدة بعد الاعمدة المعروفة: ") +
-               isolate(scan.titles_cell.mid(shape.titles.size()));
+               isolate(scan.titles_cell.mid(titles.size()));
     }
     if (!scan.met_footer) return QStringLiteral("لم ينته الجدول بسطر عدد السجلات");
     const auto count = record_count(scan.footer_cell, grid_footer());

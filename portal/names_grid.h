@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/browser/page_scripts.h"
@@ -58,6 +59,28 @@ NamesScan scan_names_grid(const PageScan& page, const QString& titles,
 std::optional<QStringList> other_columns(const QString& titles_cell, const QStringList& columns,
                                          bool whole_titles);
 
+// The same for a message: each of them isolated, joined with "، ". Empty when the
+// cell has none or does not hold the known titles in their order.
+QString listed_other_columns(const QString& titles_cell, const QStringList& columns,
+                             bool whole_titles);
+
+// While a grid's titles cell is looked for: the first cell that holds the known
+// `columns` in their order with others among them, the titles cell of a grid of
+// another layout.
+class OtherLayoutCell {
+public:
+    explicit OtherLayoutCell(QStringList columns) : m_columns(std::move(columns)) {}
+    // A cell met before the grid's own titles cell, that is not it.
+    void offer(const QString& cell) {
+        if (m_cell.isEmpty() && other_columns(cell, m_columns, false)) m_cell = cell;
+    }
+    const QString& cell() const { return m_cell; }
+
+private:
+    QStringList m_columns;
+    QString m_cell;
+};
+
 // The cell at `index`; empty past the end (a short last row).
 QString grid_cell(const QStringList& cells, int index);
 
@@ -70,14 +93,15 @@ int grid_rows(const QStringList& cells, int row_cells);
 
 // The shape a names grid must have before its rows replace the school's.
 struct GridShape {
-    QString titles;
     // The titles are every column's (students); otherwise only the first ones'
     // (teachers), which the titles cell must begin with.
     bool whole_titles = true;
     int row_cells = 0;
-    // The titles one by one, to name the columns a grid of another layout has
+    // The titles one by one; they name the columns a grid of another layout has
     // among them.
     QStringList columns;
+    // Run together: the text the titles cell begins with.
+    QString titles() const { return columns.join(QString()); }
 };
 // What is wrong with the grid read, in a sentence for the user: titles that are
 // not the expected columns (naming those among them that are not known), a row

@@ -81,10 +81,10 @@ Status NamesPull::pull(const PortalKind& kind) {
         QCoreApplication::processEvents();
         auto page = m_session.browser()->scan_page();
         if (!page) return m_session.page_fault(page.status());
-        scan = scan_names_grid(*page, kind.grid.titles, kind.grid.columns);
+        scan = scan_names_grid(*page, kind.grid.titles(), kind.grid.columns);
         if (scan.titles_matched > 0) {
             write_ini_key(data_folder::trace_file(), QStringLiteral("mac"), QStringLiteral("[dos]"),
-                          kind.grid.titles);
+                          kind.grid.titles());
         }
         m_view.show_cells(scan.cells);
         if (!scan_step && !scan.met_footer) progress_step();

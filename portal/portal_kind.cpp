@@ -26,7 +26,7 @@ PortalKind students() {
     k.name_column = QStringLiteral("arbic_name");
     k.database = &data_folder::tevos_mdb;
     k.people_word = kStudents;
-    k.grid = {student_grid_titles(), true, kStudentRowCells, student_grid_columns()};
+    k.grid = {true, kStudentRowCells, student_grid_columns()};
     k.steps = {
         {kOpenHome, kHomePage, {}},
         {QStringLiteral("فتح المستخدمين"), kStudentAffairsMenu, {}},
@@ -55,7 +55,7 @@ PortalKind teachers() {
     k.database = &data_folder::tevos2_mdb;
     k.people_word = kTeachers;
     // The titles text is the first four of seven columns.
-    k.grid = {teacher_grid_titles(), false, kTeacherRowCells, teacher_grid_columns()};
+    k.grid = {false, kTeacherRowCells, teacher_grid_columns()};
     k.steps = {
         {QStringLiteral("فتح المستخدمين"), kHomePage, {}, false},
         {QStringLiteral("فتح المستخدمين"), kTeacherAffairsMenu, {}},

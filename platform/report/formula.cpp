@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/bidi_text.h"
+#include "platform/blanks.h"
 
 namespace tawlex::report {
 
@@ -295,20 +296,14 @@ private:
     int m_depth = 0;
 };
 
-// Blanks only, as the database's trim() drops them when the lists compare a school.
-QString without_blanks_around(const QString& text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' ')) ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' ')) --end;
-    return text.mid(begin, end - begin);
-}
-
 QString text_of(const Node& n, const std::function<QString(int)>& value) {
     switch (n.kind) {
         case Node::Kind::Field:
             return value(n.field);
         case Node::Kind::Trim:
-            return without_blanks_around(text_of(*n.left, value));
+            // Blanks only, as the database's trim() drops them when the lists compare a
+            // school.
+            return trim_blanks(text_of(*n.left, value));
         default:
             return n.text;
     }

@@ -37,11 +37,10 @@ QualificationsScan scan_qualifications_grid(const PageScan& page,
                                             const std::function<void(const QString&)>& cell_trace) {
     QualificationsScan scan;
     const QString header = qualifications_header();
-    const QStringList columns = qualifications_columns();
     // A header of another layout counts only when the grid's own is not met.
-    QString other_layout;
+    OtherLayoutCell other_layout(qualifications_columns());
     const auto finished = [&] {
-        if (!scan.header_found) scan.header_cell = other_layout;
+        if (!scan.header_found) scan.header_cell = other_layout.cell();
         return scan;
     };
     for (const ScannedTable& table : page.tables) {
@@ -67,9 +66,8 @@ QualificationsScan scan_qualifications_grid(const PageScan& page,
                 if (!collecting) scan.header_cell = t;
                 collecting = true;
                 scan.header_found = true;
-            } else if (!collecting && !scan.header_found && other_layout.isEmpty() &&
-                       other_columns(t, columns, false)) {
-                other_layout = t;
+            } else if (!collecting && !scan.header_found) {
+                other_layout.offer(t);
             }
         }
     }
@@ -81,12 +79,11 @@ QString qualifications_grid_fault(const QualificationsScan& scan) {
     // No qualification: the no-data cell before any grid.
     if (scan.no_data && !scan.header_found) return QString();
     if (!scan.header_found) {
-        const auto others = other_columns(scan.header_cell, qualifications_columns(), true);
-        if (others && !others->isEmpty()) {
-            QStringList shown;
-            for (const QString& title : *others) shown.append(isolate(title));
+        const QString others =
+            listed_other_columns(scan.header_cell, qualifications_columns(), true);
+        if (!others.isEmpty()) {
             return QStringLiteral("في جدول المؤهلات اعمدة غير معروفة بين الاعمدة المعروفة: ") +
-                   shown.join(QStringLiteral("، "));
+                   others;
         }
         return QStringLiteral("لا جدول للمؤهلات في الصفحة ولا عبارة ") +
                isolate(qualifications_no_data());

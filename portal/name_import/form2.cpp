@@ -76,12 +76,12 @@ Form2::Form2(NameImportContext context, QWidget* owner)
     setLayoutDirection(Qt::RightToLeft);
     twips::set_client_size(this, 10860, 6780);
 
-    struct ListSpec {
+    struct ListColumn {
         const char* name;
         QString caption;
         int width;
     };
-    const ListSpec specs[5] = {
+    const ListColumn columns[5] = {
         {"List1", QStringLiteral("السجل المدني او الاقامة"), 1800},
         {"List2", QStringLiteral("اسم الطالب"), 3600},
         {"List3", QStringLiteral("الجنسية"), 1400},
@@ -90,14 +90,14 @@ Form2::Form2(NameImportContext context, QWidget* owner)
     };
     int x = 120;
     for (int i = 0; i < 5; ++i) {
-        auto* caption = new QLabel(specs[i].caption, this);
+        auto* caption = new QLabel(columns[i].caption, this);
         caption->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         caption->setAlignment(Qt::AlignCenter);
-        twips::place(caption, x, 120, specs[i].width, 300);
+        twips::place(caption, x, 120, columns[i].width, 300);
         m_lists[i] = new QListWidget(this);
-        m_lists[i]->setObjectName(QLatin1String(specs[i].name));
-        twips::place(m_lists[i], x, 480, specs[i].width, 4800);
-        x += specs[i].width + 120;
+        m_lists[i]->setObjectName(QLatin1String(columns[i].name));
+        twips::place(m_lists[i], x, 480, columns[i].width, 4800);
+        x += columns[i].width + 120;
     }
 
     m_progress1 = new QProgressBar(this);

@@ -304,9 +304,13 @@ void Form6::refresh_after(const QString& done, const std::function<void()>& refr
     m_saved_change.clear();
 }
 
-void Form6::report_read(const Status& failure, Listing list, const QString& file) {
+void Form6::report_read(const Status& failure, Listing list, const QString& file, Telling alone) {
     if (m_saved_change.isEmpty()) {
-        report_error(failure.error());
+        if (alone == Telling::OncePerAction) {
+            show_failure_once(failure);
+        } else {
+            report_error(failure.error());
+        }
         return;
     }
     // The database's own sentence says its step changed nothing, which after a saved
@@ -447,10 +451,9 @@ void Form6::st() {
     QStringList names;
     if (students.ok()) {
         names = *students;
-    } else if (m_saved_change.isEmpty()) {
-        show_failure_once(students.status());
     } else {
-        report_read(students.status(), Listing::FreeStudents, data_folder::tevos_mdb());
+        report_read(students.status(), Listing::FreeStudents, data_folder::tevos_mdb(),
+                    Telling::OncePerAction);
     }
     m_List1->clear();
     if (!m_Check1->isChecked()) {

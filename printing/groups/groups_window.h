@@ -86,10 +86,13 @@ private:
     // Runs the refresh that follows a saved change; a list it cannot read is told as
     // part of that change's outcome.
     void refresh_after(const QString& done, const std::function<void()>& refresh);
+    // How a list that could not be read is told when no saved change precedes it: in a
+    // box of its own each time, or once with the other lists the same action fills.
+    enum class Telling { EachTime, OncePerAction };
     // A list that could not be read from a database file: reported as ever, or, after a
     // saved change, as that change done and the list not shown.
-    void report_read(const Status& failure, Listing list, const QString& file);
-
+    void report_read(const Status& failure, Listing list, const QString& file,
+                     Telling alone = Telling::EachTime);
 
     GroupsContext m_context;
     groups::GroupKind m_kind = groups::GroupKind::Exams;

@@ -261,8 +261,8 @@ const std::vector<ShapeCase>& shape_cases() {
 // exactly the record count's rows; one that fails says why, in Arabic.
 TEST(GridShapeFaults, ANamesGridOfAnotherShapeIsRefused) {
     for (const bool students : {true, false}) {
-        const GridShape shape{students ? student_grid_titles() : teacher_grid_titles(), students,
-                              students ? kStudentRowCells : kTeacherRowCells};
+        const GridShape shape{students, students ? kStudentRowCells : kTeacherRowCells,
+                              students ? student_grid_columns() : teacher_grid_columns()};
         for (const ShapeCase& c : shape_cases()) {
             SCOPED_TRACE(std::string(students ? "students: " : "teachers: ") + c.what);
             auto rows = names_grid(students, 96, c.edit);
@@ -274,7 +274,7 @@ TEST(GridShapeFaults, ANamesGridOfAnotherShapeIsRefused) {
                     for (const QStringList& row : rows) cells += row;
                     return test::page({cells});
                 }();
-                const NamesScan scan = scan_names_grid(page, shape.titles);
+                const NamesScan scan = scan_names_grid(page, shape.titles());
                 ASSERT_FALSE(scan.cells.isEmpty());
                 const QString fault = names_grid_fault(scan, shape);
                 // The compensating row is caught by its own width only.
@@ -326,8 +326,7 @@ TEST(GridShapeFaults, ColumnsAmongTheKnownOnesAreNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const GridShape shape{c.students ? student_grid_titles() : teacher_grid_titles(),
-                              c.students, c.students ? kStudentRowCells : kTeacherRowCells,
+        const GridShape shape{c.students, c.students ? kStudentRowCells : kTeacherRowCells,
                               c.students ? student_grid_columns() : teacher_grid_columns()};
         QStringList grid{c.titles_cell};
         for (int i = 0; i < 2; ++i) {
@@ -337,10 +336,10 @@ TEST(GridShapeFaults, ColumnsAmongTheKnownOnesAreNamed) {
         grid << QStringLiteral("عدد السجلات : 2");
         QStringList cells = grid;
         if (c.named.isEmpty()) cells.prepend(QStringLiteral("القائمة") + grid.join(QString()));
-        const NamesScan scan = scan_names_grid(test::page({cells}), shape.titles, shape.columns);
+        const NamesScan scan = scan_names_grid(test::page({cells}), shape.titles(), shape.columns);
         const QString fault = names_grid_fault(scan, shape);
         if (c.named.isEmpty()) {
-            EXPECT_EQ(scan.titles_cell, shape.titles);
+            EXPECT_EQ(scan.titles_cell, shape.titles());
             EXPECT_EQ(scan.cells.size(), 2 * shape.row_cells);
             EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
             continue;

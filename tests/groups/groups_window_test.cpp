@@ -402,6 +402,24 @@ TEST_F(GroupsWindowTest, AChangeSavedWhileTheStudentsAreHeldIsToldAsMade) {
     }
 }
 
+// With no change before it, a class list that cannot be read is told as the other
+// lists of the same action are: once, under the notice title.
+TEST_F(GroupsWindowTest, AClassListHeldByAnotherProgramIsToldOnce) {
+    test::ScriptedDialogs dialogs;
+    ASSERT_NE(open(), nullptr);
+    test::OtherConnection other(data_folder::tevos_mdb(), test::OtherConnection::Lock::Exclusive);
+    ASSERT_TRUE(other.ok());
+    const size_t before = dialogs.messages().size();
+    dialogs.expect_message(Answer::Ok);
+    window->Combo2_Click();
+    window->Check1_Click();
+    ASSERT_EQ(dialogs.pending(), 0);
+    ASSERT_EQ(dialogs.messages().size(), before + 1);
+    EXPECT_EQ(dialogs.messages().back().title, "تنبيه");
+    EXPECT_EQ(dialogs.messages().back().icon, Icon::Exclamation);
+    EXPECT_EQ(child<QListWidget>("List1")->count(), 0);
+}
+
 TEST_F(GroupsWindowTest, PrintingFillsTheBufferAndRunsTheKindsReport) {
     report::RecordingRunner runner;
     ASSERT_NE(open(), nullptr);

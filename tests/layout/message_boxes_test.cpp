@@ -14,6 +14,7 @@
 #include "platform/settings.h"
 #include "shell/form1.h"
 #include "shell/installation.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 #include "utilities/labelor/labelor_form.h"
 #include "utilities/purgel/purgel_form.h"
@@ -32,7 +33,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
 
 using namespace tawlex;
@@ -53,28 +53,6 @@ struct Box {
     bool masked = false;
 };
 
-Buttons buttons_named(const QString& name) {
-    static const std::map<QString, Buttons> names = {
-        {"Ok", Buttons::Ok},
-        {"OkCancel", Buttons::OkCancel},
-        {"YesNo", Buttons::YesNo},
-        {"YesNoCancel", Buttons::YesNoCancel},
-        {"RetryCancel", Buttons::RetryCancel},
-        {"AbortRetryIgnore", Buttons::AbortRetryIgnore}};
-    const auto it = names.find(name);
-    return it == names.end() ? Buttons::Ok : it->second;
-}
-
-Icon icon_named(const QString& name) {
-    static const std::map<QString, Icon> names = {{"None", Icon::None},
-                                                  {"Critical", Icon::Critical},
-                                                  {"Question", Icon::Question},
-                                                  {"Exclamation", Icon::Exclamation},
-                                                  {"Information", Icon::Information}};
-    const auto it = names.find(name);
-    return it == names.end() ? Icon::None : it->second;
-}
-
 std::vector<Box> catalogue() {
     QFile file(QStringLiteral(TAWLEX_MESSAGE_CATALOGUE));
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -87,8 +65,8 @@ std::vector<Box> catalogue() {
         b.input = o.value("kind").toString() == QLatin1String("input");
         b.title = o.value("title").toString();
         b.text = o.value("text").toString();
-        b.buttons = buttons_named(o.value("buttons").toString());
-        b.icon = icon_named(o.value("icon").toString());
+        b.buttons = test::buttons_named(o.value("buttons").toString());
+        b.icon = test::icon_named(o.value("icon").toString());
         b.masked = o.value("masked").toBool();
         out.push_back(b);
     }

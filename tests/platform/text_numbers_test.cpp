@@ -1,11 +1,31 @@
-// Numbers written into and read from texts.
+// Numbers written into and read from texts, and the blanks around them.
 #include "platform/text_numbers.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/blanks.h"
+
 using namespace tawlex;
 
 namespace {
+
+// Spaces only: a tab, a line break or a no-break space is part of the text, as the
+// database's trim() keeps them.
+TEST(Blanks, OnlySpacesAroundATextAreDropped) {
+    const struct {
+        QString text, trimmed;
+    } cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"  مدرسة النور ", "مدرسة النور"},
+        {"a  b", "a  b"},
+        {"\tا ", "\tا"},
+        {" ا\n", "ا\n"},
+        {QString(QChar(0x00A0)) + " ا", QString(QChar(0x00A0)) + " ا"},
+        {"\r\n ا  \u3000", "\r\n ا  \u3000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(trim_blanks(c.text), c.trimmed) << c.text.toStdString();
+}
 
 TEST(TextNumbers, PaddedFillsWithZerosUpToTheWidth) {
     const struct {

@@ -183,13 +183,22 @@ TEST(FittedCaptions, LeaveTheWindowsParentedToAFittedWindowAlone) {
     later.setWindowFlags(Qt::Window);
     auto* later_label = new QLabel(QStringLiteral("عدد الطلاب"), &later);
     (new QVBoxLayout(&later))->addWidget(later_label);
-    for (QWidget* w : {static_cast<QWidget*>(&box), &later}) {
+    // One already on the screen inside the window when it is made a window of its own.
+    auto* shown = new QWidget(&window);
+    auto* shown_label = new QLabel(shown);
+    (new QVBoxLayout(shown))->addWidget(shown_label);
+    shown->show();
+    QCoreApplication::processEvents();
+    shown->setWindowFlags(Qt::Window);
+    shown_label->setText(QStringLiteral("عدد الطلاب فى الورقة الواحدة"));
+    for (QWidget* w : {static_cast<QWidget*>(&box), &later, shown}) {
         w->show();
         QCoreApplication::processEvents();
     }
     const auto* box_label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     ASSERT_NE(box_label, nullptr);
-    for (const QLabel* label : std::initializer_list<const QLabel*>{box_label, later_label}) {
+    for (const QLabel* label :
+         std::initializer_list<const QLabel*>{box_label, later_label, shown_label}) {
         EXPECT_EQ(label->minimumWidth(), 0) << label->window()->metaObject()->className();
         EXPECT_LE(label->width(), window.screen()->availableGeometry().width());
     }

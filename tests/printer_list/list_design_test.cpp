@@ -485,13 +485,13 @@ TEST(PrinterListDrawing, LongSchoolNameKeepsClearOfTitleAndClassLine) {
                     continue;
                 }
                 QStringList words;
-                const QRectF spec_line =
+                const QRectF unwrapped_line =
                     box_of(page, {0, lines[0].y, lead + school, points}, family);
                 for (const PlacedText& line : lines) {
                     words << line.text.split(' ', Qt::SkipEmptyParts);
                     EXPECT_LE(line.points, points);
                     const QRectF box = box_of(page, line, family);
-                    EXPECT_NEAR(box.right(), spec_line.right(), 1);
+                    EXPECT_NEAR(box.right(), unwrapped_line.right(), 1);
                     EXPECT_GE(box.left(), 300);
                     EXPECT_LE(box.bottom(), 1800);
                     EXPECT_FALSE(box.intersects(box_of(page, *title, family)));

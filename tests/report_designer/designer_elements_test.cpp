@@ -41,11 +41,6 @@ namespace {
 const QString kSchool = QStringLiteral("مدرسة النموذج");
 const ElementRef kTitleCell{{BandKind::PageHeader}, 0, 1};
 
-QByteArray read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QString save_picture(const QString& path, QSize size, QColor colour) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QImage image(size, QImage::Format_RGB32);
@@ -147,9 +142,10 @@ TEST_F(DesignerElementsTest, APicturePickedElsewhereIsCopiedIntoTheDataFolder) {
         ASSERT_TRUE(name.ok()) << name.error().toStdString();
         EXPECT_EQ(*name, c.name);
         EXPECT_TRUE(report::inside_data_folder(*name));
-        EXPECT_EQ(read(data_folder::path(*name)), read(c.chosen));
+        EXPECT_EQ(test::file_bytes(data_folder::path(*name)), test::file_bytes(c.chosen));
     }
-    EXPECT_EQ(read(stamp), read(data_folder::path(QStringLiteral("ختم المدرسة.png"))));
+    EXPECT_EQ(test::file_bytes(stamp),
+              test::file_bytes(data_folder::path(QStringLiteral("ختم المدرسة.png"))));
 
     // A file that is no picture is said by name, and nothing is copied.
     const QString text = elsewhere.filePath("notes.png");
@@ -175,7 +171,7 @@ TEST_F(DesignerElementsTest, APictureThatCannotBeUsedIsRefusedWithTheReasonAndNo
         for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb(x, y, x * y));
     }
     ASSERT_TRUE(noise.save(stamp));
-    QByteArray damaged = read(stamp);
+    QByteArray damaged = test::file_bytes(stamp);
     for (qsizetype i = damaged.size() / 2; i < damaged.size() / 2 + 40; ++i)
         damaged[i] = char(~damaged[i]);
     QFile cut(elsewhere.filePath("cut.png"));

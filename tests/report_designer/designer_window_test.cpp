@@ -48,11 +48,6 @@ const QString kFirst = QStringLiteral("الأول المتوسط");
 const QString kSecond = QStringLiteral("الثاني المتوسط");
 const ElementRef kTitleCell{{BandKind::PageHeader}, 0, 1};
 
-QByteArray read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -173,13 +168,13 @@ TEST_F(DesignerWindowTest, AFileChangedOnDiskIsOverwrittenOnlyWhenTheUserSaysSo)
     DesignerWindow w;
     ASSERT_TRUE(w.open_file(class_list).ok());
     ASSERT_TRUE(w.model().set_title(QStringLiteral("من المحرر")).ok());
-    QByteArray other = read(class_list);
+    QByteArray other = test::file_bytes(class_list);
     other.replace("\"title\": \"كشف اسماء الطلاب\"", "\"title\": \"من محرر نصوص\"");
     write(class_list, other);
 
     dialogs.expect_message(Answer::No, QStringLiteral("تغير ملف التقرير"));
     EXPECT_FALSE(w.save());
-    EXPECT_EQ(read(class_list), other);
+    EXPECT_EQ(test::file_bytes(class_list), other);
     EXPECT_TRUE(w.model().modified());
 
     dialogs.expect_message(Answer::Yes, QStringLiteral("تغير ملف التقرير"));
@@ -212,7 +207,7 @@ TEST_F(DesignerWindowTest, AFolderThatCannotBeWrittenKeepsTheEditsAndSaysWhere) 
 
 TEST_F(DesignerWindowTest, AReportThatDoesNotLoadIsItsPlaceAndNothingIsWritten) {
     test::ScriptedDialogs dialogs;
-    QByteArray bytes = read(class_list);
+    QByteArray bytes = test::file_bytes(class_list);
     bytes.replace("\"width\": 7", "\"width\": \"7\"");
     const QString bad = data_folder::path(QStringLiteral("REPORT/معطوب.rpt"));
     write(bad, bytes);
@@ -224,7 +219,7 @@ TEST_F(DesignerWindowTest, AReportThatDoesNotLoadIsItsPlaceAndNothingIsWritten) 
     EXPECT_TRUE(s.error().contains(QStringLiteral("معطوب.rpt")));
     EXPECT_TRUE(w.file().path().isEmpty());
     w.close();  // nothing changed: no question, nothing written
-    EXPECT_EQ(read(bad), bytes);
+    EXPECT_EQ(test::file_bytes(bad), bytes);
 
     const Status missing = w.open_file(data_folder::path(QStringLiteral("REPORT/غير موجود.rpt")));
     EXPECT_FALSE(missing.ok());
@@ -237,18 +232,18 @@ TEST_F(DesignerWindowTest, AReadOnlyReportIsWrittenOnlyAfterAskingAndStaysReadOn
     ASSERT_TRUE(w.open_file(class_list).ok());
     ASSERT_TRUE(QFile::setPermissions(class_list, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                       QFileDevice::ReadOther));
-    const QByteArray before = read(class_list);
+    const QByteArray before = test::file_bytes(class_list);
     ASSERT_TRUE(w.model().set_title(QStringLiteral("من المحرر")).ok());
 
     dialogs.expect_message(Answer::No, QStringLiteral("للقراءة فقط"));
     EXPECT_FALSE(w.save());
-    EXPECT_EQ(read(class_list), before);
+    EXPECT_EQ(test::file_bytes(class_list), before);
     EXPECT_TRUE(w.model().modified());
 
     dialogs.expect_message(Answer::Yes, QStringLiteral("للقراءة فقط"));
     EXPECT_TRUE(w.save());
     EXPECT_FALSE(w.model().modified());
-    EXPECT_TRUE(read(class_list).contains("من المحرر"));
+    EXPECT_TRUE(test::file_bytes(class_list).contains("من المحرر"));
     EXPECT_TRUE(marked_read_only(class_list));
     EXPECT_EQ(QFileInfo(class_list).permissions() &
                   (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther),
@@ -260,7 +255,7 @@ TEST_F(DesignerWindowTest, ClosingWithChangesAsksFirst) {
     test::ScriptedDialogs dialogs;
     DesignerWindow w;
     ASSERT_TRUE(w.open_file(class_list).ok());
-    const QByteArray before = read(class_list);
+    const QByteArray before = test::file_bytes(class_list);
     w.show();
     ASSERT_TRUE(w.model().set_orientation(QPageLayout::Landscape).ok());
 
@@ -271,7 +266,7 @@ TEST_F(DesignerWindowTest, ClosingWithChangesAsksFirst) {
 
     dialogs.expect_message(Answer::No, QStringLiteral("حفظ التغييرات"));
     EXPECT_TRUE(w.close());
-    EXPECT_EQ(read(class_list), before);
+    EXPECT_EQ(test::file_bytes(class_list), before);
 
     w.show();
     dialogs.expect_message(Answer::Yes, QStringLiteral("حفظ التغييرات"));

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QVector>
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <unicode/ubidi.h>
 #include <vector>
@@ -49,27 +50,42 @@ bool shown_in_order(const QString& line, int first, int last) {
     return true;
 }
 
-const char* button_name(Buttons buttons) {
-    switch (buttons) {
-        case Buttons::Ok: return "Ok";
-        case Buttons::OkCancel: return "OkCancel";
-        case Buttons::YesNo: return "YesNo";
-        case Buttons::YesNoCancel: return "YesNoCancel";
-        case Buttons::RetryCancel: return "RetryCancel";
-        case Buttons::AbortRetryIgnore: return "AbortRetryIgnore";
-    }
-    return "Ok";
+template <class Value>
+struct Named {
+    Value value;
+    const char* name;
+};
+
+constexpr Named<Buttons> kButtonsNames[] = {
+    {Buttons::Ok, "Ok"},
+    {Buttons::OkCancel, "OkCancel"},
+    {Buttons::YesNo, "YesNo"},
+    {Buttons::YesNoCancel, "YesNoCancel"},
+    {Buttons::RetryCancel, "RetryCancel"},
+    {Buttons::AbortRetryIgnore, "AbortRetryIgnore"},
+};
+
+constexpr Named<Icon> kIconNames[] = {
+    {Icon::None, "None"},
+    {Icon::Critical, "Critical"},
+    {Icon::Question, "Question"},
+    {Icon::Exclamation, "Exclamation"},
+    {Icon::Information, "Information"},
+};
+
+// The first entry stands for a value or name the table does not hold.
+template <class Value, std::size_t N>
+const char* name_of(const Named<Value> (&names)[N], Value value) {
+    for (const Named<Value>& n : names)
+        if (n.value == value) return n.name;
+    return names[0].name;
 }
 
-const char* icon_name(Icon icon) {
-    switch (icon) {
-        case Icon::None: return "None";
-        case Icon::Critical: return "Critical";
-        case Icon::Question: return "Question";
-        case Icon::Exclamation: return "Exclamation";
-        case Icon::Information: return "Information";
-    }
-    return "None";
+template <class Value, std::size_t N>
+Value named(const Named<Value> (&names)[N], const QString& name) {
+    for (const Named<Value>& n : names)
+        if (name == QLatin1String(n.name)) return n.value;
+    return names[0].value;
 }
 
 // With TAWLEX_MESSAGE_LOG set, every message and input box a test shows is added
@@ -86,6 +102,11 @@ void log_dialog(QJsonObject entry) {
 }
 
 }  // namespace
+
+const char* buttons_name(Buttons buttons) { return name_of(kButtonsNames, buttons); }
+Buttons buttons_named(const QString& name) { return named(kButtonsNames, name); }
+const char* icon_name(Icon icon) { return name_of(kIconNames, icon); }
+Icon icon_named(const QString& name) { return named(kIconNames, name); }
 
 std::vector<int> visual_places(const QString& line, int from, int to) {
     UErrorCode status = U_ZERO_ERROR;
@@ -184,7 +205,7 @@ Answer ScriptedDialogs::message(const MessageRequest& request) {
     log_dialog({{"kind", "message"},
                 {"title", request.title},
                 {"text", request.text},
-                {"buttons", button_name(request.buttons)},
+                {"buttons", buttons_name(request.buttons)},
                 {"icon", icon_name(request.icon)}});
     check_dialog_texts("message box", request.title, request.text);
     if (m_queue.empty() || !std::holds_alternative<MessageAnswer>(m_queue.front())) {

@@ -29,6 +29,13 @@ std::vector<int> seen_order(const QString& line, int from, int to);
 // Fails the running test otherwise.
 void check_dialog_texts(const char* what, const QString& title, const QString& text);
 
+// The names the message log (TAWLEX_MESSAGE_LOG) writes a box's buttons and icon
+// under, and what a name read back from it stands for (Ok and None when unknown).
+const char* buttons_name(Buttons buttons);
+Buttons buttons_named(const QString& name);
+const char* icon_name(Icon icon);
+Icon icon_named(const QString& name);
+
 class ScriptedDialogs : public DialogSeam {
 public:
     // Installs itself as the program's dialog seam; the destructor restores the

@@ -24,12 +24,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-QByteArray read_bytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
 // Types text as key presses (the test library's key clicks know ASCII only).
 void type_text(QWidget* widget, const QString& text) {
     for (const QChar c : text) {
@@ -75,7 +69,7 @@ TEST_F(LabelorFolder, SavedFileIsWindows1256WithCrLfAndAFinalEmptyLine) {
     text.replace("a.rpt=", "a.rpt=كشف");
     ASSERT_TRUE(save_report_ini(folder, text).ok());
 
-    const QByteArray bytes = read_bytes(folder + "/report.ini");
+    const QByteArray bytes = test::file_bytes(folder + "/report.ini");
     EXPECT_TRUE(bytes.startsWith("[reportname]\r\na.rpt=\xDF\xD4\xDD\r\nB.RPT=\r\n"))
         << bytes.toHex().toStdString();
     EXPECT_TRUE(bytes.endsWith("=\r\n\r\n")) << bytes.toHex().toStdString();
@@ -91,18 +85,18 @@ TEST_F(LabelorFolder, WritesAnExistingReportIniOfOtherLetterCase) {
     touch(folder + "/REPORT.INI");
     ASSERT_TRUE(save_report_ini(folder, "[reportname]\na.rpt=x").ok());
     EXPECT_FALSE(QFile::exists(folder + "/report.ini"));
-    EXPECT_EQ(read_bytes(folder + "/REPORT.INI"), "[reportname]\r\na.rpt=x\r\n");
+    EXPECT_EQ(test::file_bytes(folder + "/REPORT.INI"), "[reportname]\r\na.rpt=x\r\n");
 }
 
 // Tawlex reads report.ini in Windows-1256: a name it cannot hold is refused with its
 // characters named, and the file keeps the names it had.
 TEST_F(LabelorFolder, NamesTheCodePageCannotHoldAreRefused) {
     ASSERT_TRUE(save_report_ini(folder, "[reportname]\na.rpt=كشف").ok());
-    const QByteArray before = read_bytes(folder + "/report.ini");
+    const QByteArray before = test::file_bytes(folder + "/report.ini");
     const Status s = save_report_ini(folder, "[reportname]\na.rpt=كشف الصف ٥");
     ASSERT_FALSE(s.ok());
     EXPECT_TRUE(s.error().contains("٥")) << s.error().toStdString();
-    EXPECT_EQ(read_bytes(folder + "/report.ini"), before);
+    EXPECT_EQ(test::file_bytes(folder + "/report.ini"), before);
 }
 
 TEST_F(LabelorFolder, MissingFileOrFolderIsAnError) {
