@@ -49,12 +49,12 @@ private:
     const bool m_pushed = QApplication::overrideCursor() != nullptr;
 };
 
-// A box wraps its text at blanks only: a long path or address in it (a detail line's
-// web address, a file deep in the documents folder) would run past the box's edge.
-// Such a run may break after each of its separators; the zero-width space that marks
-// the place is not seen, and leaves the run's reading order alone.
+// Where a long run of a message may break: not seen, and no change to its reading order.
 constexpr QChar kBreakHere(0x200B);
 
+// A box wraps its text at blanks only: a long path or address in it (a detail line's
+// web address, a file deep in the documents folder) would run past the box's edge.
+// Such a run may break after each of its separators.
 QString with_path_breaks(const QString& text) {
     constexpr int kLongRun = 32;
     QString out;
