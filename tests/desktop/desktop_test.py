@@ -1203,7 +1203,22 @@ SCENARIOS = {
 }
 
 
+def load_scenario_files():
+    """Scenarios kept in files of their own beside this one (scenarios_*.py), each
+    with a SCENARIOS table of its own."""
+    import importlib
+    here = os.path.dirname(os.path.abspath(__file__))
+    for name in sorted(os.listdir(here)):
+        if name.startswith("scenarios_") and name.endswith(".py"):
+            module = importlib.import_module(name[:-3])
+            clash = set(module.SCENARIOS) & set(SCENARIOS)
+            if clash:
+                raise SystemExit("scenario named twice: %s" % ", ".join(sorted(clash)))
+            SCENARIOS.update(module.SCENARIOS)
+
+
 def main():
+    load_scenario_files()
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     parser.add_argument("--build-dir", required=True)
