@@ -27,6 +27,31 @@ QString stage_profile_key() {
 
 }  // namespace
 
+QString other_page_message(const QString& shown, const QString& expected) {
+    const QString field = QStringLiteral("«صفحة البرنامج»");
+    QStringList lines;
+    if (expected.isEmpty()) {
+        lines << QStringLiteral(
+                     "لم يعرف البرنامج هل نجح الدخول الى نور: خانة %1 في قائمة "
+                     "الاعدادات فارغة، وفيها يكتب العنوان الذي يعرضه نور بعد الدخول "
+                     "الصحيح.")
+                     .arg(field)
+              << QStringLiteral("يعرض نور الان بعد الدخول هذا العنوان:") << isolate(shown);
+    } else {
+        lines << QStringLiteral(
+                     "لم يعرض نور بعد الدخول العنوان الذي في خانة %1 من قائمة "
+                     "الاعدادات، فلم يعرف البرنامج هل نجح الدخول.")
+                     .arg(field)
+              << QStringLiteral("يعرض نور الان:") << isolate(shown)
+              << QStringLiteral("وفي خانة %1:").arg(field) << isolate(expected);
+    }
+    lines << QStringLiteral(
+                 "اذا كانت الصفحة المعروضة صفحة نور بعد الدخول الصحيح فاكتب عنوانها في "
+                 "%1 واضغط «حفظ»، ثم اضغط «سحب الاسماء من نور» وادخل من جديد.")
+                 .arg(field);
+    return lines.join(kCrLf);
+}
+
 Status PortalLogin::open_login_page() {
     const QString useweb1 = settings::read(QStringLiteral("useweb1"));
     m_session.set_wave_out_muted(true);
@@ -56,32 +81,39 @@ Status PortalLogin::reload_captcha() {
     m_session.set_wave_out_muted(true);
     m_session.waits().set_loaded(false);
     m_view.set_page_loading(true);
-    m_session.browser()->refresh();
-    const Status s = m_session.waits().taker1();
+    WebBrowser& browser = *m_session.browser();
+    browser.refresh();
+    Status s = m_session.waits().taker1();
     m_view.set_page_loading(false);
+    // The engine's error page came in place of the login page: no captcha to show.
+    if (s && !browser.last_load_error().isEmpty()) s = Status::fail(browser.last_load_error());
     return m_session.page_fault(s);
 }
 
-Result<bool> PortalLogin::login(const std::function<QString()>& typed_captcha) {
+Result<LoginOutcome> PortalLogin::login(const std::function<QString()>& typed_captcha) {
     WebBrowser& browser = *m_session.browser();
     const QString name = settings::read(QStringLiteral("name"));
     const QString password = settings::read(QStringLiteral("password"));
     m_session.set_wave_out_muted(true);
     browser.set_silent(true);
+    // The engine's error page shows where the login page should be: no portal.
+    if (!browser.last_load_error().isEmpty())
+        return m_session.page_fault(Status::fail(browser.last_load_error()));
     // The password goes only to a page served over https or from this machine.
     if (!browser.is_secure_or_loopback()) {
         return Status::fail(
             QStringLiteral("لم ترسل كلمة المرور: صفحة الدخول المعروضة ليست صفحة آمنة (https)"));
     }
-    const Result<bool> done = submit_login(typed_captcha, name, password);
+    const Result<LoginOutcome> done = submit_login(typed_captcha, name, password);
     if (!done) return m_session.page_fault(done.status());
     return done;
 }
 
-Result<bool> PortalLogin::submit_login(const std::function<QString()>& typed_captcha,
-                                       const QString& name, const QString& password) {
+Result<LoginOutcome> PortalLogin::submit_login(const std::function<QString()>& typed_captcha,
+                                               const QString& name, const QString& password) {
     WebBrowser& browser = *m_session.browser();
     PortalWaits& waits = m_session.waits();
+    const QString useweb1 = settings::read(QStringLiteral("useweb1"));
     const QString useweb2 = settings::read(QStringLiteral("useweb2"));
     if (Status s = browser.set_field_value(QStringLiteral("tbPublic"), name); !s) return s;
     if (Status s = browser.set_field_value(QStringLiteral("tbPrivate"), password); !s) return s;
@@ -90,7 +122,9 @@ Result<bool> PortalLogin::submit_login(const std::function<QString()>& typed_cap
     if (Status s = browser.click_element(QStringLiteral("ibtnLogin")); !s) return s;
     if (Status s = waits.taker1(); !s) return s;
 
-    if (browser.location_url() != useweb2) {
+    const QString shown = browser.location_url();
+    const bool good = !useweb2.isEmpty() && shown == useweb2;
+    if (!good && !useweb1.isEmpty() && shown == useweb1) {
         m_session.set_wave_out_muted(false);
         beep();
         m_view.captcha_refused();
@@ -99,7 +133,16 @@ Result<bool> PortalLogin::submit_login(const std::function<QString()>& typed_cap
         Status s = waits.taker2();
         waits.set_loaded(false);
         if (!s) return s;
-        return false;
+        return LoginOutcome::Refused;
+    }
+    if (!good) {
+        // No page came: the portal was not reached.
+        if (!browser.last_load_error().isEmpty()) return Status::fail(browser.last_load_error());
+        // Another page: the settings cannot tell whether it is the one after a good
+        // login. Its address is what the user may need to type.
+        m_session.set_wave_out_muted(false);
+        msgbox(other_page_message(shown, useweb2), Buttons::Ok, Icon::Exclamation, kTitleCaution);
+        return LoginOutcome::OtherPage;
     }
 
     const QString key = stage_profile_key();
@@ -115,7 +158,7 @@ Result<bool> PortalLogin::submit_login(const std::function<QString()>& typed_cap
     }
     if (Status s = m_session.postback(kHomePage); !s) return s;
     if (Status s = waits.taker2(); !s) return s;
-    return true;
+    return LoginOutcome::LoggedIn;
 }
 
 Status PortalLogin::switch_profile(const QString& digit) {

@@ -452,6 +452,10 @@ void PortalPanel::Command1_Click() {
         msgbox(unreachable_text(), Buttons::Ok, Icon::Critical,
                QStringLiteral("لا يمكن الوصول للصفحة"));
     }
+    close_login_view();
+}
+
+void PortalPanel::close_login_view() {
     park_browser();
     m_frame7->hide();
     set_overlay_visible(false);
@@ -497,9 +501,13 @@ void PortalPanel::Image6_DblClick() {
 void PortalPanel::Command14_Click() {
     PortalSession::Operation op(*m_session);
     if (!op) return;
-    auto logged_in = m_login->login([this] { return m_text11->text(); });
-    if (!logged_in) return report_stop(logged_in.status());
-    if (!*logged_in) return;
+    auto outcome = m_login->login([this] { return m_text11->text(); });
+    if (!outcome) return report_stop(outcome.status());
+    if (*outcome == LoginOutcome::Refused) return;
+    if (*outcome == LoginOutcome::OtherPage) {
+        // The user was told what to set; the portal opens again once it is set.
+        return close_login_view();
+    }
     set_portal_buttons_enabled(true);
     park_browser();
     for (QWidget* frame : {static_cast<QWidget*>(chooser(People::Students).frame),

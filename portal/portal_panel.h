@@ -105,6 +105,8 @@ private:
     void show_browser();
     void park_browser();
     void set_overlay_visible(bool visible);
+    // Out of the login: the browser parked, the panel and the overlay hidden.
+    void close_login_view();
 
     void set_portal_buttons_enabled(bool enabled);
     void update_enabled();

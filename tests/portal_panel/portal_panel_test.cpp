@@ -26,6 +26,7 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/bidi_text.h"
 #include "platform/browser/browser_module.h"
 #include "platform/browser/web_browser.h"
 #include "platform/codepage.h"
@@ -395,6 +396,96 @@ TEST_F(PortalPanelTest, AGoodLoginSwitchesToTheStoredProfile) {
         EXPECT_EQ(twips::geometry(find<QWidget>(name)).topLeft(), QPoint(120, 3360)) << name;
     EXPECT_FALSE(muted());
     EXPECT_EQ(dialogs.beeps(), 0);
+}
+
+// The login is judged by the page the portal shows after it: the login page again is a
+// refused captcha (a beep and a new one); any page but the settings' page after a good
+// login ("صفحة البرنامج", empty on a new installation) is told with its address, which
+// is the one to type there, and the panel closes.
+TEST_F(PortalPanelTest, ALoginJudgedByThePageAfterIt) {
+    start_portal(base_fixture());
+    settings::write("master1", "0");
+    const QString program_page = portal->program_url();
+    const QString field = QStringLiteral("«صفحة البرنامج»");
+    enum class Ends { Refused, Told };
+    const struct {
+        const char* what;
+        QString useweb2;
+        QString captcha;
+        Ends ends;
+        QStringList told;  // what the message holds
+    } cases[] = {
+        {"empty, right captcha",
+         QString(),
+         kCaptcha,
+         Ends::Told,
+         {QStringLiteral("خانة «صفحة البرنامج» في قائمة الاعدادات فارغة"), isolate(program_page)}},
+        {"empty, wrong captcha", QString(), QStringLiteral("0000"), Ends::Refused, {}},
+        {"another address, right captcha",
+         portal->url("Default.aspx"),
+         kCaptcha,
+         Ends::Told,
+         {QStringLiteral("يعرض نور الان:\r\n") + isolate(program_page),
+          QStringLiteral("وفي خانة «صفحة البرنامج»:\r\n") + isolate(portal->url("Default.aspx"))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings::write("useweb2", c.useweb2);
+        open_to_captcha_view();
+        const int beeps = dialogs.beeps();
+        const size_t shown = dialogs.messages().size();
+        if (c.ends == Ends::Told) dialogs.expect_message(Answer::Ok, field);
+        find<QLineEdit>("Text11")->setText(c.captcha);
+        find<QPushButton>("Command14")->click();
+        EXPECT_FALSE(panel->operation_running());
+        EXPECT_FALSE(muted());
+        EXPECT_FALSE(find<QPushButton>("Command11")->isEnabled());
+        if (c.ends == Ends::Refused) {
+            EXPECT_EQ(dialogs.messages().size(), shown);
+            EXPECT_EQ(dialogs.beeps(), beeps + 1);
+            EXPECT_TRUE(captcha_view());
+            EXPECT_EQ(panel->browser()->location_url(), portal->login_url());
+            continue;
+        }
+        EXPECT_EQ(dialogs.beeps(), beeps);
+        ASSERT_EQ(dialogs.messages().size(), shown + 1);
+        const MessageRequest& m = dialogs.messages().back();
+        for (const QString& part : c.told) EXPECT_TRUE(m.text.contains(part)) << part.toStdString();
+        EXPECT_FALSE(captcha_view());
+        EXPECT_FALSE(find<QWidget>("Frame7")->isVisible());
+        EXPECT_TRUE(parked());
+        EXPECT_TRUE(window->command1->isEnabled());
+    }
+    // The address the message gave, typed in as it says, lets the next login through.
+    settings::write("useweb2", program_page);
+    log_in();
+    EXPECT_EQ(window->form1.windowTitle(), kDirector0);
+    EXPECT_TRUE(find<QPushButton>("Command11")->isEnabled());
+}
+
+// The login page that does not come back: the captcha reload, and a login tried on the
+// engine's error page, say that the portal was not reached and what to check.
+TEST_F(PortalPanelTest, APortalGoneAfterTheCaptchaViewIsToldAsNotReached) {
+    start_portal(base_fixture());
+    open_to_captcha_view();
+    portal->stop();
+    const QString reached = QStringLiteral("تعذر الوصول الى نور");
+    dialogs.expect_message(Answer::Ok, reached);
+    find<QPushButton>("Command28")->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("تأكد من الاتصال")));
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("التفاصيل: ")));
+    EXPECT_TRUE(captcha_view());  // the reload can be pressed again
+    EXPECT_EQ(find<QPushButton>("Command28")->text(),
+              QStringLiteral("اضغط هنا اذا لم يظهر رمز التحقق في الاعلي"));
+
+    dialogs.expect_message(Answer::Ok, reached);
+    find<QLineEdit>("Text11")->setText(kCaptcha);
+    find<QPushButton>("Command14")->click();
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.beeps(), 0);
+    EXPECT_FALSE(panel->operation_running());
+    EXPECT_FALSE(muted());
 }
 
 TEST_F(PortalPanelTest, ThePasswordGoesOnlyToASecureOrLocalPage) {
