@@ -28,6 +28,9 @@ QString stage_profile_key() {
 }  // namespace
 
 QString other_page_message(const QString& shown, const QString& expected) {
+    // An address on a line of its own, whole and in its own order, where the
+    // box's lines start.
+    const auto address = [](const QString& url) { return QChar(0x200F) + isolate(url); };
     const QString field = QStringLiteral("«صفحة البرنامج»");
     QStringList lines;
     if (expected.isEmpty()) {
@@ -36,14 +39,14 @@ QString other_page_message(const QString& shown, const QString& expected) {
                      "الاعدادات فارغة، وفيها يكتب العنوان الذي يعرضه نور بعد الدخول "
                      "الصحيح.")
                      .arg(field)
-              << QStringLiteral("يعرض نور الان بعد الدخول هذا العنوان:") << isolate(shown);
+              << QStringLiteral("يعرض نور الان بعد الدخول هذا العنوان:") << address(shown);
     } else {
         lines << QStringLiteral(
                      "لم يعرض نور بعد الدخول العنوان الذي في خانة %1 من قائمة "
                      "الاعدادات، فلم يعرف البرنامج هل نجح الدخول.")
                      .arg(field)
-              << QStringLiteral("يعرض نور الان:") << isolate(shown)
-              << QStringLiteral("وفي خانة %1:").arg(field) << isolate(expected);
+              << QStringLiteral("يعرض نور الان:") << address(shown)
+              << QStringLiteral("وفي خانة %1:").arg(field) << address(expected);
     }
     lines << QStringLiteral(
                  "اذا كانت الصفحة المعروضة صفحة نور بعد الدخول الصحيح فاكتب عنوانها في "

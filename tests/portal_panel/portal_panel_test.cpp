@@ -425,8 +425,9 @@ TEST_F(PortalPanelTest, ALoginJudgedByThePageAfterIt) {
          portal->url("Default.aspx"),
          kCaptcha,
          Ends::Told,
-         {QStringLiteral("يعرض نور الان:\r\n") + isolate(program_page),
-          QStringLiteral("وفي خانة «صفحة البرنامج»:\r\n") + isolate(portal->url("Default.aspx"))}},
+         {QStringLiteral("يعرض نور الان:\r\n\u200F") + isolate(program_page),
+          QStringLiteral("وفي خانة «صفحة البرنامج»:\r\n\u200F") +
+              isolate(portal->url("Default.aspx"))}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
