@@ -29,7 +29,7 @@ Status read_student_edit_page(WebBrowser& browser, StudentStaging& staging) {
     // Every student starts from empty boxes: a drop-down whose value matches no option
     // must not hand on the previous student's nationality (and its residence decision).
     staging = StudentStaging();
-    auto nationality = browser.read_selected_option_text(student_fields::nationality());
+    auto nationality = read_chosen_option_text(browser, student_fields::nationality());
     if (!nationality) return nationality.status();
     if (nationality->has_value()) staging[B::Nationality] = **nationality;
 
@@ -65,6 +65,20 @@ Status read_student_edit_page(WebBrowser& browser, StudentStaging& staging) {
 }
 
 QVariant text_or_null(const QString& text) { return text.isEmpty() ? QVariant() : text; }
+
+bool is_no_choice_option(const QString& value, const QString& text) {
+    return value.isEmpty() || value == QLatin1String("-99") ||
+           text.trimmed() == QStringLiteral("-- اختر --");
+}
+
+Result<std::optional<QString>> read_chosen_option_text(WebBrowser& browser, const QString& name) {
+    auto text = browser.read_selected_option_text(name);
+    if (!text || !text->has_value()) return text;
+    auto value = browser.field_value(name);
+    if (!value) return value.status();
+    if (is_no_choice_option(*value, **text)) return std::optional<QString>();
+    return text;
+}
 
 Status replace_phone_row(Database& db, const QString& number, const StudentStaging& staging) {
     using B = StudentStaging;

@@ -22,6 +22,16 @@ QString saudi_nationality();
 // A box's text as a column value: an empty box leaves the column null.
 QVariant text_or_null(const QString& text);
 
+// Whether a drop-down's chosen option is its placeholder, which marks no choice:
+// an option without a value, or with the portal's value for none (-99), or the
+// "-- اختر --" entry.
+bool is_no_choice_option(const QString& value, const QString& text);
+
+// The shown text of the drop-down's chosen option (the option whose value is the
+// drop-down's value); nullopt when no option has that value or the option is the
+// placeholder: no choice is no text to store.
+Result<std::optional<QString>> read_chosen_option_text(WebBrowser& browser, const QString& name);
+
 // The staging boxes Text22(0..11).
 struct StudentStaging {
     enum Box {
@@ -54,8 +64,8 @@ QString save_button();
 }  // namespace student_fields
 
 // Reads the edit page now in the browser into the boxes, which start empty for
-// every student: a nationality drop-down whose value matches no option leaves
-// box 0 empty.
+// every student: a nationality drop-down whose value matches no option, or that
+// stands on its placeholder, leaves box 0 empty.
 Status read_student_edit_page(WebBrowser& browser, StudentStaging& staging);
 
 // Replaces the student's phone rows by one row from the boxes, in one

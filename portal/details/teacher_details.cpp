@@ -17,9 +17,10 @@ const QString kUcId = QStringLiteral(
 const QString kAi = QStringLiteral("ctl00$PlaceHolderMain$oTeacherAdditionalInformationUC$");
 const QString kAiId = QStringLiteral("ctl00_PlaceHolderMain_oTeacherAdditionalInformationUC_");
 
-// Box := the drop-down's option text; unchanged when no option matches.
+// Box := the drop-down's option text; unchanged when no option matches or the
+// drop-down stands on its placeholder.
 Status read_option_text(WebBrowser& browser, const QString& name, QString& box) {
-    auto text = browser.read_selected_option_text(name);
+    auto text = read_chosen_option_text(browser, name);
     if (!text) return text.status();
     if (text->has_value()) box = **text;
     return Status();

@@ -147,6 +147,25 @@ TEST(ScanLabelValue, TakesTheCellAfterTheColonThatFollowsTheLabel) {
               std::optional<QString>("222"));
 }
 
+// The portal marks a drop-down with no choice by its placeholder entry: each of its
+// marks on its own is enough, and a real choice is never taken for it.
+TEST(NoChoiceOption, ThePlaceholderByValueOrText) {
+    const struct {
+        const char* value;
+        const char* text;
+        bool no_choice;
+    } cases[] = {
+        {"-99", "-- اختر --", true}, {"-99", "-- غير محدد --", true}, {"", "كل الجنسيات", true},
+        {"7", " -- اختر -- ", true}, {"1", "السعودية", false},        {"0", "0", false},
+        {"-9", "اختر", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_no_choice_option(QString::fromUtf8(c.value), QString::fromUtf8(c.text)),
+                  c.no_choice)
+            << c.value << " " << c.text;
+    }
+}
+
 TEST(YmdFromInput, ReordersTheInputByPosition) {
     EXPECT_EQ(ymd_from_input("05/09/1430"), "1430/09/05");
     EXPECT_EQ(ymd_from_input(""), "");

@@ -262,6 +262,45 @@ TEST_F(DetailsPortalTest, EveryStudentIsReadIntoEmptyBoxes) {
     EXPECT_TRUE(r[1][10].isNull());  // an empty mobile, not the first student's
 }
 
+// A drop-down that stands on its placeholder ("-- اختر --", "-- غير محدد --") holds no
+// choice: nothing is stored for it, and a teacher's major keeps the names pull's.
+TEST_F(DetailsPortalTest, APlaceholderIsStoredAsNoChoice) {
+    const QString choose = QStringLiteral("-- اختر --");
+    const QString unset = QStringLiteral("-- غير محدد --");
+    QJsonObject teacher = resident_teacher();
+    teacher["nationality"] = choose;
+    teacher["teacher_major"] = choose;
+    teacher["employee_level_mark"] = unset;
+    teacher["teacher_level"] = unset;
+    teacher["job_type"] = unset;
+    start_portal(
+        {student("2200000002", QStringLiteral("ب"), choose, "05/03/1446", "20/11/1438", "")},
+        {teacher});
+    test::add_student(kSchool, QStringLiteral("ب"), "2200000002", "g", "1", 1002);
+    add_teacher("t2", QStringLiteral("خالد عبدالعزيز"));
+
+    dialogs.expect_message(Answer::Yes, QStringLiteral("سوف يتم سحب معلومات الطالب "));
+    dialogs.expect_message(Answer::Ok, QStringLiteral("لقد نجحت في نقل معلومات الطالب "));
+    panel->details().List6_Click(QStringLiteral("ب"));
+    const auto phone = phone_rows();
+    ASSERT_EQ(phone.size(), 1);
+    EXPECT_TRUE(phone[0][1].isNull()) << phone[0][1].toString().toStdString();  // ginseah
+    // Not a Saudi: the residence expiry is read.
+    EXPECT_EQ(phone[0][2].toString() + phone[0][3].toString() + phone[0][4].toString(), "05031446");
+
+    dialogs.expect_message(Answer::Yes, QStringLiteral("سوف يتم سحب معلومات المعلم "));
+    dialogs.expect_message(Answer::Ok, QStringLiteral("لقد نجحت في نقل معلومات المعلم "));
+    panel->details().List5_Click(QStringLiteral("خالد عبدالعزيز"));
+    const auto info = rows(data_folder::tevos2_mdb(), "SELECT * FROM info");
+    ASSERT_EQ(info.size(), 1);
+    const QVariantList& i = info[0];
+    for (int column : {6, 7, 13, 27})  // grade, level, job type, nationality
+        EXPECT_TRUE(i[column].isNull()) << column << " " << i[column].toString().toStdString();
+    EXPECT_EQ(i[25].toString(), QStringLiteral("حقل t2"));  // the major of the names pull
+    EXPECT_EQ(i[28].toString(), "1447/10/10");              // the residence expiry
+    EXPECT_TRUE(i[29].isNull());                            // no salary
+}
+
 TEST_F(DetailsPortalTest, TheStopButtonEndsTheRunBeforeTheNextStudent) {
     start_portal({student("1100000001", QStringLiteral("أ"), kSaudi, "", "", "501"),
                   student("1100000002", QStringLiteral("ب"), kSaudi, "", "", "502")});
