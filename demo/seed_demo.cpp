@@ -1,6 +1,7 @@
 // Fills the data folder named by TAWLEX_DATA_DIR with a primary school, its
-// portal account and a few classes of made-up students and teachers, so a
-// newcomer sees a working main window. A folder that already has tevos.mdb is
+// portal account and the made-up students and teachers the demo's sample portal
+// serves (demo/portal_fixture.json), so a newcomer sees a working main window and
+// the portal finds everyone in it. A folder that already has tevos.mdb is
 // left as it is. With --portal BASE the portal addresses point at the sample
 // portal serving at BASE (written at every run: its port changes).
 #include <QCoreApplication>
