@@ -27,7 +27,7 @@ Status SamplePortalProcess::start(int bound_ms) {
     if (python.isEmpty()) return Status::fail(QStringLiteral("python3 not found"));
     m_port = 0;
     m_process.start(
-        python, {script_path(), QStringLiteral("--port"), QStringLiteral("0"),
+        python, {script_path(), QStringLiteral("--port"), QString::number(m_wanted_port),
                  QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--fixture"),
                  m_fixture, QStringLiteral("--idle"), QString::number(m_idle_seconds)});
     if (!m_process.waitForStarted(bound_ms)) {
@@ -60,6 +60,14 @@ void SamplePortalProcess::stop() {
         m_process.kill();
         m_process.waitForFinished(2000);
     }
+}
+
+Status SamplePortalProcess::restart(int bound_ms) {
+    stop();
+    m_wanted_port = m_port;
+    const Status s = start(bound_ms);
+    m_wanted_port = 0;
+    return s;
 }
 
 bool SamplePortalProcess::running() const { return m_process.state() == QProcess::Running; }

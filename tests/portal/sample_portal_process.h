@@ -20,6 +20,8 @@ public:
     // Starts the server and waits for its port (at most `bound_ms`).
     Status start(int bound_ms = 15000);
     void stop();
+    // Starts a stopped server again on the port it had: a portal back after an outage.
+    Status restart(int bound_ms = 15000);
     bool running() const;
     int port() const { return m_port; }
 
@@ -39,6 +41,7 @@ private:
     int m_idle_seconds;
     QProcess m_process;
     int m_port = 0;
+    int m_wanted_port = 0;  // 0: any free port
 };
 
 }  // namespace tawlex::test

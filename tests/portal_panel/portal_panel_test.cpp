@@ -465,7 +465,8 @@ TEST_F(PortalPanelTest, ALoginJudgedByThePageAfterIt) {
 }
 
 // The login page that does not come back: the captcha reload, and a login tried on the
-// engine's error page, say that the portal was not reached and what to check.
+// engine's error page, say that the portal was not reached and what to check; once the
+// portal is back, the reload brings its captcha again.
 TEST_F(PortalPanelTest, APortalGoneAfterTheCaptchaViewIsToldAsNotReached) {
     start_portal(base_fixture());
     open_to_captcha_view();
@@ -476,7 +477,7 @@ TEST_F(PortalPanelTest, APortalGoneAfterTheCaptchaViewIsToldAsNotReached) {
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("تأكد من الاتصال")));
     EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("التفاصيل: ")));
-    EXPECT_TRUE(captcha_view());  // the reload can be pressed again
+    EXPECT_TRUE(captcha_view());
     EXPECT_EQ(find<QPushButton>("Command28")->text(),
               QStringLiteral("اضغط هنا اذا لم يظهر رمز التحقق في الاعلي"));
 
@@ -487,6 +488,13 @@ TEST_F(PortalPanelTest, APortalGoneAfterTheCaptchaViewIsToldAsNotReached) {
     EXPECT_EQ(dialogs.beeps(), 0);
     EXPECT_FALSE(panel->operation_running());
     EXPECT_FALSE(muted());
+
+    // The portal back: the reload brings the login page and its captcha again.
+    ASSERT_TRUE(portal->restart().ok());
+    find<QPushButton>("Command28")->click();
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(panel->browser()->location_url(), portal->login_url());
+    EXPECT_TRUE(captcha_view());
 }
 
 TEST_F(PortalPanelTest, ThePasswordGoesOnlyToASecureOrLocalPage) {
