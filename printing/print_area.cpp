@@ -485,9 +485,11 @@ void PrintArea::Command2_Click() {
     request.teacher_keys = teacher_keys;
 
     PrintProgress progress(d->parts.Frame3);
+    bool grades_walked = false;
     const Status printed = run_print_request(
         d->cr, request,
-        [this](const QString& grade) {
+        [this, &grades_walked](const QString& grade) {
+            grades_walked = true;
             {
                 QSignalBlocker b(d->Combo1);
                 d->Combo1->setEditText(grade);
@@ -496,6 +498,16 @@ void PrintArea::Command2_Click() {
             return entries(d->Combo2);
         },
         [&progress](int run, int total) { progress(run, total); });
+    // Every class of the school chose each grade in turn: the grade and class boxes
+    // come back to the user's choice, which the next print of one grade uses.
+    if (grades_walked) {
+        {
+            QSignalBlocker b(d->Combo1);
+            d->Combo1->setEditText(request.choice.grade);
+        }
+        comboz();
+        d->Combo2->setEditText(request.choice.class_text);
+    }
     if (!printed) {
         msgbox(printed.error(), Buttons::Ok, Icon::Exclamation, kNotice);
         return;

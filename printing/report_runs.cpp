@@ -81,6 +81,8 @@ ReportRuns::ReportRuns(report::ReportControl& control, RunSettings settings, boo
       m_count_only(count_only) {
     m_control.set_destination(m_settings.to_printer ? report::Destination::Printer
                                                     : report::Destination::Window);
+    // The print area's reports read their own databases, whatever ran on the control before.
+    m_control.use_own_data_files();
     // Reports that group by grade print the grades in the stage's order.
     m_control.set_grade_names(stage_grade_names(m_settings.stage));
 }

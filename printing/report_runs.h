@@ -64,8 +64,8 @@ using RunProgress = std::function<void(int run, int total)>;
 
 class ReportRuns {
 public:
-    // Sets the destination and the stage's grades on the control. With
-    // count_only nothing runs: the calls only count the runs they would make.
+    // Sets the destination, the reports' own data files and the stage's grades on the
+    // control. With count_only nothing runs: the calls only count the runs they would make.
     ReportRuns(report::ReportControl& control, RunSettings settings, bool count_only = false);
 
     void set_progress(RunProgress progress, int total);
@@ -79,7 +79,8 @@ public:
                                const std::function<QStringList(const QString&)>& select_grade);
     void whole_school();
     // One student or one teacher (teacher_keys: the school's teachers of that
-    // name); the sort field stays as the last run left it.
+    // name); the sort field stays as the last run left it (a teacher's form, which
+    // reads no student table, keeps its own order).
     void one_student(const QString& name);
     void one_teacher(const QString& name, const QStringList& teacher_keys);
 

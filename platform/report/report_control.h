@@ -95,14 +95,20 @@ private:
     ReportRunner* m_previous = nullptr;
 };
 
+// The settings stay from run to run: a run that does not set one gets what the last
+// run left. One control serves many kinds of print, so each sets all it depends on;
+// the three calls below give back the report's own data files, selection and order.
 class ReportControl {
 public:
     void set_report_file_name(const QString& path) { m_run.report_file = path; }
     // Empty text: no report chosen.
     QString report_file_name() const { return m_run.report_file; }
     void set_data_files(int index, const QString& path);
+    void use_own_data_files() { m_run.data_files.clear(); }
     void replace_selection_formula(const QString& formula) { m_run.selection_formula = formula; }
+    void use_own_selection() { m_run.selection_formula.reset(); }
     void set_sort_fields(int index, const QString& field);
+    void use_own_order() { m_run.sort_fields.clear(); }
     void set_grade_names(const QStringList& names) { m_run.grade_names = names; }
     void set_destination(Destination d) { m_run.destination = d; }
     void set_window_state(WindowState s) { m_run.window_state = s; }

@@ -159,6 +159,13 @@ std::vector<int> grade_ranks_for(const ReportData& data, int column,
     return rank;
 }
 
+bool reads_table(const ReportDefinition& report, const QString& table) {
+    for (const auto& t : report.tables()) {
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
 bool parts_a_date(const QString& literal) {
     if (literal.isEmpty()) return false;
     for (const QChar c : literal) {
@@ -359,7 +366,15 @@ Result<ReportData> load_report_data(const ReportDefinition& report, const QStrin
     std::vector<SortKey> keys;
     for (const auto& g : report.groups)
         keys.push_back({g.field, false, g.order == GroupOrder::Grades});
-    for (const auto& k : sort.empty() ? report.order : sort) keys.push_back(k);
+    // The caller's sort orders the rows of a table the report reads. One control prints
+    // many reports and keeps its sort from run to run (a class list's sort by student
+    // name stays for a teacher's form), so a sort on a table the report does not read
+    // is no fault: the report keeps its own order.
+    std::vector<SortKey> caller;
+    for (const auto& k : sort) {
+        if (reads_table(report, k.field.table)) caller.push_back(k);
+    }
+    for (const auto& k : caller.empty() ? report.order : caller) keys.push_back(k);
     const Status st = select_and_sort(data, selection, keys, grade_names);
     if (!st.ok()) return st;
     return data;

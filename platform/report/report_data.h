@@ -39,8 +39,9 @@ Result<QStringList> resolve_data_files(const ReportDefinition& report,
                                        const QStringList& caller_files);
 
 // Reads, joins, selects and orders. sort overrides the report's own order when
-// not empty. grade_names are the school's grades in their order, for the
-// groups in grade order.
+// not empty; a sort field of a table the report does not read is left out (none
+// left: the report's own order). grade_names are the school's grades in their
+// order, for the groups in grade order.
 Result<ReportData> load_report_data(const ReportDefinition& report, const QStringList& data_files,
                                     const Formula& selection, const std::vector<SortKey>& sort,
                                     const QStringList& grade_names = {});

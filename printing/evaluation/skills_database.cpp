@@ -197,7 +197,7 @@ Result<int> fill_report_input(Database& db, int grade_no, qint64 subject_no,
 }
 
 Status print_sheet(report::ReportControl& control, const SheetPrint& sheet) {
-    const QString report_file = control.report_file_name();
+    const QString report_file = report_path();
     if (!QFileInfo(report_file).isFile()) {
         return Status::fail(QStringLiteral("ملف التقرير غير موجود\n") + isolate_path(report_file));
     }
@@ -215,6 +215,11 @@ Status print_sheet(report::ReportControl& control, const SheetPrint& sheet) {
     }
     // A short pause before the run, with the windows kept responsive.
     wait_elapsed(500);
+    // The sheet lists every row of `max` in table order, whatever ran on the control before.
+    control.set_report_file_name(report_file);
+    control.use_own_data_files();
+    control.use_own_selection();
+    control.use_own_order();
     control.set_destination(sheet.to_printer ? report::Destination::Printer
                                              : report::Destination::Window);
     control.set_window_state(report::WindowState::Maximized);

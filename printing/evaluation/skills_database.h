@@ -51,7 +51,7 @@ Result<QVector<Subject>> read_subjects(Database& db, int grade_no);
 Result<int> fill_report_input(Database& db, int grade_no, qint64 subject_no,
                               const QString& grade_text, const QString& subject_text);
 
-// One printing of the evaluation sheet (the control's report).
+// One printing of the evaluation sheet (dox/123.rpt).
 struct SheetPrint {
     int grade_no = 0;
     std::optional<qint64> subject_no;  // none: the grade lists no subject

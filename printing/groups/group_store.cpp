@@ -366,8 +366,12 @@ Status print_groups(report::ReportControl& control, const GroupStore& store,
                                  : print.what == Printout::ClassList
                                      ? report_path(info.class_report)
                                      : cards_report_path());
+    control.use_own_data_files();
     control.set_data_files(0, print_buffer_path());
     control.set_data_files(1, data_folder::tevos_mdb());
+    // Every row of the buffer in the report's own order, whatever ran on the control before.
+    control.use_own_selection();
+    control.use_own_order();
     control.set_grade_names(print.grade_names);
     control.set_window_state(report::WindowState::Maximized);
     (void)control.run();

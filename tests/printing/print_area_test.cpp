@@ -409,7 +409,16 @@ TEST_F(PrintAreaTest, GroupFormsPrintOneGradeEveryClassOfTheSchoolOrTheWholeScho
               (QStringList{
                   one_class_formula(kFirst, "1", "A*"), one_class_formula(kSecond, "1", "A*"),
                   one_class_formula(kSecond, "2", "A*"), one_class_formula(kSecond, "3", "A*")}));
-    EXPECT_EQ(host->area->Combo1()->currentText(), QStringLiteral("السادس الابتدائي"));
+    // The walk through the grades leaves the grade and class boxes as the user chose
+    // them, and the next print of one grade prints that grade.
+    EXPECT_EQ(host->area->Combo1()->currentText(), kSecond);
+    EXPECT_EQ(host->find<QComboBox>("Combo2")->currentText(), "3");
+    EXPECT_EQ(texts(host->find<QComboBox>("Combo2")),
+              (QStringList{"1", "2", "3", every_class_entry(), whole_grade_entry()}));
+    host->find<QRadioButton>("Option2")->setChecked(true);
+    host->find<QLineEdit>("Text3")->setText("1");
+    host->parts.Command2->click();
+    EXPECT_EQ(formulas().last(), one_class_formula(kSecond, "3", "A*"));
 
     host->find<QRadioButton>("Option3")->setChecked(true);
     host->parts.Command2->click();

@@ -106,6 +106,35 @@ TEST_F(ReportDataTest, ReportOrderIsUsedWithoutSortFieldAndNumbersSortByValue) {
     EXPECT_EQ(column(*data, "student", "arbic_name").first(), "يوسف");
 }
 
+// One control prints many reports and keeps its sort between them: a sort on a
+// table the report does not read leaves the report's own order, while a column
+// missing from a table it reads is still an error.
+TEST_F(ReportDataTest, ASortOnATableTheReportDoesNotReadLeavesItsOwnOrder) {
+    const auto def = report(R"(, "order": ["+{student.nm}"])");
+    const QStringList own{"9", "10", "50", "100", "1000"};
+    struct Case {
+        QStringList sort;
+        QStringList nm;  // empty: an error naming the field
+    } cases[] = {
+        {{"+{info.الاسم}"}, own},
+        {{"+{phone.gwal}"}, own},  // phone is not joined here
+        {{"+{INFO.sn}", "-{Student.number}"}, {"100", "50", "10", "9", "1000"}},
+        {{"+{student.nosuch}"}, {}},
+        {{"+{info.sn}", "+{student.nosuch}"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sort.join(' ').toStdString());
+        auto data = load(def, {}, c.sort);
+        if (c.nm.isEmpty()) {
+            ASSERT_FALSE(data.ok());
+            EXPECT_TRUE(data.error().contains("{student.nosuch}")) << data.error().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(data.ok()) << data.error().toStdString();
+        EXPECT_EQ(column(*data, "student", "nm"), c.nm);
+    }
+}
+
 TEST_F(ReportDataTest, GroupFieldComesBeforeTheSortField) {
     auto data =
         load(report({}, R"([{"field": "{student.fasel}"}])"), {}, {"+{student.arbic_name}"});
