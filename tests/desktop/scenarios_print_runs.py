@@ -10,7 +10,7 @@ from harness import StepFailed, wait_for
 
 COMMAND23 = (1920, 1080, 1650, 1515)      # "نماذج افرادية معلمين"
 NOTICE = "تنبيه"
-TEACHER = ("t1001", "سالم بن عبدالله الدوسري", "1100000001")
+TEACHER = ("t1001", "1100000001")
 
 
 def printed_or_refused(program, printer, before, what):
@@ -37,7 +37,9 @@ def class_list_then_teacher_then_student(scene):
     program = scene.program(printer=printer)
     program.seed()
     # The teacher's details and qualification, as the portal's pull writes them.
-    sn, name, civil = TEACHER
+    sn, civil = TEACHER
+    # The teacher's name as the seeded teachers' list holds it.
+    name = program.rows("tevos2.mdb", "SELECT name FROM tech WHERE sn = ?", (sn,))[0][0]
     with sqlite3.connect(os.path.join(program.data, "tevos2.mdb")) as db:
         db.execute('INSERT INTO info (sn, "الاسم", "رقم السجل المدني", "مسمي الوظيفة") '
                    "VALUES (?, ?, ?, ?)", (sn, name, civil, "معلم"))
