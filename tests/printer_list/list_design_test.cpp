@@ -522,5 +522,60 @@ TEST(PrinterListDrawing, LongSchoolNameKeepsClearOfTitleAndClassLine) {
     }
 }
 
+// Whatever the title and the school name (the settings keep up to 254 letters of
+// it), the header block's texts stay inside its frame and none lies on another:
+// the ministry's lines, the school's, the title's and the class line, in the
+// preview and in print, for students and teachers, in two fonts.
+TEST(PrinterListDrawing, HeaderTextsKeepApartInsideTheirFrame) {
+    const QString school_words =
+        "مدرسة الإمام عبدالرحمن بن فيصل الابتدائية لتحفيظ القرآن الكريم بحي الملك فهد ";
+    QString longest;
+    while (longest.size() < 254) longest += school_words;
+    longest = longest.left(254).trimmed();
+    const QString title70 =
+        "كشف بيانات طلاب الصف الأول الابتدائي - الفصل الأول للعام الدراسي 1447ه";
+    const QString title300 = QString(title70 + " ").repeated(5).left(300);
+    const QStringList schools{"مدرسة النور", school_words.trimmed(), longest};
+    const QStringList titles{"كشف بيانات الطلاب", title70, title300};
+    for (const char* family : {"DejaVu Sans", "Amiri"}) {
+        for (bool print : {false, true}) {
+            for (bool students : {true, false}) {
+                for (const QString& school : schools) {
+                    for (const QString& title : titles) {
+                        SCOPED_TRACE(std::string(family) + (print ? " print" : " preview") +
+                                     (students ? " students" : " teachers") + " school " +
+                                     std::to_string(school.size()) + " title " +
+                                     std::to_string(title.size()));
+                        ListContent c = content_of({}, {}, {});
+                        c.font_family = family;
+                        c.title = title;
+                        c.school = school;
+                        c.students = students;
+                        c.grade = "الأول الابتدائي";
+                        c.fasel = "1";
+                        const ListPage page =
+                            print ? compose_print(c, {}, 1200).front() : compose_preview(c, {});
+                        const QRectF frame(QPointF(300, 200),
+                                           QPointF(page.band.right(), 1800));
+                        QVector<QRectF> boxes;
+                        for (const PlacedText& t : page.texts) {
+                            if (t.y >= 1800) continue;
+                            EXPECT_GE(t.points, 6) << t.text.toStdString();
+                            const QRectF box = box_of(page, t, family);
+                            EXPECT_TRUE(frame.contains(box))
+                                << t.text.toStdString() << " at " << box.left() << ","
+                                << box.top() << " " << box.width() << "x" << box.height();
+                            for (const QRectF& other : boxes)
+                                EXPECT_FALSE(box.intersects(other)) << t.text.toStdString();
+                            boxes << box;
+                        }
+                        EXPECT_EQ(boxes.size() >= (students ? 5 : 4), true);
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tawlex::printer_list
