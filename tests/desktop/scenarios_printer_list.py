@@ -9,8 +9,8 @@ import stat
 import subprocess
 import time
 
-from desktop_test import (FRAME2, FRAME11, IMAGE2_PRINT, LIST_FRAME2, close_window,  # noqa: E402
-                          read_pnm)
+from desktop_test import (FRAME2, FRAME11, IMAGE2_PRINT, IMAGE5_PREVIEW, LIST_FRAME2,  # noqa: E402
+                          close_window, read_pnm)
 from harness import StepFailed, wait_for
 
 # The students' Word list window (export), as the first place of a chain (see
@@ -216,6 +216,11 @@ def printer_list_after_word_list(scene):
             and b[2] < a[4] - 0.05]
     if len(keys) < 5 or over:
         raise StepFailed("%d header lines; texts on each other: %s" % (len(keys), over[:5]))
+
+    if shots:  # the same list in the preview, for looking at
+        program.click(STUDENTS_DESIGNER, LIST_FRAME2, IMAGE5_PREVIEW, window=window)
+        time.sleep(1)
+        desktop.screenshot(os.path.join(shots, "printer_list_after_word_list.png"))
 
 
 SCENARIOS = {
