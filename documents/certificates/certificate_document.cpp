@@ -1,5 +1,7 @@
 #include "documents/certificates/certificate_document.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -109,6 +111,26 @@ PicturesAbove add_pictures(docx::Document& doc, const PictureChoices& choices, L
     return above;
 }
 
+// The header's lines are as far apart as their letters need: Word's single
+// spacing (1.15 em) lets the tall letters and marks of an Arabic font reach the
+// tails of the line above, where a long school name wraps.
+constexpr double kHeaderSize = 16;
+constexpr double kLetterGap = 1;
+
+double header_line_height(const QStringList& texts) {
+    QFont font(QString::fromLatin1(docx::kDefaultFontName));
+    font.setBold(true);
+    font.setPixelSize(int(kHeaderSize * 20));  // twips, for a twentieth of a point
+    const QFontMetricsF metrics(font);
+    double above = 0, below = 0;
+    for (const QString& text : texts) {
+        const QRectF ink = metrics.tightBoundingRect(text);
+        above = std::max(above, -ink.top() / 20);
+        below = std::max(below, ink.bottom() / 20);
+    }
+    return std::max(kHeaderSize * 1.15, above + below + kLetterGap);
+}
+
 // A blank line squeezed to `scale` of what it gives above the least line of one point.
 double blank_height(const docx::Document::Extent& natural, double scale) {
     return kLeastLine + scale * std::max(0.0, natural.bottom - natural.top - kLeastLine);
@@ -149,14 +171,21 @@ Composed compose(const Certificate& c, Layout layout, const Gaps& gaps, double b
         out.blanks.push_back(doc.paragraph_count() - 1);
         marks(doc, 1, out.blanks);
     }
-    doc.insert_text(QStringLiteral("     المملكة العربية السعودية   "));
+    const QStringList header{QStringLiteral("     المملكة العربية السعودية   "),
+                             QStringLiteral("      وزارة التربية والتعليم    "),
+                             QStringLiteral("   ") + c.school};
+    const int first_header = doc.paragraph_count() - 1;
+    doc.insert_text(header[0]);
     marks(doc, 1, out.blanks);
-    doc.insert_text(QStringLiteral("      وزارة التربية والتعليم    "));
+    doc.insert_text(header[1]);
     marks(doc, 1, out.blanks);
-    doc.insert_text(QStringLiteral("   ") + c.school);
+    doc.insert_text(header[2]);
     marks(doc, w2007 ? 1 : 4, out.blanks);
     size16_bold(doc);
     doc.collapse_to_end();
+    const double header_line = header_line_height(header);
+    for (int p = first_header; p < first_header + int(header.size()); ++p)
+        doc.set_line_height(p, header_line);
 
     out.verse = doc.paragraph_count() - 1;
     doc.set_end_indent(0);

@@ -33,14 +33,15 @@ DataTable load_data_table(DesignerKind kind) {
     return table ? std::move(*table) : DataTable{};
 }
 
-QVector<ListRow> load_preview_rows(DesignerKind kind, const QStringList& roster,
-                                   const ClassQuery& students, const QString& school,
-                                   QString* problem) {
-    if (kind == DesignerKind::Students) {
-        if (auto built = build_work_table(students); !built && problem) *problem = built.error();
-        return roster_rows(kind, load_data_table(kind), {}, roster);
-    }
-    return roster_rows(kind, load_data_table(kind), school_teachers(school), roster);
+Status rebuild_work_table(const ClassQuery& students) {
+    if (auto built = build_work_table(students); !built) return built.status();
+    return {};
+}
+
+QVector<ListRow> preview_rows(DesignerKind kind, const DataTable& data, const QStringList& roster,
+                              const QString& school) {
+    if (kind == DesignerKind::Students) return roster_rows(kind, data, {}, roster);
+    return roster_rows(kind, data, school_teachers(school), roster);
 }
 
 Status print_list(const ListContent& content, const QVector<ListRow>& rows, int offset,

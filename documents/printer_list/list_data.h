@@ -16,12 +16,14 @@ class ListPrinter;
 // The kind's data table of tevos2.mdb; empty when it cannot be read.
 DataTable load_data_table(DesignerKind kind);
 
-// The preview's rows of the roster (see roster_rows). The students' working table
-// is rebuilt for the class first; when that fails, *problem gets the message and
-// the rows come from the table as it stood.
-QVector<ListRow> load_preview_rows(DesignerKind kind, const QStringList& roster,
-                                   const ClassQuery& students, const QString& school,
-                                   QString* problem);
+// Builds the students' working table again for the class; the failure's message
+// when it cannot (the table then stays as it was).
+Status rebuild_work_table(const ClassQuery& students);
+
+// The preview's rows of the roster in the kind's data table (see roster_rows); a
+// teacher without details is looked up in the school's rows of tech.
+QVector<ListRow> preview_rows(DesignerKind kind, const DataTable& data, const QStringList& roster,
+                              const QString& school);
 
 // Composes the printed pages and prints each as a job of its own; the first
 // failure ends the printing and is returned.

@@ -3,7 +3,11 @@
 // framed header block with the school, the title, the class line, the coloured
 // band of column titles and one ruled row per entry. Composing gives the texts
 // and lines in twips; painting puts them on any QPainter, so the preview, the
-// printer and the tests' PDF files share one path.
+// printer and the tests' PDF files share one path. Every text stays within its
+// cell, or its part of the header block: a value or a column title wider than
+// its column is drawn smaller, the rows' values take the size at which their
+// letters stay between the rules, and a long title or school name wraps or
+// shrinks in the room the other header texts leave it.
 #include <QColor>
 #include <QLine>
 #include <QRect>
@@ -18,12 +22,12 @@ class QPrinter;
 namespace tawlex::printer_list {
 
 // A text that begins `distance` twips from the right edge and runs leftwards;
-// leading blanks move it further left.
+// leading blanks move it further left. `y` is the top of its line.
 struct PlacedText {
     int distance = 0;
     int y = 0;
     QString text;
-    int points = 10;
+    double points = 10;
 };
 
 struct ListPage {

@@ -341,6 +341,8 @@ void PrinterListWindow::class_step() {
                                m_Combo2->currentText().trimmed(), true};
     fill_roster(m_List3,
                 listed_or_shown(rosters::student_names(m_class_query.scope(), kRosterListing)));
+    // The chosen columns are measured again on the class now shown.
+    if (!m_design.captions.isEmpty()) sek();
 }
 
 QStringList PrinterListWindow::roster() const { return items(m_List3); }
@@ -352,8 +354,19 @@ void PrinterListWindow::show_columns() {
     m_List2->addItems(m_design.captions);
 }
 
-void PrinterListWindow::sek() {
-    const DataTable table = load_data_table(m_kind);
+void PrinterListWindow::sek() { measure(fresh_data_table()); }
+
+DataTable PrinterListWindow::fresh_data_table() {
+    // The students' working table is shared with the Word lists and outlives the
+    // session: it is built again for the class on screen before anything reads it.
+    if (m_kind == DesignerKind::Students) {
+        if (const Status built = rebuild_work_table(m_class_query); !built)
+            show_failure_once(built, kUserTitle);
+    }
+    return load_data_table(m_kind);
+}
+
+void PrinterListWindow::measure(const DataTable& table) {
     m_total_width =
         compute_widths(m_design, table, traits(m_kind).marker, [] { tell(kPageFullMessage); });
     show_columns();
@@ -428,11 +441,10 @@ ListContent PrinterListWindow::content() const {
 }
 
 void PrinterListWindow::Image5_Click() {
-    QString problem;
-    const QVector<ListRow> rows =
-        load_preview_rows(m_kind, roster(), m_class_query, current_school(), &problem);
-    // The same failure as the school name's read below: one box for the click.
-    if (!problem.isEmpty()) show_failure_once(Status::fail(problem), kUserTitle);
+    // The widths follow the rows the preview draws.
+    const DataTable table = fresh_data_table();
+    measure(table);
+    const QVector<ListRow> rows = preview_rows(m_kind, table, roster(), current_school());
     m_last_preview = compose_preview(content(), rows);
     m_pic32->draw(m_last_preview, list_font_family());
     m_HS->setValue(0);
@@ -484,7 +496,10 @@ void PrinterListWindow::Image2_Click() {
     const int offset = m_Text2->text().trimmed().toInt(&ok);
     if (!ok) return tell(kBadOffset);
 
-    const PrintedRows printed = printed_rows(m_kind, load_data_table(m_kind));
+    // The sheet lists the class it is headed with, in the widths of its rows.
+    const DataTable table = fresh_data_table();
+    measure(table);
+    const PrintedRows printed = printed_rows(m_kind, table);
     // The teachers' print list takes the roster's place.
     if (m_kind == DesignerKind::Teachers) fill_roster(m_List3, printed.keys);
     if (Status done = print_list(content(), printed.rows, offset, list_printer()); !done)

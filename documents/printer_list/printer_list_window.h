@@ -46,7 +46,8 @@ public:
     void Image1_Click();  // close
     void comboz();        // grade chosen (students)
     void class_step();    // class chosen (students)
-    // Widths and page capacity after every change of the chosen columns.
+    // Widths and page capacity after every change of the chosen columns, measured
+    // on the data table as it is now (the students' built for the class shown).
     void sek();
 
     // State the drawing and the tests read.
@@ -70,6 +71,8 @@ private:
     void show_columns();
     void move_picture();
     void add_caption(const QString& caption);
+    DataTable fresh_data_table();
+    void measure(const DataTable& table);
     QString current_school() const;
     ListContent content() const;
 

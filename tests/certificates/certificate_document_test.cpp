@@ -245,7 +245,9 @@ TEST_F(CertificatePictures, ALongSchoolNameKeepsTheCertificateOnOnePage) {
             const auto body = parse(doc);
             const auto* header = find(body, "   " + school);
             ASSERT_TRUE(header);
-            EXPECT_EQ(header->line, kLine16) << "the text keeps its lines";
+            // The text keeps its lines (the header's as far apart as its letters reach).
+            EXPECT_GE(header->line, kLine16);
+            EXPECT_EQ(header->line, find(body, "     المملكة العربية السعودية   ")->line);
             const auto* verse = find(body, c.verse1);
             ASSERT_TRUE(verse);
             EXPECT_EQ(verse->line, kLine20);

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMap>
 #include <QProcess>
@@ -26,6 +28,7 @@
 #include "documents/word_list.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
+#include "platform/docx/docx_document.h"
 #include "platform/schema.h"
 #include "portal/followup/followup_document.h"
 #include "printing/groups/group_store.h"
@@ -174,6 +177,42 @@ std::string describe(const std::vector<QRectF>& boxes) {
                    .arg(r.height(), 0, 'f', 1)
                    .toStdString();
     return out.empty() ? " none" : out;
+}
+
+// A line of text of a page: the words whose tops lie within a point of each other.
+struct TextLine {
+    QRectF box;
+    QStringList words;
+};
+
+std::vector<TextLine> text_lines(const std::vector<Word>& words) {
+    std::vector<Word> sorted = words;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Word& a, const Word& b) { return a.box.top() < b.box.top(); });
+    std::vector<TextLine> lines;
+    for (const Word& w : sorted) {
+        if (lines.empty() || w.box.top() - lines.back().box.top() > 1)
+            lines.push_back({w.box, {}});
+        lines.back().box |= w.box;
+        lines.back().words << w.text;
+    }
+    return lines;
+}
+
+// How far the letters and marks of a line's words reach above and below its base
+// line, in points, drawn in the documents' font (bold) at `points`.
+std::pair<double, double> ink_reach(const QStringList& words, double points) {
+    QFont font(QString::fromLatin1(docx::kDefaultFontName));
+    font.setBold(true);
+    font.setPixelSize(int(points * 20));
+    const QFontMetricsF metrics(font);
+    double above = 0, below = 0;
+    for (const QString& word : words) {
+        const QRectF ink = metrics.tightBoundingRect(word);
+        above = std::max(above, -ink.top() / 20);
+        below = std::max(below, ink.bottom() / 20);
+    }
+    return {above, below};
 }
 
 // Builds one document of every kind, converts them all in one LibreOffice run
@@ -603,6 +642,40 @@ TEST_F(LibreOfficeDocuments, ACertificateIsOnePageWithNothingOverItsText) {
         for (const QString& word : {QStringLiteral("المرشد"), QStringLiteral("المملكة")})
             EXPECT_TRUE(has_word(words, word)) << word.toStdString();
     }
+}
+
+// The ministry's lines and the school's name, wrapped into as many lines as it
+// takes, do not touch: as LibreOffice sets them, each line lies below the one
+// above it by more than the letters and marks of the two reach towards each other.
+TEST_F(LibreOfficeDocuments, ACertificatesHeaderLinesKeepClearOfEachOther) {
+    int checked = 0;
+    for (const Output& o : *s_outputs) {
+        if (!o.certificate) continue;
+        SCOPED_TRACE(o.file.toStdString());
+        const std::vector<TextLine> lines = text_lines(page_words(pdf_of(o), 1));
+        // The header: the lines above the verse's first.
+        const auto verse = std::find_if(lines.begin(), lines.end(), [](const TextLine& l) {
+            return std::any_of(l.words.begin(), l.words.end(), [](const QString& w) {
+                return reversed(w) == QStringLiteral("شطر") ||
+                       reversed(w) == QStringLiteral("غامرت");
+            });
+        });
+        ASSERT_NE(verse, lines.end());
+        const std::vector<TextLine> header(lines.begin(), verse);
+        EXPECT_GE(header.size(), 3u);
+        for (size_t i = 1; i < header.size(); ++i) {
+            // LibreOffice gives each Arabic word's letters in the order they are seen.
+            QStringList upper, lower;
+            for (const QString& w : header[i - 1].words) upper << reversed(w);
+            for (const QString& w : header[i].words) lower << reversed(w);
+            const double reach = ink_reach(upper, 16).second + ink_reach(lower, 16).first;
+            const double apart = header[i].box.top() - header[i - 1].box.top();
+            EXPECT_GT(apart, reach) << "lines " << i << " and " << i + 1 << ": "
+                                    << lower.join(' ').toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
 }
 
 }  // namespace

@@ -283,6 +283,24 @@ bool has_text(const ListPage& page, int distance, int y, const QString& text) {
     return false;
 }
 
+// The text of the row (or band) that starts at `top` lies between the lines of
+// column k, clear of both (the first column's right line is the frame's side).
+bool in_column(const ListPage& page, int k, int top, const QString& text,
+               const QString& family = "DejaVu Sans") {
+    for (const PlacedText& t : page.texts) {
+        if (t.text != text || t.y < top || t.y >= top + 300) continue;
+        QFont font(family);
+        font.setBold(true);
+        font.setPixelSize(int(std::lround(t.points * 20)));
+        const double right = page.surface_width - t.distance;
+        const double left = right - QFontMetricsF(font).horizontalAdvance(text);
+        const double line_right = std::min(page.column_origin - page.col_x[k], page.band.right());
+        const double line_left = page.column_origin - page.col_x[k + 1];
+        return right < line_right - 15 && left > line_left + 15;
+    }
+    return false;
+}
+
 TEST(PrinterListDrawing, SerialContinuesAcrossPrintedPages) {
     const ListContent c = content_of({"تسلسل", "الاسم"}, {5, 10}, {0, 1});
     QVector<ListRow> rows;
@@ -291,13 +309,14 @@ TEST(PrinterListDrawing, SerialContinuesAcrossPrintedPages) {
     ASSERT_EQ(pages.size(), 3);
     // Columns from the printer offset: serial step (5 + 1) x 135.
     EXPECT_EQ(pages[0].col_x, QVector<int>({1200, 2010, 3495}));
-    EXPECT_TRUE(has_text(pages[0], 1200 - 560, 2500, "1"));
-    EXPECT_TRUE(has_text(pages[0], 2010 - 560, 2500, "ن0"));
-    EXPECT_TRUE(has_text(pages[1], 1200 - 560, 2500, "27"));
-    EXPECT_TRUE(has_text(pages[2], 1200 - 560, 2500, "52"));
-    // Captions with their pad: |5 - 5| + 100 and |5 - 10| + 100.
-    EXPECT_TRUE(has_text(pages[0], 1200 - 540 + 100, 2000, "تسلسل"));
+    EXPECT_TRUE(in_column(pages[0], 0, 2500, "1"));
+    EXPECT_TRUE(in_column(pages[0], 1, 2500, "ن0"));
+    EXPECT_TRUE(in_column(pages[1], 0, 2500, "27"));
+    EXPECT_TRUE(in_column(pages[2], 0, 2500, "52"));
+    // A caption with its pad, |5 - 10| + 100; one that would touch the next
+    // column's line there is moved clear of it.
     EXPECT_TRUE(has_text(pages[0], 2010 - 540 + 105, 2000, "الاسم"));
+    EXPECT_TRUE(in_column(pages[0], 0, 2000, "تسلسل"));
     // Every boundary after the first gets a separator.
     EXPECT_TRUE(pages[0].lines.contains(
         QLine(16290 - 2010 + 600, 2000, 16290 - 2010 + 600, 2200 + 27 * 300)));
@@ -333,9 +352,9 @@ TEST(PrinterListDrawing, PreviewPlacesTitleColumnsAndSeparators) {
     for (const QLine& line : page.lines) EXPECT_GT(line.x1(), 300 - 1);
     // The extra column: its caption in the band, nothing in the rows; a row
     // without data shows nothing.
-    EXPECT_TRUE(has_text(page, 17360 + 80 + 100, 2000, "ملاحظات"));
+    EXPECT_TRUE(in_column(page, 7, 2000, "ملاحظات"));
     int row_texts = 0;
-    for (const PlacedText& t : page.texts) row_texts += t.y > 2000 ? 1 : 0;
+    for (const PlacedText& t : page.texts) row_texts += t.y >= 2500 ? 1 : 0;
     EXPECT_EQ(row_texts, 7);
 }
 
@@ -433,7 +452,7 @@ TEST(PrinterListDrawing, EveryColumnTheGaugeAllowsMeetsTheDeviceWhole) {
 QRectF box_of(const ListPage& page, const PlacedText& t, const QString& family) {
     QFont font(family);
     font.setBold(true);
-    font.setPixelSize(t.points * 20);
+    font.setPixelSize(int(std::lround(t.points * 20)));
     const QFontMetricsF fm(font);
     int lead = 0;
     while (lead < t.text.size() && t.text[lead] == ' ') ++lead;
@@ -486,7 +505,7 @@ TEST(PrinterListDrawing, LongSchoolNameKeepsClearOfTitleAndClassLine) {
                 }
                 QStringList words;
                 const QRectF unwrapped_line =
-                    box_of(page, {0, lines[0].y, lead + school, points}, family);
+                    box_of(page, {0, lines[0].y, lead + school, double(points)}, family);
                 for (const PlacedText& line : lines) {
                     words << line.text.split(' ', Qt::SkipEmptyParts);
                     EXPECT_LE(line.points, points);
@@ -498,6 +517,61 @@ TEST(PrinterListDrawing, LongSchoolNameKeepsClearOfTitleAndClassLine) {
                     EXPECT_FALSE(box.intersects(box_of(page, class_line, family)));
                 }
                 EXPECT_EQ(words, school.split(' '));
+            }
+        }
+    }
+}
+
+// Whatever the title and the school name (the settings keep up to 254 letters of
+// it), the header block's texts stay inside its frame and none lies on another:
+// the ministry's lines, the school's, the title's and the class line, in the
+// preview and in print, for students and teachers, in two fonts.
+TEST(PrinterListDrawing, HeaderTextsKeepApartInsideTheirFrame) {
+    const QString school_words =
+        "مدرسة الإمام عبدالرحمن بن فيصل الابتدائية لتحفيظ القرآن الكريم بحي الملك فهد ";
+    QString longest;
+    while (longest.size() < 254) longest += school_words;
+    longest = longest.left(254).trimmed();
+    const QString title70 =
+        "كشف بيانات طلاب الصف الأول الابتدائي - الفصل الأول للعام الدراسي 1447ه";
+    const QString title300 = QString(title70 + " ").repeated(5).left(300);
+    const QStringList schools{"مدرسة النور", school_words.trimmed(), longest};
+    const QStringList titles{"كشف بيانات الطلاب", title70, title300};
+    for (const char* family : {"DejaVu Sans", "Amiri"}) {
+        for (bool print : {false, true}) {
+            for (bool students : {true, false}) {
+                for (const QString& school : schools) {
+                    for (const QString& title : titles) {
+                        SCOPED_TRACE(std::string(family) + (print ? " print" : " preview") +
+                                     (students ? " students" : " teachers") + " school " +
+                                     std::to_string(school.size()) + " title " +
+                                     std::to_string(title.size()));
+                        ListContent c = content_of({}, {}, {});
+                        c.font_family = family;
+                        c.title = title;
+                        c.school = school;
+                        c.students = students;
+                        c.grade = "الأول الابتدائي";
+                        c.fasel = "1";
+                        const ListPage page =
+                            print ? compose_print(c, {}, 1200).front() : compose_preview(c, {});
+                        const QRectF frame(QPointF(300, 200),
+                                           QPointF(page.band.right(), 1800));
+                        QVector<QRectF> boxes;
+                        for (const PlacedText& t : page.texts) {
+                            if (t.y >= 1800) continue;
+                            EXPECT_GE(t.points, 6) << t.text.toStdString();
+                            const QRectF box = box_of(page, t, family);
+                            EXPECT_TRUE(frame.contains(box))
+                                << t.text.toStdString() << " at " << box.left() << ","
+                                << box.top() << " " << box.width() << "x" << box.height();
+                            for (const QRectF& other : boxes)
+                                EXPECT_FALSE(box.intersects(other)) << t.text.toStdString();
+                            boxes << box;
+                        }
+                        EXPECT_EQ(boxes.size() >= (students ? 5 : 4), true);
+                    }
+                }
             }
         }
     }

@@ -7,8 +7,10 @@
 #include <QEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -18,6 +20,7 @@
 
 #include "documents/printer_list/list_printer.h"
 #include "documents/printer_list/printer_list_menu.h"
+#include "documents/word_list.h"
 #include "platform/codepage.h"
 #include "platform/data_folder.h"
 #include "platform/schema.h"
@@ -147,11 +150,11 @@ protected:
         }
     }
 
-    // The texts of one preview or print row.
-    static QStringList row_texts(const ListPage& page, int y) {
+    // The texts of the preview or print row that starts at `top`.
+    static QStringList row_texts(const ListPage& page, int top) {
         QStringList out;
         for (const PlacedText& t : page.texts) {
-            if (t.y == y) out << t.text;
+            if (t.y >= top && t.y < top + 300) out << t.text;
         }
         return out;
     }
@@ -166,7 +169,7 @@ TEST_F(PrinterListWindowTest, TeachersPreviewFallsBackToTech) {
     add_info("t1", "خالد", "معلم", "0551");
     add_tech("t1", "خالد", "x", "y");
     add_tech("t2", "بدر", "وكيل", "رياضيات", kSchool + "  ");  // no info row; an older row
-    add_tech("t3", "عمر", "معلم", "علوم", "مدرسة اخرى");  // another school
+    add_tech("t3", "عمر", "معلم", "علوم", "مدرسة اخرى");       // another school
 
     Mosmm1Window w(context());
     EXPECT_EQ(w.objectName(), "MOSMM1");
@@ -501,6 +504,241 @@ TEST_F(PrinterListWindowTest, FullGaugePrintsEveryColumnInsideThePaper) {
         for (const QRectF& other : others)
             EXPECT_FALSE(mine.intersects(other)) << mine.left() << "," << mine.top();
     }
+}
+
+// A printed page as ink: rendered by poppler at kInkScale pixels a point, grey.
+constexpr int kInkScale = 6;
+QImage pdf_ink(const QString& pdf) {
+    QTemporaryDir dir;
+    QProcess p;
+    p.start("pdftoppm", {"-r", QString::number(72 * kInkScale), "-gray", "-f", "1", "-l", "1",
+                         "-singlefile", pdf, dir.filePath("page")});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return QImage(dir.filePath("page.pgm")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+bool dark(const QImage& ink, int x, int y) { return qGray(ink.pixel(x, y)) < 128; }
+
+// The page's ruled lines, each as the first and last pixel row (or column) it covers.
+struct Ruling {
+    QVector<QPair<int, int>> across;  // horizontal lines, top to bottom
+    QVector<QPair<int, int>> down;    // vertical lines over the table, left to right
+    QVector<QPair<int, int>> head;    // vertical lines over the header block
+};
+
+QVector<QPair<int, int>> runs_of(const QVector<int>& places) {
+    QVector<QPair<int, int>> runs;
+    for (int v : places) {
+        if (!runs.isEmpty() && v == runs.back().second + 1)
+            runs.back().second = v;
+        else
+            runs.push_back({v, v});
+    }
+    return runs;
+}
+
+// Columns of pixels dark all the way from one row to another: vertical lines.
+QVector<QPair<int, int>> vertical_lines(const QImage& ink, int from, int to) {
+    QVector<int> xs;
+    for (int x = 0; x < ink.width(); ++x) {
+        int count = 0;
+        for (int y = from; y <= to; ++y) count += qGray(ink.pixel(x, y)) < 160 ? 1 : 0;
+        if (count >= (to - from + 1) * 95 / 100) xs << x;
+    }
+    return runs_of(xs);
+}
+
+Ruling ruling(const QImage& ink) {
+    Ruling r;
+    QVector<int> ys;
+    for (int y = 0; y < ink.height(); ++y) {
+        int count = 0;
+        for (int x = 0; x < ink.width(); ++x) count += dark(ink, x, y) ? 1 : 0;
+        if (count > ink.width() / 2) ys << y;
+    }
+    r.across = runs_of(ys);
+    if (r.across.size() < 4) return r;
+    r.head = vertical_lines(ink, r.across[0].second + 2, r.across[1].first - 2);
+    r.down = vertical_lines(ink, r.across[2].second + 2, r.across.back().first - 2);
+    return r;
+}
+
+// The sheet of one class, printed after the Word list of another left the working
+// table full of that one: it lists the class it is headed with, in columns measured
+// on its own rows; every value lies between its column's lines and its row's
+// rules; the header's parts, a 70-letter title among them, keep apart and inside
+// their frame. In the program's font and in one whose text reads back whole.
+TEST_F(PrinterListWindowTest, PrintedSheetListsItsClassWithinItsLines) {
+    const QString school = "مدرسة الإمام عبدالرحمن بن فيصل الابتدائية لتحفيظ القرآن الكريم";
+    ASSERT_TRUE(m_tevos->exec("UPDATE \"تنسيق\" SET \"اسم المدرسة\" = ?", {school}).ok());
+    const QString title = "كشف بيانات طلاب الصف الأول الابتدائي - الفصل الأول للعام الدراسي 1447ه";
+    ASSERT_EQ(title.size(), 70);
+    struct Student {
+        QString name, english, number, grade, fasel;
+    };
+    const QString third = "الثالث الابتدائي";
+    const QVector<Student> students{
+        {"عبدالرحمن بن محمد بن عبدالله الشمري", "Abdulrahman M. Alshammari", "1100000001",
+         kGrades[0], "1"},
+        {"سعد بن خالد بن فهد العتيبي", "Saad Khalid Alotaibi", "1100000002", kGrades[0], "1"},
+        {"إبراهيم بن يوسف بن علي الغامدي", "Ibrahim Yousef Alghamdi", "1100000003", kGrades[0],
+         "1"},
+        {"أحمد بن عبدالعزيز بن صالح الدوسري", "Ahmed Abdulaziz Aldosari", "1100000004", kGrades[0],
+         "1"},
+        {"فهد بن ناصر الحربي", "Fahd Nasser Alharbi", "1200000001", kGrades[0], "2"},
+        {"خالد بن سعد العنزي", "Khalid Saad Alanazi", "1200000002", kGrades[0], "2"},
+        {"بدر", "Badr", "1300000001", third, "2"},
+        {"زياد", "Ziyad", "1300000002", third, "2"},
+    };
+    for (int i = 0; i < students.size(); ++i) {
+        const Student& s = students[i];
+        test::add_student(kSchool, s.name, s.number, s.grade, s.fasel, 1001 + i);
+        ASSERT_TRUE(m_tevos
+                        ->exec("UPDATE student SET english_name = ?, qesm = ?, enrol_status = ? "
+                               "WHERE number = ?",
+                               {s.english, "عام", "منتظم", s.number})
+                        .ok());
+        ASSERT_TRUE(m_tevos
+                        ->exec("INSERT INTO phone (number, gwal, sd, sm, sy, ginseah) VALUES "
+                               "(?, ?, ?, ?, ?, ?)",
+                               {s.number, QStringLiteral("05512345%1").arg(i, 2, 10, QChar('0')),
+                                "12", "3", "1435", "السعودية"})
+                        .ok());
+    }
+    const auto numbers_of = [&](const QString& grade, const QString& fasel) {
+        QStringList out;
+        for (const Student& s : students)
+            if (s.grade == grade && s.fasel == fasel) out << s.number;
+        return out;
+    };
+    const QStringList columns{
+        "تسلسل", "اسم الطالب", "الاسم الانجليزي", "رقم الطالب",       "النظام الدراسي",
+        "الصف",  "القسم",      "الفصل",           "رقم جوال ولي امر", "تاريخ الميلاد"};
+    // The class line of the sheet's text (the class number may read either side of
+    // its slash).
+    const auto headed = [](const QString& text, const QString& fasel) {
+        QString grade = kGrades[0];
+        grade.remove(' ');
+        const QString line = "طلابالصف" + grade;
+        return text.contains(line + "/" + fasel) || text.contains(line + fasel + "/");
+    };
+    // The printed student numbers, each a word of its own.
+    const auto numbers_on = [&](const PdfPage& page) {
+        QStringList out;
+        for (const PdfWord& word : page.words)
+            if (word.text.size() == 10 && word.text.startsWith('1') && word.text.toLongLong() > 0)
+                out << word.text;
+        out.sort();
+        return out;
+    };
+
+    for (const char* family : {"DejaVu Sans", "Amiri"}) {
+        SCOPED_TRACE(family);
+        set_list_font_family(family);
+        // The Word list of another class fills the working table with it.
+        ASSERT_TRUE(open_list_rows(ListKind::Students, ClassQuery{kSchool, third, "2", true}).ok());
+
+        test::ScriptedDialogs dialogs;  // the columns fit: no message
+        Mosmm2Window w(context());
+        child<QLineEdit>(&w, "Text1")->setText(title);
+        choose(w, columns);
+        ASSERT_EQ(w.design().captions, columns);
+        // Measured on the class shown: the longest name and English name (x 1.5).
+        EXPECT_EQ(w.design().width[1], students[0].name.size());
+        EXPECT_EQ(w.design().width[2], std::lround(students[0].english.size() * 1.5));
+        EXPECT_EQ(w.design().width[5], kGrades[0].size());
+
+        const int printed = int(m_printer.files().size());
+        w.Image2_Click();
+        ASSERT_EQ(m_printer.files().size(), printed + 1);
+        const QString pdf = m_printer.files().back();
+        const PdfPage page = pdf_words(pdf);
+        EXPECT_EQ(numbers_on(page), numbers_of(kGrades[0], "1"));
+
+        const QImage ink = pdf_ink(pdf);
+        ASSERT_FALSE(ink.isNull());
+        const Ruling lines = ruling(ink);
+        // The header's frame, the band's two lines, one rule above each row and
+        // the table's foot; the header's two sides, the table's and a line
+        // between each two columns.
+        EXPECT_EQ(lines.across.size(), 2 + 1 + 4 + 1);
+        EXPECT_EQ(lines.head.size(), 2);
+        EXPECT_EQ(lines.down.size(), columns.size() + 1);
+        ASSERT_GE(lines.across.size(), 4);
+        ASSERT_GE(lines.head.size(), 2);
+        ASSERT_GE(lines.down.size(), 2);
+        const auto px = [](double points) { return points * kInkScale; };
+
+        // Each value and column title between its column's lines, a point clear of both.
+        const double table_top = lines.across[2].first;
+        for (const PdfWord& word : page.words) {
+            if (px(word.box.center().y()) < table_top) continue;
+            const double left = px(word.box.left()), right = px(word.box.right());
+            const auto after = std::find_if(lines.down.begin(), lines.down.end(),
+                                            [&](const auto& l) { return l.first > left; });
+            const bool between = after != lines.down.begin() && after != lines.down.end() &&
+                                 left > (after - 1)->second + px(1) && right < after->first - px(1);
+            EXPECT_TRUE(between) << word.text.toStdString() << " at " << word.box.left() << ".."
+                                 << word.box.right();
+        }
+        // No letter touches a row's rule: beside every rule, away from the
+        // column lines, the pixel rows just above and below it are blank.
+        for (int i = 3; i < lines.across.size(); ++i) {
+            const auto [first, last] = lines.across[i];
+            int touching = 0;
+            for (int x = lines.down.front().second + 4; x < lines.down.back().first - 4; ++x) {
+                const bool near_line =
+                    std::any_of(lines.down.begin(), lines.down.end(),
+                                [&](auto l) { return x >= l.first - 4 && x <= l.second + 4; });
+                if (!near_line && (dark(ink, x, first - 1) || dark(ink, x, last + 1))) ++touching;
+            }
+            EXPECT_EQ(touching, 0) << "rule " << i;
+        }
+
+        // The header: every text inside the frame, and the texts of one line
+        // (one size on one base line) clear of every other line's.
+        const double head_top = lines.across[0].second, head_bottom = lines.across[1].first;
+        const double head_left = lines.head.front().second, head_right = lines.head.back().first;
+        QMap<QPair<int, int>, QVector<PdfWord>> head_lines;
+        for (const PdfWord& word : page.words) {
+            const QRectF b(px(word.box.left()), px(word.box.top()), px(word.box.width()),
+                           px(word.box.height()));
+            if (b.center().y() > head_bottom) continue;
+            EXPECT_TRUE(b.top() > head_top && b.bottom() < head_bottom && b.left() > head_left &&
+                        b.right() < head_right)
+                << word.text.toStdString() << " outside the header's frame";
+            head_lines[{qRound(word.box.top() * 10), qRound(word.box.bottom() * 10)}] << word;
+        }
+        EXPECT_GE(head_lines.size(), 5);
+        for (auto a = head_lines.begin(); a != head_lines.end(); ++a) {
+            for (auto b = std::next(a); b != head_lines.end(); ++b) {
+                for (const PdfWord& x : *a)
+                    for (const PdfWord& y : *b)
+                        EXPECT_FALSE(x.box.adjusted(0.05, 0.05, -0.05, -0.05).intersects(y.box))
+                            << x.text.toStdString() << " on " << y.text.toStdString();
+            }
+        }
+        if (QString(family) == "DejaVu Sans") {
+            // Whole: the school's words, the title's and the class line.
+            const QString text = pdf_text(pdf);
+            EXPECT_TRUE(headed(text, "1"));
+            for (const QString& whole : {school, title}) {
+                QString bare = whole;
+                bare.remove(' ');
+                EXPECT_TRUE(text.contains(bare)) << bare.toStdString();
+            }
+        }
+    }
+
+    // Another class chosen in the window, printed at once: that class under its heading.
+    Mosmm2Window w(context());
+    test::ScriptedDialogs dialogs;
+    set_list_font_family("DejaVu Sans");
+    choose(w, {"تسلسل", "رقم الطالب"});
+    child<QComboBox>(&w, "Combo2")->setEditText("2");
+    w.Image2_Click();
+    EXPECT_EQ(numbers_on(pdf_words(m_printer.files().back())), numbers_of(kGrades[0], "2"));
+    EXPECT_TRUE(headed(pdf_text(m_printer.files().back()), "2"));
 }
 
 }  // namespace
