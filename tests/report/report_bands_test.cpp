@@ -163,18 +163,22 @@ void expect_footers_clear(const Printed& p, const QString& scratch) {
 }
 
 // The one message of the print: the band that did not fit on the page, its height,
-// the room it had there (from its top, in millimetres, to the page footer) and that
-// the rest was cut off.
-void expect_cut_said(const Printed& p, const QString& band, int page, double top) {
+// the room it had there (from its top, in millimetres, to the page footer, or to
+// the bottom margin of 12 mm without one) and what became of the rest.
+void expect_said(const Printed& p, const QString& band, int page, double top) {
     ASSERT_EQ(p.messages.size(), 1);
+    const bool cut = !p.footers.at(size_t(page - 1)).isNull();
     const auto said =
-        QRegularExpression(QStringLiteral("^لا يتسع %1 في الصفحة %2: ارتفاعه \u2068(\\d+)\u2069 مم "
-                                          "والمتاح له \u2068(\\d+)\u2069 مم، فيقطع عند تذييل "
-                                          "الصفحة ولا يطبع ما زاد منه.\n")
-                               .arg(band, isolate(QString::number(page))))
+        QRegularExpression(
+            QStringLiteral("^لا يتسع %1 في الصفحة %2: ارتفاعه \u2068(\\d+)\u2069 مم "
+                           "والمتاح له \u2068(\\d+)\u2069 مم، %3\n")
+                .arg(band, isolate(QString::number(page)),
+                     cut ? QStringLiteral("فيقطع عند تذييل الصفحة ولا يطبع ما زاد منه.")
+                         : QStringLiteral("فيطبع ما زاد منه خارج حدود الطباعة.")))
             .match(p.messages[0]);
     EXPECT_TRUE(said.hasMatch()) << p.messages[0].toStdString();
-    const double foot = p.footers.at(size_t(page - 1)).top() * 20 / kTwipsPerMm;
+    const double foot = cut ? p.footers.at(size_t(page - 1)).top() * 20 / kTwipsPerMm
+                            : p.laid.paper.height() / kTwipsPerMm - 12;
     EXPECT_EQ(said.captured(2).toInt(), qRound(foot - top));
     EXPECT_GT(said.captured(1).toInt(), said.captured(2).toInt());
 }
@@ -285,7 +289,7 @@ TEST_F(BandsTest, AReportHeaderTakesTheFirstPageWhenTheListCannotStartUnderIt) {
         const Printed p = print(report, QStringLiteral("header%1").arg(c.height),
                                 cut ? QStringLiteral("رأس التقرير") : QString());
         ASSERT_EQ(p.pages.size(), c.pages);
-        if (cut) expect_cut_said(p, QStringLiteral("رأس التقرير"), 1, 12);
+        if (cut) expect_said(p, QStringLiteral("رأس التقرير"), 1, 12);
         const int list = c.pages;
         EXPECT_EQ(page_of(p, "كشف اسماء الطلاب"), list);
         EXPECT_EQ(page_of(p, "الصف:" + kGrade), list);
@@ -326,9 +330,9 @@ TEST_F(BandsTest, AGroupHeadingGoesOnWithItsFirstRow) {
 }
 
 // A letter to parents, one student a page, its box 200 mm: taller than the page's
-// room. Each letter starts a page of its own and is cut off above the page footer,
-// which is said once; what follows it goes on the next page, and a table that
-// prints nothing takes no page.
+// room. Each letter starts a page of its own and is cut off above the page footer
+// (without one, it runs on into the bottom margin), which is said once; what
+// follows it goes on the next page, and a table that prints nothing takes no page.
 TEST_F(BandsTest, ABandTallerThanThePageTakesAPageOfItsOwn) {
     const QJsonArray letter{
         object({{"text", "المكرم ولي أمر الطالب: {student.arbic_name}"}, {"size", 13}}),
@@ -349,16 +353,25 @@ TEST_F(BandsTest, ABandTallerThanThePageTakesAPageOfItsOwn) {
         const char* name;
         bool class_heading;  // the letters under a heading of their class
         bool blank_table;    // the table prints nothing
+        bool page_footer;
         int pages;
     } cases[] = {
-        {"a letter over the contact numbers", false, false, 2 * int(kNames.size())},
-        {"letters under their class, the table left blank", true, true, int(kNames.size())},
+        {"a letter over the contact numbers", false, false, true, 2 * int(kNames.size())},
+        {"letters under their class, the table left blank", true, true, true, int(kNames.size())},
+        {"letters without a page footer", false, true, false, int(kNames.size())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QJsonObject report = seed_report("afrade/تعريف.rpt");
         QJsonObject student = report["groups"].toArray()[0].toObject();
         student["header"] = letter;
+        if (!c.page_footer) {
+            // Taller by the footer's room, so that it still does not fit.
+            QJsonArray taller = letter;
+            taller.insert(3, object({{"type", "space"}, {"height", 10}}));
+            student["header"] = taller;
+            report.remove("page_footer");
+        }
         QJsonArray groups{student};
         if (c.class_heading)
             groups.prepend(object({{"field", "{student.fasel}"},
@@ -388,13 +401,15 @@ TEST_F(BandsTest, ABandTallerThanThePageTakesAPageOfItsOwn) {
                        b.source.group == (c.class_heading ? 1 : 0);
             });
         ASSERT_NE(letter_area, first_page.bands.end());
-        expect_cut_said(p, letter_band, 1, letter_area->rect.top() / kTwipsPerMm);
+        expect_said(p, letter_band, 1, letter_area->rect.top() / kTwipsPerMm);
         const int per_letter = c.pages / int(kNames.size());
         for (int i = 0; i < kNames.size(); ++i) {
             SCOPED_TRACE(i);
             const int first = per_letter * i + 1;
             EXPECT_EQ(page_of(p, "المكرم ولي أمر الطالب: " + kNames[i]), first);
             EXPECT_TRUE(p.pages[first - 1].contains(flat("رأيكم:")));
+            // Cut off above the page footer, or printed on past the margin.
+            EXPECT_EQ(p.pages[first - 1].contains(flat("توقيع ولي الأمر:")), !c.page_footer);
             if (!c.blank_table) {
                 // Its contact numbers, on the next page.
                 EXPECT_FALSE(p.pages[first - 1].contains(flat("جوال ولي الأمر")));
@@ -403,6 +418,6 @@ TEST_F(BandsTest, ABandTallerThanThePageTakesAPageOfItsOwn) {
             }
         }
         if (c.class_heading) EXPECT_EQ(page_of(p, "الفصل 1"), 1);
-        expect_footers_clear(p, m_out.filePath("strip"));
+        if (c.page_footer) expect_footers_clear(p, m_out.filePath("strip"));
     }
 }
