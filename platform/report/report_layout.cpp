@@ -131,15 +131,16 @@ public:
             if (change < levels) {
                 // The headers go on together with the heading and the first row
                 // (and the footers that row closes), never alone at a page's foot.
-                double block = heading_height() + row_height(r) + closing_footers_height(r);
+                const QStringList texts = row_texts(r);
+                double first = prints(texts, true) ? heading_height() + row_height(r, &texts) : 0;
                 for (int i = change; i < levels; ++i)
-                    block += band_height(m_def.groups[size_t(i)].header, context(r, i));
-                ensure_room(block, r);
+                    first += band_height(m_def.groups[size_t(i)].header, context(r, i));
+                keep_together(first + closing_footers_height(r), first, r);
             }
             for (int i = change; i < levels; ++i) group_header(i, r);
             if (change < levels) m_running = 0;
             ++m_running;
-            detail_row(r);
+            detail_row(r, change < levels);
         }
         if (n > 0) {
             for (int i = levels - 1; i >= 0; --i) group_footer(i, n - 1);
@@ -492,14 +493,27 @@ private:
         m_y += band_block(band, m_y, ctx, true);
     }
 
+    // A band of the body where the page has got to.
+    void place_in_body(const Band& band, const Context& ctx) {
+        if (band.empty()) return;
+        const double top = m_y;
+        place_band(band, ctx);
+        say_if_past_foot(band, top, m_y - top, foot(), cut_at_foot());
+        m_body_started = true;
+    }
+
     // A band in the body: on the next page when it does not fit.
     void place_band_flowing(const Band& band, const Context& ctx) {
         if (band.empty()) return;
-        const double height = band_height(band, ctx);
-        ensure_room(height, ctx.row);
-        say_if_past_foot(band, m_y, height, m_bottom - m_footer_height);
+        ensure_room(band_height(band, ctx), ctx.row);
+        place_in_body(band, ctx);
+    }
+
+    // The report header and the page header: where the page puts them, not moved on.
+    void place_page_band(const Band& band, const Context& ctx) {
+        const double top = m_y;
         place_band(band, ctx);
-        m_body_started = true;
+        say_if_past_foot(band, top, m_y - top, foot(), cut_at_foot());
     }
 
     static QString band_name(const ItemSource& source) {
@@ -526,9 +540,10 @@ private:
     }
 
     // A band placed at top that reaches past limit runs out of the room the page
-    // leaves it, over the page footer or off the paper: said once per band, with the
-    // height it needs and the room it has.
-    void say_if_past_foot(const Band& band, double top, double height, double limit) {
+    // leaves it: said once per band, with the height it needs, the room it has and
+    // what becomes of the rest (cut off above the page footer, or printed past the
+    // margin towards the paper's edge).
+    void say_if_past_foot(const Band& band, double top, double height, double limit, bool cut) {
         if (band.empty() || top + height <= limit + kFitSlack) return;
         const ItemSource source = band_source(band);
         if (std::find(m_past_foot.begin(), m_past_foot.end(), source) != m_past_foot.end()) return;
@@ -536,12 +551,13 @@ private:
         const auto mm = [](double twips) {
             return isolate(QString::number(std::max(0.0, twips) / kTwipsPerMm, 'f', 0));
         };
+        const QString rest = cut ? QStringLiteral("فيقطع عند تذييل الصفحة ولا يطبع ما زاد منه.")
+                                 : QStringLiteral("فيطبع ما زاد منه خارج حدود الطباعة.");
         m_out.warnings << QStringLiteral(
-                              "لا يتسع %1 في الصفحة %2: ارتفاعه %3 مم والمتاح له %4 مم، فيطبع ما "
-                              "زاد منه خارج حدود الطباعة.\nقصّر عناصره أو غيّر مقاس الورق أو "
-                              "اتجاهه.")
+                              "لا يتسع %1 في الصفحة %2: ارتفاعه %3 مم والمتاح له %4 مم، %5\nقصّر "
+                              "عناصره أو غيّر مقاس الورق أو اتجاهه.")
                               .arg(band_name(source), isolate(QString::number(m_out.pages.size())),
-                                   mm(height), mm(limit - top));
+                                   mm(height), mm(limit - top), rest);
     }
 
     void text_item(const QRectF& rect, const QString& text, const TextStyle& style) {
@@ -572,41 +588,105 @@ private:
         m_body_started = false;
         m_heading_needed = true;
         m_last_row_on_page = row;
-        const double report_header_top = m_y;
-        if (m_out.pages.size() == 1) place_band(m_def.report_header, context(row));
-        const double page_header_top = m_y;
-        place_band(m_def.page_header, context(row));
         m_footer_height = band_height(m_def.page_footer, context(row));
-        const double foot = m_bottom - m_footer_height;
-        if (m_out.pages.size() == 1)
-            say_if_past_foot(m_def.report_header, report_header_top,
-                             page_header_top - report_header_top, foot);
-        say_if_past_foot(m_def.page_header, page_header_top, m_y - page_header_top, foot);
-        say_if_past_foot(m_def.page_footer, m_top, m_footer_height, m_bottom);
+        say_if_past_foot(m_def.page_footer, m_top, m_footer_height, m_bottom, false);
+        if (m_out.pages.size() == 1 && !m_def.report_header.empty()) {
+            // The report header may take the first page whole; the page header joins
+            // it there only with the body's first lines under it (ensure_room()).
+            place_page_band(m_def.report_header, context(row));
+            m_page_header_due = true;
+            return;
+        }
+        place_page_band(m_def.page_header, context(row));
+        m_body_top = m_y;
     }
 
     void finish_page() {
-        m_y = m_bottom - m_footer_height;
+        // A first page without body: its page header, when the report header leaves room.
+        if (m_page_header_due && fits(band_height(m_def.page_header, context(m_last_row_on_page))))
+            place_page_band(m_def.page_header, context(m_last_row_on_page));
+        m_page_header_due = false;
+        if (cut_at_foot() && m_y > foot() + kFitSlack) cut_page(foot());
+        m_y = foot();
         place_band(m_def.page_footer, context(m_last_row_on_page));
+    }
+
+    // Where the body's room ends on this page.
+    double foot() const { return m_bottom - m_footer_height; }
+    // Whether what runs past the foot is cut off there, not printed over the page footer.
+    bool cut_at_foot() const { return !m_def.page_footer.empty(); }
+
+    // Takes off what ran past the foot: boxes and lines end there, texts and bands
+    // that reach below it go; a picture is cut where the page is painted.
+    void cut_page(double at) {
+        auto& items = m_page->items;
+        items.erase(std::remove_if(items.begin(), items.end(),
+                                   [&](const PageItem& item) {
+                                       return item.rect.top() >= at - kFitSlack ||
+                                              (item.kind == PageItem::Kind::Text &&
+                                               item.rect.bottom() > at + kFitSlack);
+                                   }),
+                    items.end());
+        for (auto& item : items) {
+            if (item.rect.bottom() <= at) continue;
+            if (item.kind == PageItem::Kind::Box) {
+                // The frame's line keeps inside the body.
+                const double pen =
+                    item.border ? (item.line_width > 0 ? item.line_width : kLineWidth) : 0;
+                item.rect.setBottom(at - pen / 2);
+            } else if (item.kind == PageItem::Kind::Line) {
+                item.rect.setBottom(at);
+            }
+        }
+        auto& bands = m_page->bands;
+        bands.erase(
+            std::remove_if(bands.begin(), bands.end(),
+                           [&](const BandArea& b) { return b.rect.top() >= at - kFitSlack; }),
+            bands.end());
+        for (auto& b : bands) b.rect.setBottom(std::min(b.rect.bottom(), at));
+        m_page->foot = at;
     }
 
     bool fits(double height) const {
         // The slack lets a block measured as one sum fit again when its parts
         // are placed one by one.
-        return m_y + height <= m_bottom - m_footer_height + kFitSlack;
+        return m_y + height <= foot() + kFitSlack;
     }
 
+    bool fits_on_a_new_page(double height, int row) {
+        const double top = m_top + band_height(m_def.page_header, context(row));
+        return top + height <= m_bottom - band_height(m_def.page_footer, context(row)) + kFitSlack;
+    }
+
+    // A block that does not fit goes on the next page, the page header on top of it.
+    // A block taller than a new page's room starts a page of its own and runs past
+    // its foot (said in the warnings): nothing is gained by a break on a page whose
+    // body is still empty.
     void ensure_room(double height, int row) {
-        // A band taller than a page goes on the page it starts, past its foot (said in
-        // the warnings).
-        if (fits(height) || !m_body_started) return;
+        if (m_page_header_due) {
+            m_page_header_due = false;
+            if (fits(band_height(m_def.page_header, context(row)) + height)) {
+                place_page_band(m_def.page_header, context(row));
+                m_body_top = m_y;
+                return;
+            }
+        } else if (fits(height) || m_y <= m_body_top + kFitSlack) {
+            return;
+        }
         finish_page();
         start_page(row);
     }
 
+    // Room for a whole block kept together; when even a new page cannot hold it,
+    // for the part of it that must not be parted.
+    void keep_together(double whole, double least, int row) {
+        if (!m_page_header_due && fits(whole)) return;
+        ensure_room(fits_on_a_new_page(whole, row) ? whole : least, row);
+    }
+
     // Room for it was made with the first row of its group (run()).
     void group_header(int level, int row) {
-        place_band_flowing(m_def.groups[size_t(level)].header, context(row, level));
+        place_in_body(m_def.groups[size_t(level)].header, context(row, level));
         m_heading_needed = true;
     }
 
@@ -682,14 +762,36 @@ private:
         m_y += height;
     }
 
-    void detail_row(int row) {
+    // A line of the table that prints nothing (no borders, no text), as in a letter
+    // whose bands say everything, never takes a page of its own.
+    bool prints(const QStringList& texts, bool with_heading) const {
+        const auto& d = m_def.detail;
+        if (d.borders) return true;
+        const auto any = [](const QStringList& l) {
+            return std::any_of(l.begin(), l.end(), [](const QString& t) { return !t.isEmpty(); });
+        };
+        if (any(texts)) return true;
+        if (!with_heading) return false;
+        QStringList headings;
+        for (const auto& c : d.columns) headings << c.heading;
+        return d.heading_fill.isValid() || any(headings);
+    }
+
+    // first: the first row of its groups, room for it made with their headers (run()).
+    void detail_row(int row, bool first) {
         const auto& d = m_def.detail;
         const QStringList texts = row_texts(row);
         const double h = row_height(row, &texts);
-        // The last row of a group goes on with its footers when they do not fit after it.
-        const double need =
-            h + (m_heading_needed ? heading_height() : 0) + closing_footers_height(row);
-        ensure_room(need, row);
+        const double line = h + (m_heading_needed ? heading_height() : 0);
+        if (!prints(texts, m_heading_needed)) {
+            if (m_page_header_due) ensure_room(0, row);
+        } else if (first) {
+            // Not parted from its headers unless they took the page.
+            ensure_room(line, row);
+        } else {
+            // The last row of a group goes on with its footers when they do not fit after it.
+            keep_together(line + closing_footers_height(row), line, row);
+        }
         if (m_heading_needed) {
             QStringList headings;
             for (const auto& c : d.columns) headings << c.heading;
@@ -709,6 +811,7 @@ private:
     Fonts m_fonts;
     QString m_today;
     double m_left = 0, m_right = 0, m_top = 0, m_bottom = 0, m_y = 0, m_footer_height = 0;
+    double m_body_top = 0;  // where this page's body started, below its page header
     double m_column_total = 0;
     std::vector<int> m_group_columns;
     std::vector<std::vector<int>> m_group_counts;
@@ -724,6 +827,7 @@ private:
     std::vector<PictureUse> m_picture_files;
     int m_last_row_on_page = -1;
     bool m_body_started = false;
+    bool m_page_header_due = false;  // the first page's, after the report header
     bool m_heading_needed = true;
 };
 
@@ -767,7 +871,17 @@ bool paint_graphic(QPainter& painter, const RenderedReport& report, const PageIt
 void paint_page(QPainter& painter, const RenderedReport& report, int page) {
     if (page < 0 || page >= int(report.pages.size())) return;
     std::map<std::pair<double, bool>, QFont> fonts;
-    for (const auto& item : report.pages[size_t(page)].items) {
+    const RenderedPage& shown = report.pages[size_t(page)];
+    for (const auto& item : shown.items) {
+        // A picture that ran past the body's foot ends there.
+        if (shown.foot > 0 && item.kind == PageItem::Kind::Picture &&
+            item.source.band != ItemSource::Band::PageFooter && item.rect.bottom() > shown.foot) {
+            painter.save();
+            painter.setClipRect(QRectF(0, 0, report.paper.width(), shown.foot), Qt::IntersectClip);
+            paint_graphic(painter, report, item);
+            painter.restore();
+            continue;
+        }
         if (paint_graphic(painter, report, item)) continue;
         if (item.kind == PageItem::Kind::Box) {
             if (item.fill.isValid()) painter.fillRect(item.rect, item.fill);

@@ -74,6 +74,9 @@ struct BandArea {
 struct RenderedPage {
     std::vector<PageItem> items;
     std::vector<BandArea> bands;
+    // Twips: where the body was cut off above the page footer, what ran past it
+    // taken off (a band taller than the page's room); 0 = nowhere.
+    double foot = 0;
 };
 
 struct RenderedReport {
