@@ -27,6 +27,7 @@
 #include "platform/bidi_text.h"
 #include "platform/dialogs.h"
 #include "platform/fit_text.h"
+#include "platform/report/report_picture.h"
 #include "platform/failure_notice.h"
 #include "platform/settings.h"
 #include "shell/stages.h"
@@ -39,6 +40,10 @@ using widgets::named;
 namespace {
 
 const QString kTitle = QStringLiteral("محرر التقارير");
+
+// The preview lays the report out again at every edit: its pictures stay decoded
+// (a letterhead, a stamp, a scan or two) rather than read again each time.
+constexpr qint64 kKeptPictureBytes = 256LL * 1024 * 1024;
 
 // One line of the structure tree: its node, caption and parent line (-1 = top).
 struct TreeLine {
@@ -124,6 +129,7 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("ReportDesigner"));
     setLayoutDirection(Qt::RightToLeft);
     fit_window(this);
+    report::keep_decoded_pictures(kKeptPictureBytes);
     auto* central = named(new QWidget(this), "DesignerCentral");
     QPalette pal = central->palette();
     pal.setColor(QPalette::Window, Qt::white);
