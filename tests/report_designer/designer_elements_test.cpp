@@ -138,7 +138,7 @@ TEST_F(DesignerElementsTest, APicturePickedElsewhereIsCopiedIntoTheDataFolder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen.toStdString());
-        auto name = picture_name_for(c.chosen);
+        auto name = picture_name_for(c.chosen, QStringLiteral("Sh.gif"));
         ASSERT_TRUE(name.ok()) << name.error().toStdString();
         EXPECT_EQ(*name, c.name);
         EXPECT_TRUE(report::inside_data_folder(*name));
@@ -153,10 +153,12 @@ TEST_F(DesignerElementsTest, APicturePickedElsewhereIsCopiedIntoTheDataFolder) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a picture");
     f.close();
-    auto refused = picture_name_for(text);
+    auto refused = picture_name_for(text, QStringLiteral("PIC/شعار.png"));
     ASSERT_FALSE(refused.ok());
     EXPECT_TRUE(refused.error().contains(isolate(text))) << refused.error().toStdString();
-    EXPECT_TRUE(refused.error().contains(QStringLiteral("لم يتغير التقرير")));
+    EXPECT_TRUE(refused.error().contains(
+        QStringLiteral("بقيت الصورة %1 في التقرير كما كانت.").arg(isolate_path("PIC/شعار.png"))))
+        << refused.error().toStdString();
     EXPECT_FALSE(QFileInfo::exists(data_folder::path("notes.png")));
 }
 
@@ -201,9 +203,9 @@ TEST_F(DesignerElementsTest, APictureThatCannotBeUsedIsRefusedWithTheReasonAndNo
         if (c.disk_room > 0) {
             test::FileSizeLimit full(rlim_t(c.disk_room));
             ASSERT_TRUE(full.ok());
-            name = picture_name_for(c.chosen);
+            name = picture_name_for(c.chosen, QStringLiteral("Sh.gif"));
         } else {
-            name = picture_name_for(c.chosen);
+            name = picture_name_for(c.chosen, QStringLiteral("Sh.gif"));
         }
         QImageReader::setAllocationLimit(limit);
         ASSERT_FALSE(name.ok());
@@ -211,7 +213,9 @@ TEST_F(DesignerElementsTest, APictureThatCannotBeUsedIsRefusedWithTheReasonAndNo
         const QString first = message.section('\n', 0, 0);
         EXPECT_TRUE(first.contains(c.says)) << message.toStdString();
         EXPECT_TRUE(first.contains(isolate(c.chosen))) << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("لم يتغير التقرير")));
+        EXPECT_TRUE(message.contains(QStringLiteral("بقيت الصورة %1 في التقرير كما كانت")
+                                         .arg(isolate("Sh.gif"))))
+            << message.toStdString();
         EXPECT_FALSE(latin_on_message_lines(message)) << message.toStdString();
         EXPECT_EQ(QDir(data_folder::root()).entryList(QDir::Files), before);
     }
