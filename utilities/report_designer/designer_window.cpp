@@ -45,6 +45,35 @@ const QString kTitle = QStringLiteral("محرر التقارير");
 // (a letterhead, a stamp, a scan or two) rather than read again each time.
 constexpr qint64 kKeptPictureBytes = 256LL * 1024 * 1024;
 
+// The area of the parts' pages: never narrower than the widest page, so the splitter
+// beside it gives the preview only the room the pages leave, and no page is cut at
+// its far side.
+class PropertyArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    void set_pages(QWidget* pages) {
+        setWidget(pages);
+        pages->installEventFilter(this);
+    }
+
+    QSize minimumSizeHint() const override {
+        QSize size = QScrollArea::minimumSizeHint();
+        if (const QWidget* pages = widget())
+            size.setWidth(std::max(size.width(), pages->minimumSizeHint().width() +
+                                                     verticalScrollBar()->sizeHint().width() +
+                                                     2 * frameWidth()));
+        return size;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A page whose contents changed may need more room.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 // One line of the structure tree: its node, caption and parent line (-1 = top).
 struct TreeLine {
     Node node;
@@ -177,10 +206,11 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: #b00000"));
     page_layout->addWidget(m_error);
-    m_page_scroll = named(new QScrollArea(page_panel), "PropertyArea");
+    auto* property_area = named(new PropertyArea(page_panel), "PropertyArea");
+    m_page_scroll = property_area;
     m_page_scroll->setWidgetResizable(true);
     m_pages = named(new QStackedWidget, "PropertyPages");
-    m_page_scroll->setWidget(m_pages);
+    property_area->set_pages(m_pages);
     page_layout->addWidget(m_page_scroll, 1);
     structure->setStretchFactor(0, 1);
     structure->setStretchFactor(1, 1);
