@@ -27,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include "platform/bidi_text.h"
 #include "platform/data_folder.h"
@@ -814,6 +815,61 @@ TEST_F(DesignerWindowTest, UndoInATextBoxIsTheWindowsUndo) {
     EXPECT_EQ(title->text(), original);
     EXPECT_EQ(w.model().undo_stack()->count(), 2);
     menu->close();
+}
+
+// The wheel resting on a box the user never clicked changes nothing: a data file's
+// number, a margin or a height turned by it would change the report unseen. In
+// the box being worked in, it steps the value as ever.
+TEST_F(DesignerWindowTest, TheWheelChangesOnlyTheBoxBeingWorkedIn) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    w.resize(1280, 1005);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto& def = w.model().definition();
+    const auto* title = &def.page_header[0].cells[1];
+    struct Case {
+        Node node;
+        const char* box;
+        int delta;  // the wheel's turn: up steps a number up, down goes to the next entry
+        std::function<double()> value;
+    } cases[] = {
+        {Node{Node::Kind::Data}, "MainTableFile", 120, [&] { return double(def.table.file); }},
+        {Node{Node::Kind::Page}, "MarginTop", 120, [&] { return def.margins.top(); }},
+        {Node{Node::Kind::Page}, "PageSize", -120, [&] { return double(def.page_size); }},
+        {Node{Node::Kind::Detail}, "RowHeight", 120, [&] { return def.detail.row_height; }},
+        {Node{Node::Kind::Element, -1, kTitleCell}, "FontSize", 120,
+         [&] { return title->style.size; }},
+        {Node{Node::Kind::Element, -1, kTitleCell}, "Align", -120,
+         [&] { return double(title->style.align); }},
+    };
+    auto turn_wheel = [](QWidget* box, int delta) {
+        const QPointF at(box->width() / 2.0, box->height() / 2.0);
+        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+    };
+    auto* tree = find<QTreeWidget>(w, "StructureTree");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        w.select_node(c.node);
+        title = &def.page_header[0].cells[1];
+        auto* box = find<QWidget>(w, c.box);
+        tree->setFocus();
+        const double before = c.value();
+        const int steps = w.model().undo_stack()->count();
+        turn_wheel(box, c.delta);
+        EXPECT_EQ(c.value(), before);
+        EXPECT_EQ(w.model().undo_stack()->count(), steps);
+        EXPECT_FALSE(box->hasFocus());
+
+        box->setFocus();
+        turn_wheel(box, c.delta);
+        title = &def.page_header[0].cells[1];
+        EXPECT_NE(c.value(), before);
+        EXPECT_EQ(w.model().undo_stack()->count(), steps + 1);
+    }
 }
 
 TEST_F(DesignerWindowTest, EveryControlHasItsName) {

@@ -1,5 +1,6 @@
 #include "designer_window.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -350,6 +351,13 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     m_preview_timer.setInterval(250);
     connect(&m_preview_timer, &QTimer::timeout, this, &DesignerWindow::update_preview_now);
 
+    // The wheel turned over a box the user is not working in scrolls the page it is
+    // on and changes nothing (eventFilter); it does not take the focus either.
+    for (QWidget* box : findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractSpinBox*>(box) || qobject_cast<QComboBox*>(box))
+            box->setFocusPolicy(Qt::StrongFocus);
+    }
+
     fill_grades();
     model_changed();
     select_node(Node{Node::Kind::Page});
@@ -653,9 +661,19 @@ bool DesignerWindow::may_discard() {
 bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
     // Every event of the program passes here: the cheap test first.
     const QEvent::Type type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::ContextMenu) return false;
+    if (type != QEvent::ShortcutOverride && type != QEvent::ContextMenu && type != QEvent::Wheel)
+        return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
+    if (type == QEvent::Wheel) {
+        if (!qobject_cast<QAbstractSpinBox*>(widget) && !qobject_cast<QComboBox*>(widget))
+            return false;
+        const QWidget* focus = focusWidget();
+        if (focus && (focus == widget || widget->isAncestorOf(focus))) return false;
+        // Not taken: it goes on to the area the box stands in, which scrolls.
+        event->ignore();
+        return true;
+    }
     if (type == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
