@@ -48,22 +48,26 @@ constexpr qint64 kKeptPictureBytes = 256LL * 1024 * 1024;
 
 // The area of the parts' pages: never narrower than the widest page, so the splitter
 // beside it gives the preview only the room the pages leave, and no page is cut at
-// its far side.
+// its far side. It keeps the widest width it has needed, so it does not move as the
+// user goes from part to part (a page hides the boxes a part lacks).
 class PropertyArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
 
+    // Pages with every box shown, as they are made, give the width from the start.
     void set_pages(QWidget* pages) {
         setWidget(pages);
         pages->installEventFilter(this);
+        minimumSizeHint();
     }
 
     QSize minimumSizeHint() const override {
         QSize size = QScrollArea::minimumSizeHint();
         if (const QWidget* pages = widget())
-            size.setWidth(std::max(size.width(), pages->minimumSizeHint().width() +
-                                                     verticalScrollBar()->sizeHint().width() +
-                                                     2 * frameWidth()));
+            m_widest = std::max(m_widest, pages->minimumSizeHint().width() +
+                                              verticalScrollBar()->sizeHint().width() +
+                                              2 * frameWidth());
+        size.setWidth(std::max(size.width(), m_widest));
         return size;
     }
 
@@ -73,6 +77,9 @@ protected:
         if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
         return QScrollArea::eventFilter(watched, event);
     }
+
+private:
+    mutable int m_widest = 0;
 };
 
 // One line of the structure tree: its node, caption and parent line (-1 = top).
