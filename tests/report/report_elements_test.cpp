@@ -572,13 +572,29 @@ TEST(ElementsPrint, ThePdfHoldsThePictureAndAMissingOneIsAMessage) {
     EXPECT_LT(qGreen(printed.pixel(10, 10)), 160);
     EXPECT_EQ(qGreen(printed.pixel(10, printed.height() - 10)), 255);
 
-    // A JPEG cut off is said by name, as damaged, and left out.
+    // A JPEG cut off is said by name, as damaged, and left out; so is a picture at 16
+    // bits a colour too large to read whole even so, with what to do about it.
     save_jpeg(folder.path("PIC/cut.jpg"), 2000);
-    dialogs.expect_message(Answer::Ok, "cut.jpg");
-    const QString cut = print(R"([{"type": "picture", "file": "PIC/cut.jpg"}])", "cut");
-    EXPECT_TRUE(dialogs.messages().back().text.contains(QStringLiteral("تالفة أو ناقصة")));
-    EXPECT_EQ(images(cut), 0);
-    EXPECT_TRUE(test::pdf_text(cut).contains("Student"));
+    save_deep_scan(folder.path("PIC/deeper.png"), {810, 810}, QImage::Format_RGBX64);
+    struct Refused {
+        const char* file;
+        const char* says;
+        int limit_mib = 0;  // the reader's limit for the case; 0: as it is
+    } refused[] = {{"PIC/cut.jpg", "تالفة أو ناقصة"}, {"PIC/deeper.png", "بت للون", 1}};
+    const int limit = QImageReader::allocationLimit();
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.file);
+        dialogs.expect_message(Answer::Ok, QFileInfo(r.file).fileName());
+        if (r.limit_mib > 0) QImageReader::setAllocationLimit(r.limit_mib);
+        const QString pdf = print((QByteArray(R"([{"type": "picture", "file": ")") + r.file +
+                                   R"("}])").constData(),
+                                  QFileInfo(r.file).baseName());
+        QImageReader::setAllocationLimit(limit);
+        EXPECT_TRUE(dialogs.messages().back().text.contains(QString::fromUtf8(r.says)))
+            << dialogs.messages().back().text.toStdString();
+        EXPECT_EQ(images(pdf), 0);
+        EXPECT_TRUE(test::pdf_text(pdf).contains("Student"));
+    }
 
     dialogs.expect_message(Answer::Ok, "none.png");
     const QString missing = print(R"([{"type": "picture", "file": "none.png"}])", "missing");
