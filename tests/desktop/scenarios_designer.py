@@ -80,8 +80,11 @@ def designer_small_screen(scene):
     desktop.xdotool("click", "--repeat", "2", WHEEL_UP)
     unchanged()
     desktop.xdotool("click", WHEEL_DOWN)
-    moved = wait_for(lambda: (lambda b: b if b and b["place"][1] != y else None)(
-        showing("رقم ملف البيانات", "spin button")), "the data page scrolled by the wheel")
+
+    def scrolled():
+        b = showing("رقم ملف البيانات", "spin button")
+        return b if b and b["place"][1] != y else None
+    moved = wait_for(scrolled, "the data page scrolled by the wheel")
     unchanged()
 
     # Clicked into (on its number, away from its arrows), the box takes the wheel.

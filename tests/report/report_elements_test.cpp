@@ -586,9 +586,9 @@ TEST(ElementsPrint, ThePdfHoldsThePictureAndAMissingOneIsAMessage) {
         SCOPED_TRACE(r.file);
         dialogs.expect_message(Answer::Ok, QFileInfo(r.file).fileName());
         if (r.limit_mib > 0) QImageReader::setAllocationLimit(r.limit_mib);
-        const QString pdf = print((QByteArray(R"([{"type": "picture", "file": ")") + r.file +
-                                   R"("}])").constData(),
-                                  QFileInfo(r.file).baseName());
+        const QString pdf =
+            print((QByteArray(R"([{"type": "picture", "file": ")") + r.file + R"("}])").constData(),
+                  QFileInfo(r.file).baseName());
         QImageReader::setAllocationLimit(limit);
         EXPECT_TRUE(dialogs.messages().back().text.contains(QString::fromUtf8(r.says)))
             << dialogs.messages().back().text.toStdString();

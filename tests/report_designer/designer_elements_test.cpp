@@ -409,12 +409,11 @@ TEST_F(DesignerElementsTest, ThePreviewDecodesEachPictureOnceWhileTheReportIsEdi
              }
          },
          0},
-        {"the scan smaller", [&] { ASSERT_TRUE(w.model().set_picture_height(scan, 15).ok()); },
-         0},
+        {"the scan smaller", [&] { ASSERT_TRUE(w.model().set_picture_height(scan, 15).ok()); }, 0},
         // Wanted larger: read at its full size, so that larger still needs no read.
         {"the scan larger", [&] { ASSERT_TRUE(w.model().set_picture_height(scan, 25).ok()); }, 1},
-        {"the scan larger still",
-         [&] { ASSERT_TRUE(w.model().set_picture_height(scan, 40).ok()); }, 0},
+        {"the scan larger still", [&] { ASSERT_TRUE(w.model().set_picture_height(scan, 40).ok()); },
+         0},
         {"the stamp's file replaced",
          [&] {
              QFile::remove(data_folder::path("PIC/stamp.png"));

@@ -154,16 +154,15 @@ TEST_F(DesignerWindowTest, EveryPageFitsItsAreaWhenTheWindowIsMaximizedOnAnOrdin
           ministry_header_element(), row}) {
         ASSERT_TRUE(w.model().add_element(footer, -1, e).ok());
     }
-    std::vector<Node> nodes = {
-        Node{Node::Kind::Page},
-        Node{Node::Kind::Data},
-        Node{Node::Kind::Groups},
-        Node{Node::Kind::Group, 0},
-        Node{Node::Kind::Band, -1, {{BandKind::PageHeader}, -1, -1}},
-        Node{Node::Kind::Element, -1, kTitleCell},
-        Node{Node::Kind::Element, -1, {{BandKind::PageHeader}, 0, 0}},
-        Node{Node::Kind::Element, -1, {{BandKind::PageHeader}, 0, -1}},
-        Node{Node::Kind::Detail}};
+    std::vector<Node> nodes = {Node{Node::Kind::Page},
+                               Node{Node::Kind::Data},
+                               Node{Node::Kind::Groups},
+                               Node{Node::Kind::Group, 0},
+                               Node{Node::Kind::Band, -1, {{BandKind::PageHeader}, -1, -1}},
+                               Node{Node::Kind::Element, -1, kTitleCell},
+                               Node{Node::Kind::Element, -1, {{BandKind::PageHeader}, 0, 0}},
+                               Node{Node::Kind::Element, -1, {{BandKind::PageHeader}, 0, -1}},
+                               Node{Node::Kind::Detail}};
     const int elements = int(w.model().band(footer)->size());
     for (int i = 0; i < elements; ++i)
         nodes.push_back(Node{Node::Kind::Element, -1, {footer, i, -1}});

@@ -64,9 +64,9 @@ public:
     QSize minimumSizeHint() const override {
         QSize size = QScrollArea::minimumSizeHint();
         if (const QWidget* pages = widget())
-            m_widest = std::max(m_widest, pages->minimumSizeHint().width() +
-                                              verticalScrollBar()->sizeHint().width() +
-                                              2 * frameWidth());
+            m_widest =
+                std::max(m_widest, pages->minimumSizeHint().width() +
+                                       verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
         size.setWidth(std::max(size.width(), m_widest));
         return size;
     }
