@@ -4,6 +4,7 @@
 // holds them.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstring>
 
 #include "platform/bidi_text.h"
 #include "platform/data_folder.h"
@@ -51,6 +53,43 @@ void save_scan(const QString& path, QSize size, const char* format = nullptr) {
     scan.fill(Qt::white);
     QPainter(&scan).fillRect(0, 0, size.width(), size.height() / 2, Qt::darkGreen);
     ASSERT_TRUE(scan.save(path, format));
+}
+
+// The same scan at 16 bits a colour, as ImageMagick writes a drawn letterhead
+// (RGBA64) or a scanner a 48-bit colour scan (RGBX64). Rows are copied, not
+// painted: painting this deep is slow.
+void save_deep_scan(const QString& path, QSize size, QImage::Format format) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage scan(size, format);
+    const int half = size.height() / 2;
+    {
+        QPainter painter(&scan);
+        painter.fillRect(0, 0, size.width(), 1, Qt::darkGreen);
+        painter.fillRect(0, half, size.width(), 1, Qt::white);
+    }
+    for (int y = 1; y < size.height(); ++y) {
+        if (y != half)
+            std::memcpy(scan.scanLine(y), scan.constScanLine(y < half ? 0 : half),
+                        size_t(scan.bytesPerLine()));
+    }
+    ASSERT_TRUE(scan.save(path));
+    ASSERT_EQ(QImageReader(path).imageFormat(), format);
+}
+
+// A JPEG whose data runs through the whole file (noise), and the same with the
+// last `cut` of its bytes gone or with stray bytes before its end marker.
+void save_jpeg(const QString& path, qsizetype cut = 0, const QByteArray& stray = {}) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage noise(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb(x, y, x * y));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && noise.save(&buffer, "JPEG"));
+    bytes.chop(cut);
+    if (!stray.isEmpty()) bytes.insert(bytes.size() - 2, stray);
+    write(path, bytes);
 }
 
 // A message's lines but its detail line, the isolated runs (paths, names of
@@ -367,6 +406,11 @@ TEST_F(ElementsTest, AMissingOrDamagedPictureIsSaidByNameAndKeepsItsPlace) {
     ASSERT_TRUE(QImage(m_folder.path("PIC/scan.bmp"))
                     .convertToFormat(QImage::Format_Indexed8)
                     .save(m_folder.path("PIC/indexed.bmp")));
+    // Cut off: the reader fills its end with grey and says so only in its log.
+    save_jpeg(m_folder.path("PIC/cut.jpg"), 2000);
+    // At 16 bits a colour, larger than the reader takes even with its limit raised
+    // for it (five times its limit at eight bytes a pixel).
+    save_deep_scan(m_folder.path("PIC/deep.png"), {810, 810}, QImage::Format_RGBA64);
     struct Case {
         const char* file;
         const char* says;
@@ -374,9 +418,11 @@ TEST_F(ElementsTest, AMissingOrDamagedPictureIsSaidByNameAndKeepsItsPlace) {
     } cases[] = {{"PIC/none.png", "غير موجودة"},
                  {"PIC/damaged.png", "بيانات الصورة تالفة أو ناقصة"},
                  {"PIC/cut.png", "بيانات الصورة تالفة أو ناقصة"},
+                 {"PIC/cut.jpg", "بيانات الصورة تالفة أو ناقصة"},
                  {"PIC/notes.png", "ليس صورة من الأنواع التي يقرؤها البرنامج"},
                  {"PIC/scan.bmp", "احفظها بصيغة", 1},
-                 {"PIC/indexed.bmp", "احفظها بصيغة", 1}};
+                 {"PIC/indexed.bmp", "احفظها بصيغة", 1},
+                 {"PIC/deep.png", "أكبر مما يقرؤه البرنامج من صور", 1}};
     const int limit = QImageReader::allocationLimit();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -408,10 +454,17 @@ TEST_F(ElementsTest, AMissingOrDamagedPictureIsSaidByNameAndKeepsItsPlace) {
 TEST_F(ElementsTest, APictureIsReadNoLargerThanItPrints) {
     save_scan(m_folder.path("PIC/letterhead.png"), {6000, 6000});
     save_scan(m_folder.path("PIC/letterhead.jpg"), {6000, 6000});
+    // At 16 bits a colour the reader decodes a PNG whole, at eight bytes a pixel:
+    // past the reader's limit (1 MiB in the case), it is still read.
+    save_deep_scan(m_folder.path("PIC/deep.png"), {600, 600}, QImage::Format_RGBA64);
+    save_deep_scan(m_folder.path("PIC/scan48.png"), {2400, 2400}, QImage::Format_RGBX64);
+    // Stray bytes before its end marker leave a JPEG whole.
+    save_jpeg(m_folder.path("PIC/stray.jpg"), 0, "stray!");
     const auto pixels = [](double mm) { return int(std::ceil(mm * kPictureDpi / 25.4)); };
     struct Case {
         const char* band;
-        QSize read;  // empty: capped, in proportion
+        QSize read;         // empty: capped, in proportion
+        int limit_mib = 0;  // the reader's limit for the case; 0: as it is
     } cases[] = {
         {R"([{"type": "picture", "file": "PIC/letterhead.png", "height": 40}])",
          {pixels(40), pixels(40)}},
@@ -425,10 +478,17 @@ TEST_F(ElementsTest, APictureIsReadNoLargerThanItPrints) {
         {R"([{"type": "picture", "file": "PIC/letterhead.png", "height": 200}])", {}},
         // Smaller than it prints: as it is.
         {R"([{"type": "picture", "file": "PIC/wide.png", "height": 30}])", {200, 100}},
+        {R"([{"type": "picture", "file": "PIC/deep.png", "height": 60}])", {600, 600}, 1},
+        {R"([{"type": "picture", "file": "PIC/scan48.png", "height": 20}])",
+         {pixels(20), pixels(20)}},
+        {R"([{"type": "picture", "file": "PIC/stray.jpg", "height": 30}])", {300, 200}},
     };
+    const int limit = QImageReader::allocationLimit();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.band);
+        if (c.limit_mib > 0) QImageReader::setAllocationLimit(c.limit_mib);
         const auto r = lay(c.band);
+        QImageReader::setAllocationLimit(limit);
         EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join("\n").toStdString();
         ASSERT_EQ(r.pictures.size(), 1u);
         for (const auto& p : of_kind(r, PageItem::Kind::Picture)) EXPECT_EQ(p.picture, 0);
@@ -440,6 +500,7 @@ TEST_F(ElementsTest, APictureIsReadNoLargerThanItPrints) {
         } else {
             EXPECT_EQ(image.size(), c.read);
         }
+        EXPECT_LE(image.depth(), 32);  // a deep picture is kept at 8 bits a colour
         if (image.width() == image.height()) {
             EXPECT_LT(qGreen(image.pixel(10, 10)), 160);  // the green half on top
             EXPECT_EQ(qGreen(image.pixel(10, image.height() - 10)), 255);
@@ -493,6 +554,47 @@ TEST(ElementsPrint, ThePdfHoldsThePictureAndAMissingOneIsAMessage) {
     EXPECT_EQ(images(scan), 1);
     EXPECT_TRUE(test::pdf_text(scan).contains("Student"));
     EXPECT_EQ(dialogs.messages().size(), 0u);
+
+    // The same at 16 bits a colour, as ImageMagick writes it: Qt decodes it whole, at
+    // eight bytes a pixel, past its limit; it prints, its green half on top.
+    save_deep_scan(folder.path("PIC/deep.png"), {6000, 6000}, QImage::Format_RGBA64);
+    const QString deep =
+        print(R"([{"type": "picture", "file": "PIC/deep.png", "height": 40}])", "deep");
+    EXPECT_EQ(dialogs.messages().size(), 0u);
+    ASSERT_EQ(images(deep), 1);
+    QProcess extract;
+    extract.start("pdfimages", {"-png", deep, out.filePath("deep")});
+    ASSERT_TRUE(extract.waitForFinished(60000));
+    const QImage printed(out.filePath("deep-000.png"));
+    ASSERT_FALSE(printed.isNull());
+    EXPECT_EQ(printed.width(), printed.height());
+    EXPECT_GT(printed.width(), 1000);
+    EXPECT_LT(qGreen(printed.pixel(10, 10)), 160);
+    EXPECT_EQ(qGreen(printed.pixel(10, printed.height() - 10)), 255);
+
+    // A JPEG cut off is said by name, as damaged, and left out; so is a picture at 16
+    // bits a colour too large to read whole even so, with what to do about it.
+    save_jpeg(folder.path("PIC/cut.jpg"), 2000);
+    save_deep_scan(folder.path("PIC/deeper.png"), {810, 810}, QImage::Format_RGBX64);
+    struct Refused {
+        const char* file;
+        const char* says;
+        int limit_mib = 0;  // the reader's limit for the case; 0: as it is
+    } refused[] = {{"PIC/cut.jpg", "تالفة أو ناقصة"}, {"PIC/deeper.png", "بت للون", 1}};
+    const int limit = QImageReader::allocationLimit();
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.file);
+        dialogs.expect_message(Answer::Ok, QFileInfo(r.file).fileName());
+        if (r.limit_mib > 0) QImageReader::setAllocationLimit(r.limit_mib);
+        const QString pdf =
+            print((QByteArray(R"([{"type": "picture", "file": ")") + r.file + R"("}])").constData(),
+                  QFileInfo(r.file).baseName());
+        QImageReader::setAllocationLimit(limit);
+        EXPECT_TRUE(dialogs.messages().back().text.contains(QString::fromUtf8(r.says)))
+            << dialogs.messages().back().text.toStdString();
+        EXPECT_EQ(images(pdf), 0);
+        EXPECT_TRUE(test::pdf_text(pdf).contains("Student"));
+    }
 
     dialogs.expect_message(Answer::Ok, "none.png");
     const QString missing = print(R"([{"type": "picture", "file": "none.png"}])", "missing");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include "platform/bidi_text.h"
 #include "platform/data_folder.h"
 #include "platform/database.h"
+#include "platform/report/report_picture.h"
 #include "platform/report/report_writer.h"
 #include "platform/settings.h"
 #include "tests/faults/file_limit.h"
@@ -46,6 +48,21 @@ QString save_picture(const QString& path, QSize size, QColor colour) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+// A JPEG of noise with the last part of its data gone.
+QString save_cut_jpeg(const QString& path) {
+    QImage noise(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb(x, y, x * y));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && noise.save(&buffer, "JPEG"));
+    bytes.chop(2000);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
     return path;
 }
 
@@ -138,7 +155,7 @@ TEST_F(DesignerElementsTest, APicturePickedElsewhereIsCopiedIntoTheDataFolder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen.toStdString());
-        auto name = picture_name_for(c.chosen);
+        auto name = picture_name_for(c.chosen, QStringLiteral("Sh.gif"));
         ASSERT_TRUE(name.ok()) << name.error().toStdString();
         EXPECT_EQ(*name, c.name);
         EXPECT_TRUE(report::inside_data_folder(*name));
@@ -153,10 +170,12 @@ TEST_F(DesignerElementsTest, APicturePickedElsewhereIsCopiedIntoTheDataFolder) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a picture");
     f.close();
-    auto refused = picture_name_for(text);
+    auto refused = picture_name_for(text, QStringLiteral("PIC/شعار.png"));
     ASSERT_FALSE(refused.ok());
     EXPECT_TRUE(refused.error().contains(isolate(text))) << refused.error().toStdString();
-    EXPECT_TRUE(refused.error().contains(QStringLiteral("لم يتغير التقرير")));
+    EXPECT_TRUE(refused.error().contains(
+        QStringLiteral("بقيت الصورة %1 في التقرير كما كانت.").arg(isolate_path("PIC/شعار.png"))))
+        << refused.error().toStdString();
     EXPECT_FALSE(QFileInfo::exists(data_folder::path("notes.png")));
 }
 
@@ -179,6 +198,8 @@ TEST_F(DesignerElementsTest, APictureThatCannotBeUsedIsRefusedWithTheReasonAndNo
     cut.write(damaged);
     cut.close();
     const QString bmp = save_picture(elsewhere.filePath("scan.bmp"), {800, 800}, Qt::blue);
+    // A JPEG cut off decodes with a grey end, which the reader says only in its log.
+    const QString cut_jpeg = save_cut_jpeg(elsewhere.filePath("cut.jpg"));
 
     struct Case {
         QString chosen;
@@ -187,6 +208,7 @@ TEST_F(DesignerElementsTest, APictureThatCannotBeUsedIsRefusedWithTheReasonAndNo
         qint64 disk_room = 0;  // bytes a file may take; 0: no limit (stamp.png has more)
     } cases[] = {
         {elsewhere.filePath("cut.png"), QStringLiteral("بيانات الصورة تالفة أو ناقصة")},
+        {cut_jpeg, QStringLiteral("بيانات الصورة تالفة أو ناقصة")},
         {elsewhere.filePath("none.png"), QStringLiteral("الملف غير موجود")},
         // Larger than the reader of its kind takes.
         {bmp, QStringLiteral("احفظها بصيغة"), 1},
@@ -201,9 +223,9 @@ TEST_F(DesignerElementsTest, APictureThatCannotBeUsedIsRefusedWithTheReasonAndNo
         if (c.disk_room > 0) {
             test::FileSizeLimit full(rlim_t(c.disk_room));
             ASSERT_TRUE(full.ok());
-            name = picture_name_for(c.chosen);
+            name = picture_name_for(c.chosen, QStringLiteral("Sh.gif"));
         } else {
-            name = picture_name_for(c.chosen);
+            name = picture_name_for(c.chosen, QStringLiteral("Sh.gif"));
         }
         QImageReader::setAllocationLimit(limit);
         ASSERT_FALSE(name.ok());
@@ -211,7 +233,9 @@ TEST_F(DesignerElementsTest, APictureThatCannotBeUsedIsRefusedWithTheReasonAndNo
         const QString first = message.section('\n', 0, 0);
         EXPECT_TRUE(first.contains(c.says)) << message.toStdString();
         EXPECT_TRUE(first.contains(isolate(c.chosen))) << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("لم يتغير التقرير")));
+        EXPECT_TRUE(message.contains(QStringLiteral("بقيت الصورة %1 في التقرير كما كانت")
+                                         .arg(isolate("Sh.gif"))))
+            << message.toStdString();
         EXPECT_FALSE(latin_on_message_lines(message)) << message.toStdString();
         EXPECT_EQ(QDir(data_folder::root()).entryList(QDir::Files), before);
     }
@@ -320,6 +344,100 @@ TEST_F(DesignerElementsTest, AFormWithLogoStampSignatureLineAndBoxIsMadeThroughT
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(pictures, 1 + int(w.preview()->pages.size()));  // the stamp, a logo per page
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// "صورة" adds an element showing the logo; a picture then chosen and refused
+// leaves the logo in the report, and the message says so.
+TEST_F(DesignerElementsTest, APictureRefusedForANewElementSaysTheLogoStaysInTheReport) {
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir elsewhere;
+    const QString cut = save_cut_jpeg(elsewhere.filePath("letterhead.jpg"));
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    const BandRef footer{BandKind::ReportFooter};
+    w.select_node(Node{Node::Kind::Band, -1, {footer, -1, -1}});
+    find<QPushButton>(w, "AddPicture")->click();
+    const ElementRef added = w.current_node().value_or(Node{}).element;
+    ASSERT_NE(w.model().element(added), nullptr);
+    dialogs.expect_file(cut);
+    dialogs.expect_message(Answer::Ok, QStringLiteral("letterhead.jpg"));
+    find<QPushButton>(w, "ChoosePicture")->click();
+    ASSERT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(w.model().element(added)->file, QStringLiteral("Sh.gif"));
+    const QString message = dialogs.messages().back().text;
+    EXPECT_TRUE(message.contains(QStringLiteral("بيانات الصورة تالفة أو ناقصة")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(
+        QStringLiteral("بقيت الصورة %1 في التقرير كما كانت.").arg(isolate("Sh.gif"))))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("لم يتغير التقرير"))) << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(data_folder::path("letterhead.jpg")));
+}
+
+// The preview lays the report out at every edit: each picture is decoded once, and
+// again only when its file changes or it is wanted larger than it was decoded.
+TEST_F(DesignerElementsTest, ThePreviewDecodesEachPictureOnceWhileTheReportIsEdited) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    save_picture(data_folder::path("PIC/stamp.png"), {400, 400}, Qt::red);
+    save_picture(data_folder::path("PIC/scan.jpg"), {2000, 1000}, Qt::blue);
+    const BandRef footer{BandKind::ReportFooter};
+    ASSERT_TRUE(w.model().add_element(footer, -1, picture_element("PIC/stamp.png")).ok());
+    ASSERT_TRUE(w.model().add_element(footer, -1, picture_element("PIC/scan.jpg")).ok());
+    const ElementRef scan{footer, int(w.model().band(footer)->size()) - 1, -1};
+    ASSERT_TRUE(w.model().set_picture_height(scan, 20).ok());
+    w.update_preview_now();
+    ASSERT_TRUE(w.preview().has_value());
+    ASSERT_EQ(w.preview()->pictures.size(), 2u);
+
+    auto stamp_size = [&] {
+        for (const QImage& picture : w.preview()->pictures) {
+            if (picture.pixel(0, 0) == QColor(Qt::red).rgb()) return picture.size();
+        }
+        return QSize();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> edit;
+        int decoded;
+    } steps[] = {
+        {"a column's width, five times",
+         [&] {
+             for (int i = 0; i < 5; ++i) {
+                 ASSERT_TRUE(w.model().set_column_width(1, 2 + i % 2).ok());
+                 w.update_preview_now();
+             }
+         },
+         0},
+        {"the scan smaller", [&] { ASSERT_TRUE(w.model().set_picture_height(scan, 15).ok()); }, 0},
+        // Wanted larger: read at its full size, so that larger still needs no read.
+        {"the scan larger", [&] { ASSERT_TRUE(w.model().set_picture_height(scan, 25).ok()); }, 1},
+        {"the scan larger still", [&] { ASSERT_TRUE(w.model().set_picture_height(scan, 40).ok()); },
+         0},
+        {"the stamp's file replaced",
+         [&] {
+             QFile::remove(data_folder::path("PIC/stamp.png"));
+             save_picture(data_folder::path("PIC/stamp.png"), {300, 300}, Qt::red);
+         },
+         1},
+        {"undone and redone",
+         [&] {
+             w.model().undo_stack()->undo();
+             w.update_preview_now();
+             w.model().undo_stack()->redo();
+         },
+         0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const qint64 before = report::pictures_decoded();
+        step.edit();
+        w.update_preview_now();
+        ASSERT_TRUE(w.preview().has_value());
+        EXPECT_EQ(report::pictures_decoded() - before, step.decoded);
+        EXPECT_EQ(w.preview()->pictures.size(), 2u);
+    }
+    EXPECT_EQ(stamp_size(), QSize(300, 300));  // the file as it is now
 }
 
 TEST_F(DesignerElementsTest, APictureThatCannotBeShownIsSaidAndThePreviewStillDrawn) {

@@ -27,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include "platform/bidi_text.h"
 #include "platform/data_folder.h"
@@ -142,24 +143,51 @@ TEST_F(DesignerWindowTest, EveryPageFitsItsAreaWhenTheWindowIsMaximizedOnAnOrdin
     phone.left = {QStringLiteral("student"), QStringLiteral("number")};
     phone.right = {QStringLiteral("phone"), QStringLiteral("number")};
     ASSERT_TRUE(w.model().add_join(phone).ok());
-    // Maximized on a 1280 by 1024 screen, less the window manager's title bar.
-    w.resize(1280, 1005);
-    w.show();
+    // Every kind of element, a text with a long caption among them.
+    const BandRef footer{BandKind::ReportFooter};
+    Element row = row_element();
+    row.cells.push_back(picture_element());
+    for (const Element& e :
+         {text_element(QStringLiteral("يعتمد مدير المدرسة هذا الكشف بعد مراجعته مع وكيل شؤون "
+                                      "الطلاب ومطابقته لسجلات القبول {تنسيق.اسم المدرسة}")),
+          picture_element(), line_element(), box_element(), box_element(0), space_element(),
+          ministry_header_element(), row}) {
+        ASSERT_TRUE(w.model().add_element(footer, -1, e).ok());
+    }
+    std::vector<Node> nodes = {Node{Node::Kind::Page},
+                               Node{Node::Kind::Data},
+                               Node{Node::Kind::Groups},
+                               Node{Node::Kind::Group, 0},
+                               Node{Node::Kind::Band, -1, {{BandKind::PageHeader}, -1, -1}},
+                               Node{Node::Kind::Element, -1, kTitleCell},
+                               Node{Node::Kind::Element, -1, {{BandKind::PageHeader}, 0, 0}},
+                               Node{Node::Kind::Element, -1, {{BandKind::PageHeader}, 0, -1}},
+                               Node{Node::Kind::Detail}};
+    const int elements = int(w.model().band(footer)->size());
+    for (int i = 0; i < elements; ++i)
+        nodes.push_back(Node{Node::Kind::Element, -1, {footer, i, -1}});
+    nodes.push_back(Node{Node::Kind::Element, -1, {footer, elements - 1, 2}});  // the picture cell
+
     auto* area = find<QScrollArea>(w, "PropertyArea");
     auto* pages = find<QStackedWidget>(w, "PropertyPages");
-    // Wider than its area, a page hides the values at its far side.
-    for (const Node& node :
-         {Node{Node::Kind::Page}, Node{Node::Kind::Data}, Node{Node::Kind::Groups},
-          Node{Node::Kind::Group, 0}, Node{Node::Kind::Band, -1, {{BandKind::PageHeader}, -1, -1}},
-          Node{Node::Kind::Element, -1, kTitleCell}, Node{Node::Kind::Detail}}) {
-        w.select_node(node);
-        ASSERT_EQ(w.current_node(), node);
-        // The captions are fitted to the entries the page was filled with once the
-        // events it posted have run.
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
-        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
-            << pages->currentWidget()->objectName().toStdString() << " is " << pages->width()
-            << " px wide in an area of " << area->viewport()->width();
+    // Maximized on a 1280 by 1024 and on a 1024 by 768 screen, less the window
+    // manager's title bar.
+    for (const QSize screen : {QSize(1280, 1005), QSize(1024, 749)}) {
+        w.resize(screen);
+        w.show();
+        // Wider than its area, a page hides the values at its far side.
+        for (const Node& node : nodes) {
+            w.select_node(node);
+            ASSERT_EQ(w.current_node(), node);
+            // The captions are fitted to the entries the page was filled with once the
+            // events it posted have run.
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+                << screen.width() << ": " << pages->currentWidget()->objectName().toStdString()
+                << " of element " << node.element.index << "/" << node.element.cell
+                << " of band " << int(node.element.band.kind) << " is "
+                << pages->width() << " px wide in an area of " << area->viewport()->width();
+        }
     }
 }
 
@@ -786,6 +814,61 @@ TEST_F(DesignerWindowTest, UndoInATextBoxIsTheWindowsUndo) {
     EXPECT_EQ(title->text(), original);
     EXPECT_EQ(w.model().undo_stack()->count(), 2);
     menu->close();
+}
+
+// The wheel resting on a box the user never clicked changes nothing: a data file's
+// number, a margin or a height turned by it would change the report unseen. In
+// the box being worked in, it steps the value as ever.
+TEST_F(DesignerWindowTest, TheWheelChangesOnlyTheBoxBeingWorkedIn) {
+    DesignerWindow w;
+    ASSERT_TRUE(w.open_file(class_list).ok());
+    w.resize(1280, 1005);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto& def = w.model().definition();
+    const auto* title = &def.page_header[0].cells[1];
+    struct Case {
+        Node node;
+        const char* box;
+        int delta;  // the wheel's turn: up steps a number up, down goes to the next entry
+        std::function<double()> value;
+    } cases[] = {
+        {Node{Node::Kind::Data}, "MainTableFile", 120, [&] { return double(def.table.file); }},
+        {Node{Node::Kind::Page}, "MarginTop", 120, [&] { return def.margins.top(); }},
+        {Node{Node::Kind::Page}, "PageSize", -120, [&] { return double(def.page_size); }},
+        {Node{Node::Kind::Detail}, "RowHeight", 120, [&] { return def.detail.row_height; }},
+        {Node{Node::Kind::Element, -1, kTitleCell}, "FontSize", 120,
+         [&] { return title->style.size; }},
+        {Node{Node::Kind::Element, -1, kTitleCell}, "Align", -120,
+         [&] { return double(title->style.align); }},
+    };
+    auto turn_wheel = [](QWidget* box, int delta) {
+        const QPointF at(box->width() / 2.0, box->height() / 2.0);
+        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+    };
+    auto* tree = find<QTreeWidget>(w, "StructureTree");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        w.select_node(c.node);
+        title = &def.page_header[0].cells[1];
+        auto* box = find<QWidget>(w, c.box);
+        tree->setFocus();
+        const double before = c.value();
+        const int steps = w.model().undo_stack()->count();
+        turn_wheel(box, c.delta);
+        EXPECT_EQ(c.value(), before);
+        EXPECT_EQ(w.model().undo_stack()->count(), steps);
+        EXPECT_FALSE(box->hasFocus());
+
+        box->setFocus();
+        turn_wheel(box, c.delta);
+        title = &def.page_header[0].cells[1];
+        EXPECT_NE(c.value(), before);
+        EXPECT_EQ(w.model().undo_stack()->count(), steps + 1);
+    }
 }
 
 TEST_F(DesignerWindowTest, EveryControlHasItsName) {

@@ -1,5 +1,6 @@
 #include "designer_window.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include "platform/bidi_text.h"
 #include "platform/dialogs.h"
 #include "platform/fit_text.h"
+#include "platform/report/report_picture.h"
 #include "platform/failure_notice.h"
 #include "platform/settings.h"
 #include "shell/stages.h"
@@ -39,6 +41,46 @@ using widgets::named;
 namespace {
 
 const QString kTitle = QStringLiteral("محرر التقارير");
+
+// The preview lays the report out again at every edit: its pictures stay decoded
+// (a letterhead, a stamp, a scan or two) rather than read again each time.
+constexpr qint64 kKeptPictureBytes = 256LL * 1024 * 1024;
+
+// The area of the parts' pages: never narrower than the widest page, so the splitter
+// beside it gives the preview only the room the pages leave, and no page is cut at
+// its far side. It keeps the widest width it has needed, so it does not move as the
+// user goes from part to part (a page hides the boxes a part lacks).
+class PropertyArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    // Pages with every box shown, as they are made, give the width from the start.
+    void set_pages(QWidget* pages) {
+        setWidget(pages);
+        pages->installEventFilter(this);
+        minimumSizeHint();
+    }
+
+    QSize minimumSizeHint() const override {
+        QSize size = QScrollArea::minimumSizeHint();
+        if (const QWidget* pages = widget())
+            m_widest =
+                std::max(m_widest, pages->minimumSizeHint().width() +
+                                       verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+        size.setWidth(std::max(size.width(), m_widest));
+        return size;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A page whose contents changed may need more room.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    mutable int m_widest = 0;
+};
 
 // One line of the structure tree: its node, caption and parent line (-1 = top).
 struct TreeLine {
@@ -124,6 +166,7 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("ReportDesigner"));
     setLayoutDirection(Qt::RightToLeft);
     fit_window(this);
+    report::keep_decoded_pictures(kKeptPictureBytes);
     auto* central = named(new QWidget(this), "DesignerCentral");
     QPalette pal = central->palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -171,10 +214,11 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: #b00000"));
     page_layout->addWidget(m_error);
-    m_page_scroll = named(new QScrollArea(page_panel), "PropertyArea");
+    auto* property_area = named(new PropertyArea(page_panel), "PropertyArea");
+    m_page_scroll = property_area;
     m_page_scroll->setWidgetResizable(true);
     m_pages = named(new QStackedWidget, "PropertyPages");
-    m_page_scroll->setWidget(m_pages);
+    property_area->set_pages(m_pages);
     page_layout->addWidget(m_page_scroll, 1);
     structure->setStretchFactor(0, 1);
     structure->setStretchFactor(1, 1);
@@ -313,6 +357,13 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     m_preview_timer.setSingleShot(true);
     m_preview_timer.setInterval(250);
     connect(&m_preview_timer, &QTimer::timeout, this, &DesignerWindow::update_preview_now);
+
+    // The wheel turned over a box the user is not working in scrolls the page it is
+    // on and changes nothing (eventFilter); it does not take the focus either.
+    for (QWidget* box : findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractSpinBox*>(box) || qobject_cast<QComboBox*>(box))
+            box->setFocusPolicy(Qt::StrongFocus);
+    }
 
     fill_grades();
     model_changed();
@@ -617,9 +668,19 @@ bool DesignerWindow::may_discard() {
 bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
     // Every event of the program passes here: the cheap test first.
     const QEvent::Type type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::ContextMenu) return false;
+    if (type != QEvent::ShortcutOverride && type != QEvent::ContextMenu && type != QEvent::Wheel)
+        return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
+    if (type == QEvent::Wheel) {
+        if (!qobject_cast<QAbstractSpinBox*>(widget) && !qobject_cast<QComboBox*>(widget))
+            return false;
+        const QWidget* focus = focusWidget();
+        if (focus && (focus == widget || widget->isAncestorOf(focus))) return false;
+        // Not taken: it goes on to the area the box stands in, which scrolls.
+        event->ignore();
+        return true;
+    }
     if (type == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||

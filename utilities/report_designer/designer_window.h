@@ -58,7 +58,8 @@ public:
 
 protected:
     // Undo and redo keys and the undo entries of a text box's menu go to the
-    // report's one history, whatever has focus (see the constructor).
+    // report's one history, whatever has focus (see the constructor). The wheel
+    // turns a number or list box only when the box has the focus.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

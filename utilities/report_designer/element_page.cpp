@@ -23,6 +23,8 @@ ElementPage::ElementPage(ReportModel* model, FieldCatalog* fields, QWidget* pare
     setObjectName(QStringLiteral("ElementPage"));
     auto* layout = new QVBoxLayout(this);
     m_caption = named(new QLabel(this), "ElementCaption");
+    // It holds the start of a text element's text: wrapped, it keeps the page narrow.
+    m_caption->setWordWrap(true);
     layout->addWidget(m_caption);
 
     m_text_box = new QWidget(this);

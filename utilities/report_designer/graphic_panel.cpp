@@ -106,7 +106,8 @@ void GraphicPanel::choose_picture() {
     const QString chosen = open_file_dialog(QStringLiteral("اختيار صورة للتقرير"),
                                             data_folder::root(), picture_filter());
     if (chosen.isEmpty()) return;
-    auto name = picture_name_for(chosen);
+    const Element* shown = m_model->element(m_ref);
+    auto name = picture_name_for(chosen, shown ? shown->file : QString());
     if (!name.ok()) {
         msgbox(name.error(), Buttons::Ok, Icon::Exclamation, QStringLiteral("محرر التقارير"));
         return;

@@ -35,13 +35,14 @@ int write_new_file(const QString& path, const QByteArray& bytes) {
     return error;
 }
 
-const QString kNothingChanged = QStringLiteral("لم يتغير التقرير.");
-
 }  // namespace
 
 QString picture_filter() { return QStringLiteral("صور (*.gif *.png *.jpg *.jpeg *.bmp *.svg)"); }
 
-Result<QString> picture_name_for(const QString& chosen) {
+Result<QString> picture_name_for(const QString& chosen, const QString& kept) {
+    // The element keeps the picture it shows (the logo, when it was just added).
+    const QString kept_line = QStringLiteral("بقيت الصورة %1 في التقرير كما كانت.")
+                                  .arg(isolate_path(kept));
     const QFileInfo source(chosen);
     // Read through before anything is copied: a picture the print could not show
     // is refused here, with the reason.
@@ -51,7 +52,7 @@ Result<QString> picture_name_for(const QString& chosen) {
         if (!source.isFile())
             problem = {QStringLiteral("الملف غير موجود"), QString(), FailureKind::NotFound};
         return Result<QString>::fail(report::picture_message(
-            QStringLiteral("لا يمكن استعمال الصورة"), chosen, problem, kNothingChanged));
+            QStringLiteral("لا يمكن استعمال الصورة"), chosen, problem, kept_line));
     }
 
     const QString root = QFileInfo(data_folder::root()).canonicalFilePath();
@@ -76,15 +77,16 @@ Result<QString> picture_name_for(const QString& chosen) {
         if (!QDir().mkpath(data_folder::root()))
             return Result<QString>::fail(
                 QStringLiteral("تعذر نسخ الصورة %1 إلى مجلد البيانات %2\n%3")
-                    .arg(isolate_path(chosen), isolate_path(data_folder::root()), kNothingChanged));
+                    .arg(isolate_path(chosen), isolate_path(data_folder::root()), kept_line));
         if (const int error = write_new_file(target, bytes); error != 0)
             return Result<QString>(file_write_failure(
                 QStringLiteral("تعذر نسخ الصورة %1 إلى").arg(isolate_path(chosen)), target, error,
-                QStringLiteral("ولم يتغير التقرير")));
+                QStringLiteral("وبقيت الصورة %1 في التقرير كما كانت")
+                    .arg(isolate_path(kept))));
         return QFileInfo(target).fileName();
     }
     return Result<QString>::fail(QStringLiteral("في مجلد البيانات صور كثيرة باسم %1\n%2")
-                                     .arg(isolate(base + suffix), kNothingChanged));
+                                     .arg(isolate(base + suffix), kept_line));
 }
 
 }  // namespace tawlex::designer

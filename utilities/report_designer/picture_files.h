@@ -12,8 +12,9 @@ namespace tawlex::designer {
 // data folder when it lies there already, else the name of its copy in the data
 // folder (a file of the same name and other content is kept, the copy takes a
 // free name). A picture that does not read through, or a copy that fails, is a
-// message saying why and that nothing was changed; nothing is copied then.
-Result<QString> picture_name_for(const QString& chosen);
+// message saying why and that the report keeps `kept`, the picture the element
+// shows; nothing is copied then.
+Result<QString> picture_name_for(const QString& chosen, const QString& kept);
 
 // The file filter of the dialog that picks a picture.
 QString picture_filter();
