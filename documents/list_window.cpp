@@ -213,9 +213,12 @@ void ListWindow::load() {
 
 int ListWindow::portrait_count() const { return m_kind == ListKind::Students ? 41 : 45; }
 
+QString ListWindow::extension() const {
+    return m_kind == ListKind::Students ? QStringLiteral(".sty") : QStringLiteral(".tty");
+}
+
 QString ListWindow::filter() const {
-    return m_kind == ListKind::Students ? QStringLiteral("STY (*.sty)")
-                                        : QStringLiteral("TTY (*.tty)");
+    return QStringLiteral("%1 (*%2)").arg(extension().mid(1).toUpper(), extension());
 }
 
 QString ListWindow::current_school() const {
@@ -347,9 +350,10 @@ void ListWindow::Command6_Click() {
     const QString title = m_Text2->text();
     const QString proposed = title.trimmed().isEmpty() ? QString() : docx::safe_file_name(title);
     for (;;) {
-        const QString path = save_file_dialog(QStringLiteral("حفظ قالب"), data_folder::root(),
-                                              filter(), proposed);
-        if (path.isEmpty()) return;
+        const QString chosen = save_file_dialog(QStringLiteral("حفظ قالب"), data_folder::root(),
+                                                filter(), proposed);
+        if (chosen.isEmpty()) return;
+        const QString path = list_template_path(chosen, extension());
         if (QFileInfo::exists(path) &&
             msgbox(QStringLiteral("الملف موجود مسبقاً هل تريد الكتابه فوق الملف الموجود"),
                    Buttons::YesNo, Icon::Critical, QStringLiteral("تحذير")) != Answer::Yes) {

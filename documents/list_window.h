@@ -71,6 +71,7 @@ private:
     void set_count(int value);
     bool portrait() const;
     QString current_school() const;
+    QString extension() const;  // of the window's templates
     QString filter() const;
     int portrait_count() const;
 
