@@ -308,9 +308,7 @@ void PrintArea::chek2() {
     d->Image4->show();
 
     const QString stage = settings::read(QStringLiteral("MHARAH"));
-    if (stage_has_periods(stage)) {
-        if (auto p = period_pattern(d->Combo3->currentText())) d->pattern = *p;
-    }
+    d->pattern = report_list_pattern(stage, mode, d->Combo3->currentText(), d->pattern);
     const auto folder = report_folder_name(stage, mode);
     if (folder) {
         d->folder = data_folder::path(*folder);
