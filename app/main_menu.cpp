@@ -36,6 +36,8 @@ void connect_main_menu(Form1& form, PortalPanel& portal) {
     on_icon(form, "Image10", [parts] { printer_list::open_mosmm1(parts); });
     // A run over every student's details ends with the class list rebuilt.
     portal.set_comboz([&form] { form.print_area()->comboz(); });
+    // The portal panel lies over the menu column as the settings panel does.
+    form.cover_menu_column(form.findChild<QWidget*>(QStringLiteral("Frame7")));
 }
 
 }  // namespace tawlex

@@ -343,6 +343,8 @@ void PrintArea::chek2() {
             }
         }
     }
+    // The display names lie on the file names: the list under them takes no keys.
+    d->List1->setHidden(!d->List2->isHidden());
     rebuild_lists();
 }
 
