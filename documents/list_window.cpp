@@ -211,6 +211,15 @@ void ListWindow::load() {
     }
 }
 
+void ListWindow::follow_school_switch() {
+    (void)m_header->refresh();
+    if (m_kind == ListKind::Students) {
+        m_List3->clear();
+        fill_grades();
+        refill_classes();
+    }
+}
+
 int ListWindow::portrait_count() const { return m_kind == ListKind::Students ? 41 : 45; }
 
 QString ListWindow::extension() const {

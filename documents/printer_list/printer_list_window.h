@@ -48,6 +48,9 @@ public:
     void class_step();    // class chosen (students)
     // Widths and page capacity after every change of the chosen columns.
     void sek();
+    // The current stage or school changed: the grades, classes and names listed follow
+    // it; the design stays.
+    void follow_school_switch();
 
     // State the drawing and the tests read.
     const DesignColumns& design() const { return m_design; }
