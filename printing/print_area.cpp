@@ -309,6 +309,8 @@ void PrintArea::chek2() {
 
     const QString stage = settings::read(QStringLiteral("MHARAH"));
     d->pattern = report_list_pattern(stage, mode, d->Combo3->currentText(), d->pattern);
+    // A stage without periods shows no period box: what it would show filters nothing.
+    d->Combo3->setVisible(stage_has_periods(stage));
     const auto folder = report_folder_name(stage, mode);
     if (folder) {
         d->folder = data_folder::path(*folder);

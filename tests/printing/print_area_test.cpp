@@ -263,11 +263,14 @@ TEST_F(PrintAreaTest, PeriodFilterListsThePeriodsReportsAndStagesWithoutPeriodsL
     EXPECT_EQ(list1->count(), 6);
 
     // Stage B has no period box: a period chosen in stage A filters none of its lists.
-    host->find<QComboBox>("Combo3")->setCurrentText(QStringLiteral("الفترة الاولي"));
+    auto* period = host->find<QComboBox>("Combo3");
+    EXPECT_FALSE(period->isHidden());
+    period->setCurrentText(QStringLiteral("الفترة الاولي"));
     settings::write(QStringLiteral("MHARAH"), QStringLiteral("B"));
     host->TABO();
     host->parts.select_first_tab();
     EXPECT_EQ(texts(list1), (QStringList{"a", "bf1"}));
+    EXPECT_TRUE(period->isHidden());
     host->parts.Command7->click();
     EXPECT_EQ(texts(list1), (QStringList{"group"}));
     host->parts.Command6->click();
@@ -277,6 +280,7 @@ TEST_F(PrintAreaTest, PeriodFilterListsThePeriodsReportsAndStagesWithoutPeriodsL
     host->TABO();
     host->parts.SSTab1->setCurrentIndex(2);
     EXPECT_EQ(texts(list1), (QStringList{"evalf1", "EVALF5", "namesf7"}));
+    EXPECT_FALSE(period->isHidden());
 }
 
 TEST_F(PrintAreaTest, EntriesWithOneDisplayNameEachPrintTheirOwnFile) {
