@@ -62,9 +62,11 @@ def listed_reports(program, rect):
             return False
         x, y, w, h = n["place"]
         return abs(x - left) <= 2 and abs(y - top) <= 2 and abs(x + w - right) <= 2
-    # The entries of a hidden list say they show: their list says it does not.
-    return [n["name"] for n in nodes if n["role"] == "list item" and n["parent"] is not None
-            and is_report_list(nodes[n["parent"]])]
+    # The entries of a hidden list say they show: their list says it does not. The
+    # display names lie on the file names: the list made last is the one on top.
+    lists = [i for i, n in enumerate(nodes) if is_report_list(n)]
+    return [n["name"] for n in nodes if n["role"] == "list item" and lists
+            and n["parent"] == lists[-1]]
 
 
 def docx_text(path):
