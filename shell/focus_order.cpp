@@ -85,7 +85,8 @@ void order_focus_by_place(QWidget* container) {
 QWidget* next_focus_stop_within(QWidget* container, QWidget* from, bool forward) {
     QList<QWidget*> stops = focus_stops_by_place(container);
     const QWidget* window = container->window();
-    stops.removeIf([window](const QWidget* w) { return !w->isVisibleTo(window) || !w->isEnabled(); });
+    stops.removeIf(
+        [window](const QWidget* w) { return !w->isVisibleTo(window) || !w->isEnabled(); });
     if (stops.isEmpty()) return nullptr;
     // The focus may lie on a part of a stop (the box of an editable combo).
     const auto at = std::find_if(stops.begin(), stops.end(), [from](const QWidget* w) {

@@ -359,7 +359,8 @@ void Form1::cover_menu_column(QWidget* panel) {
 
 void Form1::update_column_cover() {
     bool covered = false;
-    for (const QPointer<QWidget>& panel : m_covering_panels) covered = covered || (panel && !panel->isHidden());
+    for (const QPointer<QWidget>& panel : m_covering_panels)
+        covered = covered || (panel && !panel->isHidden());
     // Disabling the column leaves each control's own state (a button off while a portal
     // run works) to come back when the panel goes.
     m_column->setEnabled(!covered);
