@@ -11,6 +11,11 @@ bool write_list_template(const QString& path, const QString& title, const QStrin
     return codepage::write_text_file(path, lines);
 }
 
+QString list_template_path(const QString& chosen, const QString& extension) {
+    if (chosen.endsWith(extension, Qt::CaseInsensitive)) return chosen;
+    return chosen + extension;
+}
+
 Result<ListTemplate> read_list_template(const QString& path) {
     bool ok = false;
     const QString text = codepage::read_text_file(path, &ok);

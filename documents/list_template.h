@@ -17,6 +17,11 @@ struct ListTemplate {
 // cannot hold a character of them in its code page (the file then stays as it was).
 bool write_list_template(const QString& path, const QString& title, const QStringList& entries);
 
+// The file a template chosen under this name is saved to: the name with the template's
+// extension (".sty" or ".tty") added when it does not end in it, since the load dialog
+// lists only files that do.
+QString list_template_path(const QString& chosen, const QString& extension);
+
 // Reads a template: the first line is the title, every further line an entry (a
 // blank line is a blank extra heading). Fails when the file cannot be read.
 Result<ListTemplate> read_list_template(const QString& path);

@@ -211,11 +211,23 @@ void ListWindow::load() {
     }
 }
 
+void ListWindow::follow_school_switch() {
+    (void)m_header->refresh();
+    if (m_kind == ListKind::Students) {
+        m_List3->clear();
+        fill_grades();
+        refill_classes();
+    }
+}
+
 int ListWindow::portrait_count() const { return m_kind == ListKind::Students ? 41 : 45; }
 
+QString ListWindow::extension() const {
+    return m_kind == ListKind::Students ? QStringLiteral(".sty") : QStringLiteral(".tty");
+}
+
 QString ListWindow::filter() const {
-    return m_kind == ListKind::Students ? QStringLiteral("STY (*.sty)")
-                                        : QStringLiteral("TTY (*.tty)");
+    return QStringLiteral("%1 (*%2)").arg(extension().mid(1).toUpper(), extension());
 }
 
 QString ListWindow::current_school() const {
@@ -347,9 +359,10 @@ void ListWindow::Command6_Click() {
     const QString title = m_Text2->text();
     const QString proposed = title.trimmed().isEmpty() ? QString() : docx::safe_file_name(title);
     for (;;) {
-        const QString path = save_file_dialog(QStringLiteral("حفظ قالب"), data_folder::root(),
-                                              filter(), proposed);
-        if (path.isEmpty()) return;
+        const QString chosen = save_file_dialog(QStringLiteral("حفظ قالب"), data_folder::root(),
+                                                filter(), proposed);
+        if (chosen.isEmpty()) return;
+        const QString path = list_template_path(chosen, extension());
         if (QFileInfo::exists(path) &&
             msgbox(QStringLiteral("الملف موجود مسبقاً هل تريد الكتابه فوق الملف الموجود"),
                    Buttons::YesNo, Icon::Critical, QStringLiteral("تحذير")) != Answer::Yes) {

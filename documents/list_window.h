@@ -58,6 +58,10 @@ public:
     // The class query the export walks (students only).
     ClassQuery class_query() const;
 
+    // The current stage or school changed: the grades, classes and school name of the
+    // sheets follow it; the chosen columns, title, orientation and count stay.
+    void follow_school_switch();
+
 protected:
     ListWindow(ListKind kind, ListWindowContext context, QWidget* parent);
     void load();
@@ -71,6 +75,7 @@ private:
     void set_count(int value);
     bool portrait() const;
     QString current_school() const;
+    QString extension() const;  // of the window's templates
     QString filter() const;
     int portrait_count() const;
 

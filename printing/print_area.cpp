@@ -308,9 +308,9 @@ void PrintArea::chek2() {
     d->Image4->show();
 
     const QString stage = settings::read(QStringLiteral("MHARAH"));
-    if (stage_has_periods(stage)) {
-        if (auto p = period_pattern(d->Combo3->currentText())) d->pattern = *p;
-    }
+    d->pattern = report_list_pattern(stage, mode, d->Combo3->currentText(), d->pattern);
+    // A stage without periods shows no period box: what it would show filters nothing.
+    d->Combo3->setVisible(stage_has_periods(stage));
     const auto folder = report_folder_name(stage, mode);
     if (folder) {
         d->folder = data_folder::path(*folder);
@@ -345,6 +345,8 @@ void PrintArea::chek2() {
             }
         }
     }
+    // The display names lie on the file names: the list under them takes no keys.
+    d->List1->setHidden(!d->List2->isHidden());
     rebuild_lists();
 }
 

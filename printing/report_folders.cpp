@@ -89,6 +89,15 @@ std::optional<QString> period_pattern(const QString& period_text) {
     return std::nullopt;
 }
 
+QString report_list_pattern(const QString& stage, int print_mode, const QString& period_text,
+                            const QString& in_use) {
+    const bool is_stage = stage_has_periods(stage) || stage == QLatin1String("B") ||
+                          stage == QLatin1String("C");
+    if (!is_stage) return in_use;
+    if (print_mode >= kGroupFormsMode || !stage_has_periods(stage)) return kAllPattern;
+    return period_pattern(period_text).value_or(in_use);
+}
+
 bool matches_pattern(const QString& file_name, const QString& pattern) {
     const QString name = file_name.toCaseFolded();
     const QStringList parts = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);

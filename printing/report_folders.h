@@ -29,6 +29,14 @@ QString all_periods_entry();
 // The file pattern of a period text; nullopt leaves the pattern as it was.
 std::optional<QString> period_pattern(const QString& period_text);
 
+// The file pattern the report list of a print mode uses in a stage: the chosen
+// period's in the grade modes of a stage with periods, every report in the forms and
+// in the grade modes of a stage without periods (no box on screen could bring back
+// what another stage's period would leave out). A period text the table does not know,
+// or a letter that is no stage, keeps the pattern in use.
+QString report_list_pattern(const QString& stage, int print_mode, const QString& period_text,
+                            const QString& in_use);
+
 // Whole-name match against "*f1.rpt;*f5.rpt" style patterns, ignoring case;
 // '*' is any run of characters, '?' any one.
 bool matches_pattern(const QString& file_name, const QString& pattern);

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "focus_order.h"
 #include "installation.h"
 #include "picture_widgets.h"
 #include "platform/bidi_text.h"
@@ -79,6 +80,7 @@ public:
 Form1::Form1(QWidget* parent) : QWidget(parent) {
     build_window();
     m_print_area = std::make_unique<PrintArea>(m_parts);
+    order_focus();
 }
 
 Form1::~Form1() = default;
@@ -121,10 +123,17 @@ void Form1::build_window() {
     twips::place(tabs, 3720, 1080, 5775, 645);
     m_parts.SSTab1 = tabs;
 
+    // The stage icons and the menu buttons: one column, which the settings and portal
+    // panels cover when they show.
+    m_column = new QWidget(frame2);
+    m_column->setObjectName(QStringLiteral("MenuColumn"));
+    twips::place(m_column, 120, 0, 3495, 9135);
+
     build_stage_icons();
     build_menu();
     build_top_bar();
     build_settings_panel();
+    cover_menu_column(m_frame1);
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -144,7 +153,8 @@ void Form1::build_window() {
 }
 
 void Form1::build_stage_icons() {
-    m_frame13 = add_frame(m_parts.Frame2, QStringLiteral("Frame13"), 120, 0, 3480, 975);
+    // Places in the column are those of the window less the column's own x.
+    m_frame13 = add_frame(m_column, QStringLiteral("Frame13"), 0, 0, 3480, 975);
     m_parts.Frame13 = m_frame13;
     struct Place { const char* letter; int x; const char* picture; };
     static const Place places[] = {{"C", 120, "stage_night"},
@@ -155,6 +165,7 @@ void Form1::build_stage_icons() {
         const Stage* stage = stage_by_letter(QString::fromLatin1(p.letter));
         auto* icon = new ImageControl(QString::fromLatin1(p.picture), m_frame13);
         icon->setObjectName(stage->icon);
+        icon->setAccessibleName(stage->option_caption.trimmed());
         twips::place(icon, p.x, 220, 720, 720);
         connect(icon, &ImageControl::clicked, this, [this, stage] { stage_icon_click(*stage); });
     }
@@ -189,12 +200,12 @@ void Form1::build_menu() {
     };
     for (const Button& b : buttons) {
         auto* button = new PictureButton(QString::fromUtf8(b.caption),
-                                         QString::fromLatin1(b.picture), m_parts.Frame2);
+                                         QString::fromLatin1(b.picture), m_column);
         button->setObjectName(QString::fromLatin1(b.name));
         QFont bold = button->font();
         bold.setBold(true);
         button->setFont(bold);
-        twips::place(button, b.x, b.y, b.w, b.h);
+        twips::place(button, b.x - 120, b.y, b.w, b.h);
         m_parts.*(b.field) = button;
     }
 }
@@ -214,6 +225,8 @@ void Form1::build_top_bar() {
         auto* image = new ImageControl(QString::fromLatin1(i.picture), m_parts.Frame11);
         image->setObjectName(QString::fromLatin1(i.name));
         image->setToolTip(QString::fromUtf8(i.tip));
+        image->setAccessibleName(i.tip[0] ? QString::fromUtf8(i.tip).trimmed()
+                                          : QStringLiteral("حول البرنامج"));
         twips::place(image, i.x, i.y, i.w, i.h);
         if (image->objectName() == QLatin1String("Image5")) m_image5 = image;
     }
@@ -333,6 +346,46 @@ void Form1::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
+// ------------------------------------------------------------------ keyboard
+
+void Form1::order_focus() { order_focus_by_place(this); }
+
+void Form1::cover_menu_column(QWidget* panel) {
+    if (!panel) return;
+    m_covering_panels << panel;
+    panel->installEventFilter(this);
+    update_column_cover();
+}
+
+void Form1::update_column_cover() {
+    bool covered = false;
+    for (const QPointer<QWidget>& panel : m_covering_panels)
+        covered = covered || (panel && !panel->isHidden());
+    // Disabling the column leaves each control's own state (a button off while a portal
+    // run works) to come back when the panel goes.
+    m_column->setEnabled(!covered);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+        for (const QPointer<QWidget>& panel : m_covering_panels) {
+            if (panel == watched) update_column_cover();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Form1::focusNextPrevChild(bool next) {
+    // While the settings panel is being filled in, Tab goes round its own controls.
+    if (!m_frame1->isHidden() && m_frame1->isAncestorOf(focusWidget())) {
+        if (QWidget* to = next_focus_stop_within(m_frame1, focusWidget(), next)) {
+            to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 // ------------------------------------------------------------------ start-up
 
 Status Form1::TOLAB() {
@@ -406,6 +459,8 @@ bool Form1::Form_Load() {
     m_print_area->chek2();
     report(m_data1->refresh());
     m_print_area->comboz();
+    // The parts of the window made by others since (the portal panel) take their places.
+    order_focus();
     return true;
 }
 
@@ -474,6 +529,7 @@ void Form1::stage_icon_click(const Stage& stage) {
         }
         TABO();
         select_first_tab();
+        emit school_switched();
         return;
     }
     // A stage without a school: the settings panel waits for its school data.
@@ -548,10 +604,13 @@ Form1::PasscodeOutcome Form1::Image5_Click() {
                       /*masked=*/true);
         // A cancelled prompt answers as an empty text.
         if (typed.value_or(QString()) == *stored) {
+            if (!m_frame1->isAncestorOf(focusWidget())) m_focus_before_panel = focusWidget();
             m_frame1->show();
             m_frame1->raise();
             report(m_data1->refresh());
             show_box_starts();
+            // The keyboard goes on where the eyes are: the panel's first box.
+            m_parts.Text1->setFocus(Qt::OtherFocusReason);
             return PasscodeOutcome::PanelShown;
         }
         const QString text = QStringLiteral("ان الرقم الذي ادخلته غير صحيح") + QLatin1Char('\n') +
@@ -576,7 +635,7 @@ void Form1::Command10_Click() {
         if (msgbox(text, Buttons::OkCancel, Icon::Critical, QStringLiteral("رسالة تحذير")) ==
             Answer::Ok) {
             report(restore_stage_from_backup());
-            m_frame1->hide();
+            hide_settings_panel();
         }
         load_settings_boxes();
         return;
@@ -624,11 +683,21 @@ void Form1::Command10_Click() {
     }
     report(m_data1->refresh());
 
-    m_frame1->hide();
     m_timer->stop();
     m_frame13->setEnabled(true);
+    hide_settings_panel();
     TABO();
     select_first_tab();
+    emit school_switched();
+}
+
+void Form1::hide_settings_panel() {
+    const bool focus_inside = m_frame1->isAncestorOf(focusWidget());
+    m_frame1->hide();
+    if (!focus_inside) return;
+    QWidget* back = m_focus_before_panel;
+    if (!back || !back->isEnabled() || !back->isVisibleTo(this)) back = m_image5;
+    back->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace tawlex

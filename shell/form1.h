@@ -6,6 +6,7 @@
 #include "platform/data_control.h"
 #include "platform/result.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -58,13 +59,24 @@ public:
     void Timer1_Timer();
     QTimer* Timer1() const { return m_timer; }
 
+    // A panel that lies over the stage icons and the menu column when shown (the
+    // settings panel is one): while it shows, nothing it covers takes the focus or acts.
+    void cover_menu_column(QWidget* panel);
+    // Tab's order, right to left and top to bottom, for every control made so far.
+    void order_focus();
+
 signals:
     // The main window was closed: the program ends.
     void closed();
+    // The current stage or its school changed (a stage icon, a settings save): the
+    // windows left open follow it.
+    void school_switched();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void build_window();
@@ -77,6 +89,9 @@ private:
     void select_stage_option(const Stage& stage);
     // The settings panel's boxes show the start of their texts.
     void show_box_starts();
+    // Hides the settings panel; the focus goes back where it was before it opened.
+    void hide_settings_panel();
+    void update_column_cover();
     bool report(const Status& status, const QString& title = QString());
 
     Form1Parts m_parts;
@@ -84,6 +99,9 @@ private:
     DataControl* m_data1 = nullptr;
     QTimer* m_timer = nullptr;
     QGroupBox* m_frame1 = nullptr;
+    QWidget* m_column = nullptr;  // the stage icons and the menu buttons
+    QList<QPointer<QWidget>> m_covering_panels;
+    QPointer<QWidget> m_focus_before_panel;
     QGroupBox* m_frame13 = nullptr;
     ImageControl* m_image5 = nullptr;
     QLineEdit* m_text6 = nullptr;

@@ -2,7 +2,9 @@
 
 #include "platform/fit_text.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -17,10 +19,46 @@ QIcon shell_icon(const QString& name) {
     return QIcon(QStringLiteral(":/shell/icons/%1.svg").arg(name));
 }
 
+void draw_focus_frame(QPainter& painter, const QWidget* control) {
+    constexpr int kWidth = 3;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(control->palette().color(QPalette::Highlight), kWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // The pen's middle runs kWidth / 2 inside the edge, so the whole line shows.
+    painter.drawRect(QRectF(control->rect()).adjusted(kWidth / 2.0, kWidth / 2.0,
+                                                      -kWidth / 2.0, -kWidth / 2.0));
+    painter.restore();
+}
+
 ImageControl::ImageControl(const QString& icon_name, QWidget* parent)
     : QLabel(parent), m_icon(shell_icon(icon_name)) {
     setAlignment(Qt::AlignCenter);
     setCursor(Qt::PointingHandCursor);
+    // By Tab only: a click acts without leaving a frame behind.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void ImageControl::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!event->isAutoRepeat()) emit clicked();
+            event->accept();
+            return;
+        default:
+            QLabel::keyPressEvent(event);
+    }
+}
+
+void ImageControl::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    draw_focus_frame(p, this);
 }
 
 void ImageControl::mousePressEvent(QMouseEvent* event) {
@@ -74,6 +112,8 @@ void PictureButton::paintEvent(QPaintEvent*) {
     const QRect picture(area.center().x() - side / 2, area.top(), side, side);
     icon().paint(&p, picture, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
     p.drawText(area, flags, caption_text);
+    // The style's own focus line is one faint pixel on a button this big.
+    if (hasFocus()) draw_focus_frame(p, this);
 }
 
 }  // namespace tawlex

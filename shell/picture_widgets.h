@@ -5,13 +5,19 @@
 #include <QLabel>
 #include <QPushButton>
 
+class QPainter;
+
 namespace tawlex {
 
 // A picture from the shell's icons (":/shell/icons/<name>.svg").
 QIcon shell_icon(const QString& name);
 
-// A stretched picture that is clicked like a button. Disabled (or inside a disabled
-// frame) it takes no clicks.
+// The frame around a control that has the keyboard's focus: thick enough to be seen
+// from a step back, in the palette's highlight colour.
+void draw_focus_frame(QPainter& painter, const QWidget* control);
+
+// A stretched picture that is clicked like a button; Tab stops at it, and Space or
+// Enter press it. Disabled (or inside a disabled frame) it takes no clicks and no focus.
 class ImageControl : public QLabel {
     Q_OBJECT
 public:
@@ -23,6 +29,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -223,19 +223,36 @@ void ShWindow::load() {
     m_header->set_source(data_folder::tevos_mdb(), QStringLiteral("تنسيق"));
     m_header->bind(m_Text2, QStringLiteral("المدير"));
     m_header->bind(m_Text1, QStringLiteral("ألمرشد"));
-    // Without a header row the certificates carry no school name and no names.
-    if (m_header->refresh().ok() && !m_header->recordset().empty())
-        m_Label16->setText(m_header->recordset().text(QStringLiteral("اسم المدرسة")));
+    show_header();
 
-    {
-        const QSignalBlocker block(m_Combo1);
-        m_Combo1->clear();
-        const Stage* stage = current_stage();
-        if (stage) m_Combo1->addItems(stage->grade_names);
-    }
+    fill_grades();
     comboz();
     SSTab1_Click(m_SSTab1->currentIndex());
     zuzodur();
+}
+
+void ShWindow::show_header() {
+    // Without a header row the certificates carry no school name and no names.
+    const bool shown = m_header->refresh().ok() && !m_header->recordset().empty();
+    m_Label16->setText(shown ? m_header->recordset().text(QStringLiteral("اسم المدرسة"))
+                             : QString());
+}
+
+void ShWindow::fill_grades() {
+    const QSignalBlocker block(m_Combo1);
+    m_Combo1->clear();
+    if (const Stage* stage = current_stage()) m_Combo1->addItems(stage->grade_names);
+}
+
+void ShWindow::follow_school_switch() {
+    show_header();
+    fill_grades();
+    if (m_Option1->isChecked()) {
+        comboz();
+    } else {
+        m_List1->clear();
+        mol();
+    }
 }
 
 QString ShWindow::current_school() const {

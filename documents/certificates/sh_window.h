@@ -58,6 +58,10 @@ public:
     void mol();
     // Redraws the preview from the picture choices.
     void zuzodur();
+    // The current stage or school changed: the school's name and its principal's and
+    // counsellor's, the grades and the candidates follow it; the pictures and texts
+    // chosen stay.
+    void follow_school_switch();
 
     // The current picture choices (file names of File1..File4; empty: none).
     certificates::PictureChoices choices() const;
@@ -72,6 +76,8 @@ public:
 private:
     void build_widgets();
     void load();
+    void show_header();
+    void fill_grades();
     void load_gallery(certificates::Library library);
     void lay_out_gallery();
     void fill_students();

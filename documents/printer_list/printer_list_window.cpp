@@ -301,6 +301,13 @@ QString PrinterListWindow::current_school() const {
     return m_context.current_school ? m_context.current_school() : QString();
 }
 
+void PrinterListWindow::follow_school_switch() {
+    if (m_kind == DesignerKind::Teachers)
+        fill_teacher_roster();
+    else
+        fill_grades();
+}
+
 void PrinterListWindow::fill_teacher_roster() {
     fill_roster(m_List3, listed_or_shown(rosters::teacher_names(current_school(), kRosterListing)));
 }

@@ -49,6 +49,9 @@ public:
     // Widths and page capacity after every change of the chosen columns, measured
     // on the data table as it is now (the students' built for the class shown).
     void sek();
+    // The current stage or school changed: the grades, classes and names listed follow
+    // it; the design stays.
+    void follow_school_switch();
 
     // State the drawing and the tests read.
     const DesignColumns& design() const { return m_design; }

@@ -262,6 +262,15 @@ void Kdmat::load() {
     m_Text12->setText(padded(today.month, 2));
     m_Text13->setText(QString::number(today.year));
 
+    fill_grades();
+    clear_record();
+    // The first grade: its classes and the list filter. Run directly, since a first grade
+    // of empty text (an unknown grade of an import) is no change of the box's text.
+    grade_changed();
+    st();
+}
+
+void Kdmat::fill_grades() {
     QStringList grades;
     if (m_db) {
         auto found = followup::school_grades(m_db, m_context.current_school());
@@ -272,17 +281,33 @@ void Kdmat::load() {
         }
     }
     grades << kWholeSchool;
-    {
-        const QSignalBlocker block(m_Combo1);
-        m_Combo1->clear();
-        m_Combo1->addItems(grades);
-        m_Combo1->setCurrentIndex(0);
+    const QSignalBlocker block(m_Combo1);
+    m_Combo1->clear();
+    m_Combo1->addItems(grades);
+    m_Combo1->setCurrentIndex(0);
+}
+
+bool Kdmat::record_unsaved() const {
+    if (!m_db || m_L1->text().isEmpty()) return false;
+    const auto phone = followup::read_phone(m_db, m_L1->text());
+    if (!phone) return true;  // no telling: keep what was typed
+    for (int k = 0; k < followup::kStoredBoxes; ++k) {
+        if (m_Text1[k]->text() != (phone->found ? phone->boxes[k] : QString())) return true;
+    }
+    return false;
+}
+
+void Kdmat::follow_school_switch() {
+    (void)m_data1->refresh();
+    const bool keep = record_unsaved();
+    fill_grades();
+    grade_changed();
+    if (keep) {
+        m_Command2->setEnabled(true);
+        return;
     }
     clear_record();
-    // The first grade: its classes and the list filter. Run directly, since a first grade
-    // of empty text (an unknown grade of an import) is no change of the box's text.
-    grade_changed();
-    st();
+    for (QLabel* label : {m_L1, m_L2, m_L3, m_L4}) label->clear();
 }
 
 void Kdmat::grade_changed() {

@@ -42,12 +42,19 @@ public:
     void Command3_Click();                  // Gregorian to Hijri expiry
     void Command1_Click();                  // follow-up form to Word
 
+    // The current stage or school changed: the school's name, grades, classes and names
+    // follow it. A record typed into and not saved stays shown with its save button (it
+    // is the record of the student its number names); any other record goes.
+    void follow_school_switch();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_widgets();
     void load();
+    void fill_grades();
+    bool record_unsaved() const;
     void grade_changed();
     void clear_record();
     void report(const QString& message);

@@ -108,6 +108,16 @@ void Form111::comboz() {
     }
 }
 
+void Form111::follow_stage(const QStringList& stage_grades) {
+    for (const QString& grade : stage_grades) {
+        const int index = m_Combo1->findText(grade);
+        if (index < 0) continue;
+        m_Combo1->setCurrentIndex(index);
+        comboz();
+        return;
+    }
+}
+
 void Form111::Combo5_Click(int index) {
     if (index >= 0 && index < m_subject_nos.size()) m_subject_no = m_subject_nos[index];
 }

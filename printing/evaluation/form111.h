@@ -2,6 +2,7 @@
 // Form111, the evaluation sheet of one subject of one grade: the user picks a
 // grade and a subject from the skills database; printing copies that subject's
 // skills into the report's input table and runs dox/123.rpt.
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -22,6 +23,10 @@ public:
     void comboz();
     // Rebuilds the report input and runs the report.
     void print();
+    // The stage changed: the grade box goes to the first of its grades (in their
+    // order) that the skills file offers, with that grade's subjects; without one it
+    // stays as it was.
+    void follow_stage(const QStringList& stage_grades);
 
     int grade_no() const { return m_grade_no; }
     qint64 subject_no() const { return m_subject_no; }

@@ -363,12 +363,7 @@ void Form6::Form_Load() {
     m_header->bind(m_Text4, QStringLiteral("اسم المدرسة"));
     (void)m_header->refresh();  // no header row: the Word export has no school name
 
-    const QStringList grades = stage_grade_names(settings::read(QStringLiteral("MHARAH")));
-    m_Combo1->addItems(grades);
-    m_Combo1->setCurrentIndex(grades.isEmpty() ? -1 : 0);
-    m_Combo5->addItems(grades);
-    m_Combo5->setCurrentIndex(grades.isEmpty() ? -1 : 0);
-    Combo5_Change();
+    fill_grades();
 
     m_List1->clear();
     fill_classes(m_Combo1, m_Combo2);
@@ -379,6 +374,28 @@ void Form6::Form_Load() {
     show_count();
 
     st();
+}
+
+void Form6::fill_grades() {
+    const QStringList grades = stage_grade_names(settings::read(QStringLiteral("MHARAH")));
+    for (QComboBox* c : {m_Combo1, m_Combo5}) {
+        const QSignalBlocker block(c);
+        c->clear();
+        c->addItems(grades);
+        c->setCurrentIndex(grades.isEmpty() ? -1 : 0);
+    }
+    // The printing tab's classes, once for the grade set.
+    Combo5_Change();
+}
+
+void Form6::follow_school_switch() {
+    (void)m_header->refresh();
+    fill_grades();
+    m_List1->clear();
+    fill_classes(m_Combo1, m_Combo2);
+    st();
+    gm_name();
+    show_count();
 }
 
 void Form6::fill_classes(QComboBox* grade, QComboBox* classes) {

@@ -63,6 +63,10 @@ public:
     void Command12_Click();
     void Command7_Click();
 
+    // The current stage or school changed: the grades, classes, students and groups
+    // listed follow it; the kind and what is typed in the founding boxes stay.
+    void follow_school_switch();
+
     // Named operations the handlers share.
     void gm_name();
     void fox();
@@ -73,6 +77,8 @@ private:
     explicit Form6(GroupsContext context, QWidget* parent);
     void build_widgets();
     void Form_Load();
+    // Both grade boxes: the grades of the current stage.
+    void fill_grades();
     void show_count();
     void fill_classes(QComboBox* grade, QComboBox* classes);
     QString school() const;

@@ -159,11 +159,13 @@ class Desktop:
             stderr=open(os.path.join(self.workdir, "at-spi.log"), "wb")))
         return True
 
-    def accessible(self, pid):
+    def accessible(self, pid, focused_only=False):
         """The accessibility tree of the program with this process id: a list of
-        {role, name, window, place, showing}."""
+        {role, name, window, place, showing, enabled, focused}; with focused_only,
+        only the shown elements that say they have the focus."""
         r = subprocess.run([DEBIAN_PYTHON, os.path.join(os.path.dirname(__file__),
-                                                        "accessible.py"), str(pid)],
+                                                        "accessible.py"), str(pid)]
+                           + (["--focused"] if focused_only else []),
                            env=self.env, capture_output=True, text=True, timeout=60)
         if r.returncode != 0:
             raise StepFailed("reading the accessibility tree: " + r.stderr.strip()[-500:])

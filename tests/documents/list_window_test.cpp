@@ -342,6 +342,58 @@ TEST_F(ListWindowTest, OverwriteQuestion) {
     EXPECT_EQ(codepage::split_lines(codepage::read_text_file(existing)).value(1), "اسم الطالب");
 }
 
+// A name typed or proposed without the template's extension is saved with it, so the
+// load dialog (which lists only that extension) offers the template again.
+TEST_F(ListWindowTest, ASavedTemplateLoadsBackUnderTheNameItWasSavedAs) {
+    struct Case {
+        bool students;
+        const char* chosen;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {true, "كشف الأول", "كشف الأول.sty"},  {true, "list.sty", "list.sty"},
+        {true, "LIST.STY", "LIST.STY"},          {true, "list.tty", "list.tty.sty"},
+        {true, "كشف 1.2", "كشف 1.2.sty"},      {false, "المعلمون", "المعلمون.tty"},
+        {false, "teachers.sty", "teachers.sty.tty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        QTemporaryDir where;
+        test::ScriptedDialogs dialogs;
+        std::unique_ptr<ListWindow> w;
+        if (c.students)
+            w = std::make_unique<ExportWindow>(context());
+        else
+            w = std::make_unique<Export2Window>(context());
+        choose(*w, {"تسلسل"});
+        child<QLineEdit>(w.get(), "Text2")->setText("عنوان");
+        dialogs.expect_file(where.filePath(QString::fromUtf8(c.chosen)));
+        w->Command6_Click();
+        const QString pattern = c.students ? "*.sty" : "*.tty";
+        EXPECT_EQ(QDir(where.path()).entryList({pattern}, QDir::Files),
+                  QStringList{QString::fromUtf8(c.saved)});
+
+        w->List1_DblClick();
+        dialogs.expect_file(where.filePath(QString::fromUtf8(c.saved)));
+        w->Command7_Click();
+        EXPECT_EQ(entries(child<QListWidget>(w.get(), "List1")), QStringList{"تسلسل"});
+        EXPECT_TRUE(dialogs.files().back().filter.contains(pattern));
+    }
+
+    // The overwrite question is about the file that would be written.
+    QTemporaryDir where;
+    test::ScriptedDialogs dialogs;
+    ASSERT_TRUE(codepage::write_text_file(where.filePath("قالب.sty"), {"قديم"}));
+    ExportWindow w(context());
+    choose(w, {"اسم الطالب"});
+    dialogs.expect_file(where.filePath("قالب"));
+    dialogs.expect_message(Answer::No, "الملف موجود مسبقاً هل تريد الكتابه فوق الملف الموجود");
+    dialogs.expect_file(QString());
+    w.Command6_Click();
+    EXPECT_EQ(codepage::read_text_file(where.filePath("قالب.sty")), "قديم\r\n");
+    EXPECT_FALSE(QFile::exists(where.filePath("قالب")));
+}
+
 TEST_F(ListWindowTest, StudentsExportWritesTheClassDocument) {
     for (int i = 1; i <= 5; ++i)
         test::add_student(kSchool, QStringLiteral("طالب %1").arg(i), QString::number(i),

@@ -245,7 +245,7 @@ TEST_F(PrintAreaTest, CaptionDoubleClickOffersTheSchoolsStoredGradesAndTabsStill
     EXPECT_EQ(host->area->Combo1()->currentText(), kThird);
 }
 
-TEST_F(PrintAreaTest, PeriodFilterListsThePeriodsReportsAndStaysForStagesWithoutPeriods) {
+TEST_F(PrintAreaTest, PeriodFilterListsThePeriodsReportsAndStagesWithoutPeriodsListThemAll) {
     make_folder("three", {{"attendance.rpt", "حضور"},
                           {"evalf1.rpt", "ف1"},
                           {"evalf2.rpt", "ف2"},
@@ -262,16 +262,25 @@ TEST_F(PrintAreaTest, PeriodFilterListsThePeriodsReportsAndStaysForStagesWithout
     host->find<QComboBox>("Combo3")->setCurrentText(QStringLiteral("جميع الفترات"));
     EXPECT_EQ(list1->count(), 6);
 
-    // Stage B has no period filter: the last pattern of stage A stays until the forms.
-    host->find<QComboBox>("Combo3")->setCurrentText(QStringLiteral("الفترة الاولي"));
+    // Stage B has no period box: a period chosen in stage A filters none of its lists.
+    auto* period = host->find<QComboBox>("Combo3");
+    EXPECT_FALSE(period->isHidden());
+    period->setCurrentText(QStringLiteral("الفترة الاولي"));
     settings::write(QStringLiteral("MHARAH"), QStringLiteral("B"));
     host->TABO();
     host->parts.select_first_tab();
-    EXPECT_EQ(texts(list1), (QStringList{"bf1"}));
+    EXPECT_EQ(texts(list1), (QStringList{"a", "bf1"}));
+    EXPECT_TRUE(period->isHidden());
     host->parts.Command7->click();
     EXPECT_EQ(texts(list1), (QStringList{"group"}));
     host->parts.Command6->click();
     EXPECT_EQ(texts(list1), (QStringList{"a", "bf1"}));
+    // Back in stage A the period still chosen filters again.
+    settings::write(QStringLiteral("MHARAH"), QStringLiteral("A"));
+    host->TABO();
+    host->parts.SSTab1->setCurrentIndex(2);
+    EXPECT_EQ(texts(list1), (QStringList{"evalf1", "EVALF5", "namesf7"}));
+    EXPECT_FALSE(period->isHidden());
 }
 
 TEST_F(PrintAreaTest, EntriesWithOneDisplayNameEachPrintTheirOwnFile) {

@@ -54,6 +54,36 @@ TEST(PeriodPattern, EveryEntryHasItsPatternAndOtherTextKeepsThePattern) {
     EXPECT_FALSE(period_pattern(QStringLiteral("الفترة الاولى")).has_value());  // ى, not ي
 }
 
+// A period chosen in one stage never filters the grade lists of a stage without periods.
+TEST(ReportListPattern, ThePeriodFiltersOnlyTheGradeModesOfStagesWithPeriods) {
+    const QString first = QStringLiteral("الفترة الاولي");
+    const QString kept = QStringLiteral("*f2.rpt;*f5.rpt;*f7.rpt");
+    struct Case {
+        const char* stage;
+        int mode;
+        QString period;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {"A", 1, first, "*f1.rpt;*f5.rpt;*f7.rpt"},
+        {"D", 6, first, "*f1.rpt;*f5.rpt;*f7.rpt"},
+        {"A", 3, QStringLiteral("جميع الفترات"), "*.rpt"},
+        {"A", 2, QStringLiteral("غير ذلك"), "*f2.rpt;*f5.rpt;*f7.rpt"},  // kept
+        {"B", 1, first, "*.rpt"},
+        {"C", 4, first, "*.rpt"},
+        {"A", 7, first, "*.rpt"},
+        {"B", 9, first, "*.rpt"},
+        {"", 1, first, "*f2.rpt;*f5.rpt;*f7.rpt"},  // no stage: kept
+        {"", 8, first, "*f2.rpt;*f5.rpt;*f7.rpt"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(report_list_pattern(QString::fromLatin1(c.stage), c.mode, c.period, kept)
+                      .toStdString(),
+                  c.pattern)
+            << c.stage << c.mode;
+    }
+}
+
 TEST(MatchesPattern, WholeNameIgnoringCase) {
     const QString second = *period_pattern(QStringLiteral("الفترة الثانية"));
     struct Case {
