@@ -15,6 +15,8 @@ enum class FailureKind {
     Full,      // no room left on the disk
     Damaged,   // the file is not what it should be
     NotFound,  // the file or the table is missing
+    TimedOut,  // no answer came within the wait's bound
+    Stopped,   // the user asked the operation to stop
 };
 
 class Status {

@@ -141,6 +141,46 @@ std::optional<QStringList> other_columns(const QString& titles_cell, const QStri
     return others;
 }
 
+std::optional<std::vector<int>> known_columns_order(const QString& titles_cell,
+                                                    const QStringList& columns) {
+    if (columns.isEmpty()) return std::nullopt;
+    for (const QString& column : columns)
+        if (!titles_cell.contains(column)) return std::nullopt;
+    std::vector<int> order;
+    std::vector<bool> met(std::size_t(columns.size()), false);
+    const QStringView cell(titles_cell);
+    for (qsizetype at = 0; at < cell.size();) {
+        int found = -1;
+        for (int i = 0; i < columns.size(); ++i) {
+            if (cell.mid(at).startsWith(columns[i]) &&
+                (found < 0 || columns[i].size() > columns[found].size()))
+                found = i;
+        }
+        if (found < 0) {
+            ++at;  // a letter of another title
+            continue;
+        }
+        if (met[std::size_t(found)]) return std::nullopt;
+        met[std::size_t(found)] = true;
+        order.push_back(found);
+        at += columns[found].size();
+    }
+    if (order.size() != std::size_t(columns.size())) return std::nullopt;
+    return order;
+}
+
+QString misplaced_column(const QString& titles_cell, const QStringList& columns) {
+    const auto order = known_columns_order(titles_cell, columns);
+    if (!order) return QString();
+    for (std::size_t place = 0; place < order->size(); ++place) {
+        const int came = (*order)[place];
+        if (came == int(place)) continue;
+        return QStringLiteral("جاء ") + isolate(trim_blanks(columns[came])) +
+               QStringLiteral(" في مكان ") + isolate(trim_blanks(columns[int(place)]));
+    }
+    return QString();
+}
+
 QString listed_other_columns(const QString& titles_cell, const QStringList& columns,
                              bool whole_titles) {
     const auto others = other_columns(titles_cell, columns, whole_titles);
@@ -218,6 +258,9 @@ QString names_grid_fault(const NamesScan& scan, const GridShape& shape) {
     const auto n = [](qint64 number) { return isolate(QString::number(number)); };
     const QString titles = shape.titles();
     if (!scan.titles_cell.startsWith(titles)) {
+        if (const QString misplaced = misplaced_column(scan.titles_cell, shape.columns);
+            !misplaced.isEmpty())
+            return QStringLiteral("اعمدة الجدول المعروفة بغير ترتيبها: ") + misplaced;
         const QString others =
             listed_other_columns(scan.titles_cell, shape.columns, shape.whole_titles);
         if (!others.isEmpty())

@@ -37,7 +37,7 @@ struct NamesScan {
     // order with others among them (a grid of another layout, of which nothing is
     // collected).
     QString titles_cell;
-    QString footer_cell;      // the record-count cell, when met
+    QString footer_cell;  // the record-count cell, when met
     // The cells of each row from the titles row to the footer row, when the table's
     // own rows hold both (rows of empty cells left out); empty otherwise.
     std::vector<int> row_widths;
@@ -64,15 +64,29 @@ std::optional<QStringList> other_columns(const QString& titles_cell, const QStri
 QString listed_other_columns(const QString& titles_cell, const QStringList& columns,
                              bool whole_titles);
 
+// The known `columns` as a titles cell (the titles run together) orders them:
+// their indexes in the cell's order, other titles left out. A title that another
+// begins with is taken as the longer one where both fit. nullopt when a known
+// column is missing or there twice.
+std::optional<std::vector<int>> known_columns_order(const QString& titles_cell,
+                                                    const QStringList& columns);
+
+// For a message, when the cell holds every known column but not in their order:
+// the first one out of its place and the one whose place it took, isolated.
+// Empty otherwise.
+QString misplaced_column(const QString& titles_cell, const QStringList& columns);
+
 // While a grid's titles cell is looked for: the first cell that holds the known
-// `columns` in their order with others among them, the titles cell of a grid of
-// another layout.
+// `columns` in their order with others among them, or all of them in another
+// order: the titles cell of a grid of another layout.
 class OtherLayoutCell {
 public:
     explicit OtherLayoutCell(QStringList columns) : m_columns(std::move(columns)) {}
     // A cell met before the grid's own titles cell, that is not it.
     void offer(const QString& cell) {
-        if (m_cell.isEmpty() && other_columns(cell, m_columns, false)) m_cell = cell;
+        if (!m_cell.isEmpty()) return;
+        if (other_columns(cell, m_columns, false) || !misplaced_column(cell, m_columns).isEmpty())
+            m_cell = cell;
     }
     const QString& cell() const { return m_cell; }
 
@@ -104,7 +118,8 @@ struct GridShape {
     QString titles() const { return columns.join(QString()); }
 };
 // What is wrong with the grid read, in a sentence for the user: titles that are
-// not the expected columns (naming those among them that are not known), a row
+// not the expected columns (naming the first known one out of its place, or
+// those among them that are not known), a row
 // of another number of cells, no record count, or a record count other than the
 // rows read. Empty when the grid has its shape.
 QString names_grid_fault(const NamesScan& scan, const GridShape& shape);

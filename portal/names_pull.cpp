@@ -101,7 +101,11 @@ Status NamesPull::pull(const PortalKind& kind) {
                        QStringLiteral(
                            " في صفحة نور ليس بالشكل الذي يعرفه البرنامج، فلم يحفظ "
                            "منه شيء وبقيت اسماء المدرسة كما كانت.") +
-                       kCrLf + fault + kCrLf + QStringLiteral("اضغط موافق ليتم المحاولة مرة اخري");
+                       kCrLf + fault + kCrLf +
+                       QStringLiteral(
+                           "لن تفيد اعادة المحاولة ما دام نور يعرض الجدول بهذا "
+                           "الشكل. اضغط موافق ليتم المحاولة مرة اخري، او الغاء "
+                           "الامر للتوقف.");
         } else {
             break;
         }

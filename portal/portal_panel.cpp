@@ -12,6 +12,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/bidi_text.h"
 #include "platform/browser/web_browser.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
@@ -149,6 +150,8 @@ PortalPanel::PortalPanel(const Form1Parts& parts, QObject* parent)
         connect(m_parts.Command1, &QPushButton::clicked, this, &PortalPanel::Command1_Click);
     }
     connect(m_session, &PortalSession::running_changed, this, &PortalPanel::update_enabled);
+    connect(m_session, &PortalSession::long_wait, this, &PortalPanel::show_long_wait);
+    connect(m_session, &PortalSession::long_wait_ended, this, &PortalPanel::end_long_wait);
     update_enabled();
 }
 
@@ -158,6 +161,10 @@ WebBrowser* PortalPanel::browser() const { return m_session->browser(); }
 
 void PortalPanel::set_wait_bound(std::chrono::milliseconds bound) {
     m_session->set_wait_bound(bound);
+}
+
+void PortalPanel::set_long_wait(std::chrono::milliseconds after) {
+    m_session->set_long_wait(after);
 }
 
 void PortalPanel::set_comboz(std::function<void()> comboz) {
@@ -596,8 +603,32 @@ void PortalPanel::open_chooser(People people) {
 void PortalPanel::Command17_Click() { m_export->Command17_Click(); }
 
 void PortalPanel::Command21_Click() {
-    m_session->set_stop_flag(1);
     m_command21->setText(QStringLiteral("لحظة من فضلك "));
+    // Ends a bulk run's wait on a portal that does not answer at once.
+    m_session->set_stop_flag(1);
+}
+
+void PortalPanel::show_long_wait(int seconds) {
+    if (!m_waiting_label) {
+        // The progress the user watches: the progress panel's line, or the line
+        // of the chooser whose person is being pulled.
+        if (m_frame33->isVisible()) {
+            m_waiting_label = m_label10;
+        } else {
+            for (const Chooser& c : m_choosers)
+                if (c.frame->isVisible()) m_waiting_label = c.label;
+        }
+        if (!m_waiting_label) return;
+        m_text_before_wait = m_waiting_label->text();
+    }
+    m_waiting_label->setText(QStringLiteral("ينتظر البرنامج رد موقع نور منذ %1 ثانية")
+                                 .arg(isolate(QString::number(seconds))));
+}
+
+void PortalPanel::end_long_wait() {
+    if (!m_waiting_label) return;
+    m_waiting_label->setText(m_text_before_wait);
+    m_waiting_label = nullptr;
 }
 
 // ------------------------------------------------------- what the runs show

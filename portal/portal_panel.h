@@ -74,6 +74,9 @@ public:
     WebBrowser* browser() const;
     // The bound of every wait on the portal (default 60 s).
     void set_wait_bound(std::chrono::milliseconds bound);
+    // From how long a wait on the portal is long (default 5 s): the progress says
+    // that the program waits for the portal, and the stop button ends the wait.
+    void set_long_wait(std::chrono::milliseconds after);
 
     int raw_view() const { return m_raw_view; }
     int stop_flag() const;
@@ -111,6 +114,9 @@ private:
     void set_portal_buttons_enabled(bool enabled);
     void update_enabled();
     void report_stop(const Status& status);
+    // The progress line of the run while a wait on the portal is long, and back.
+    void show_long_wait(int seconds);
+    void end_long_wait();
     void pull_names(People people);
     void remove_all(People people);
     void open_chooser(People people);
@@ -172,6 +178,10 @@ private:
     QProgressBar* m_bar33 = nullptr;
 
     QListWidget* m_list22 = nullptr;
+
+    // The progress line that tells of a long wait, and what it said before.
+    QLabel* m_waiting_label = nullptr;
+    QString m_text_before_wait;
 
     int m_raw_view = 0;
     bool m_portal_buttons_enabled = true;

@@ -15,6 +15,20 @@ void PortalSession::attach(WebBrowser* browser) {
     m_browser = browser;
     m_browser->set_wait_bound(m_wait_bound);
     m_waits = new PortalWaits(m_browser, this);
+    m_waits->set_long_wait(m_long_wait);
+    m_waits->set_stop_check([this] { return m_stoppable && m_stop_flag == 1; });
+    connect(m_waits, &PortalWaits::long_wait, this, &PortalSession::long_wait);
+    connect(m_waits, &PortalWaits::long_wait_ended, this, &PortalSession::long_wait_ended);
+}
+
+void PortalSession::set_long_wait(std::chrono::milliseconds after) {
+    m_long_wait = after;
+    if (m_waits) m_waits->set_long_wait(after);
+}
+
+void PortalSession::set_stop_flag(int value) {
+    m_stop_flag = value;
+    if (m_waits && value == 1) m_waits->wake();
 }
 
 void PortalSession::set_wait_bound(std::chrono::milliseconds bound) {
@@ -52,6 +66,9 @@ void PortalSession::set_wave_out_muted(bool muted) {
 Status PortalSession::page_fault(const Status& status) const {
     using namespace portal_texts;
     if (status) return status;
+    // A wait that ran out or was stopped says so in the user's words already.
+    if (status.kind() == FailureKind::TimedOut || status.kind() == FailureKind::Stopped)
+        return status;
     if (m_browser && !m_browser->last_load_error().isEmpty()) {
         return Status::fail(kPortalUnreachable + kCrLf + detail_line(m_browser->last_load_error()));
     }

@@ -1,15 +1,21 @@
 #include "portal_waits.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <utility>
 
+#include "platform/bidi_text.h"
 #include "platform/browser/bounded_wait.h"
 #include "platform/browser/web_browser.h"
 
 namespace tawlex {
 
 QString wait_bound_message(int seconds) {
-    return QStringLiteral("لم تكتمل صفحة نور خلال %1 ثانية").arg(seconds);
+    return QStringLiteral(
+               "لم يرد موقع نور في الوقت المحدد: انتظر البرنامج صفحته %1 ثانية ولم "
+               "تكتمل، فقد يكون الموقع مشغولا او متوقفا او الاتصال بطيئا. أعد "
+               "المحاولة بعد قليل.")
+        .arg(isolate(QString::number(seconds)));
 }
 
 PortalWaits::PortalWaits(WebBrowser* browser, QObject* parent)
@@ -17,24 +23,55 @@ PortalWaits::PortalWaits(WebBrowser* browser, QObject* parent)
     connect(browser, &WebBrowser::download_complete, this, [this](bool) {
         m_loaded = true;
         // A load that ended is what every wait here looks for.
-        if (m_waiting) m_waiting->wake();
+        wake();
     });
 }
 
 void PortalWaits::set_clock(Clock clock) { m_clock = std::move(clock); }
 
+void PortalWaits::wake() {
+    if (m_waiting) m_waiting->wake();
+}
+
 void PortalWaits::process_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 Status PortalWaits::wait(const std::function<void()>& step, const std::function<bool()>& done,
-                         std::chrono::milliseconds extra) {
+                         Watch watch, std::chrono::milliseconds extra) {
     const auto bound = m_browser->wait_bound() + extra;
     BoundedWait wait(bound);
+    QElapsedTimer clock;
+    clock.start();
+    int told = -1;  // the seconds last told of a long wait
+    bool stopped = false;
+    const auto done_or_stopped = [&] {
+        if (done()) return true;
+        if (watch != Watch::Portal || clock.elapsed() < m_long_wait.count()) return false;
+        const int seconds = int(clock.elapsed() / 1000);
+        if (seconds != told) {
+            told = seconds;
+            emit long_wait(seconds);
+        }
+        stopped = m_stop_requested && m_stop_requested();
+        return stopped;
+    };
     // A handler that runs inside this wait may wait itself.
     BoundedWait* const outer = std::exchange(m_waiting, &wait);
-    const bool done_in_time = wait.until(done, step);
+    const bool ended = wait.until(done_or_stopped, step);
     m_waiting = outer;
-    if (done_in_time) return Status();
-    return Status::fail(wait_bound_message(int((bound.count() + 999) / 1000)));
+    if (told >= 0) emit long_wait_ended();
+    if (ended && !stopped) return Status();
+    if (watch == Watch::Portal) {
+        // The page waited for is given up: coming later, it would pass for the
+        // page of a later wait.
+        m_browser->stop_loading();
+        m_loaded = false;
+    }
+    if (stopped) {
+        return Status::fail(QStringLiteral("توقف انتظار صفحة نور بطلب المستخدم."),
+                            FailureKind::Stopped);
+    }
+    return Status::fail(wait_bound_message(int((bound.count() + 999) / 1000)),
+                        FailureKind::TimedOut);
 }
 
 Status PortalWaits::taker1() {
@@ -54,7 +91,8 @@ Status PortalWaits::Delay(double seconds) {
     const auto passed = [this, target] { return !(target > m_clock()); };
     if (passed()) return Status();
     // Bounded too, in case the clock stands still.
-    return wait([] { process_events(); }, passed, std::chrono::milliseconds(qMax<qint64>(0, ms)));
+    return wait([] { process_events(); }, passed, Watch::Clock,
+                std::chrono::milliseconds(qMax<qint64>(0, ms)));
 }
 
 Status PortalWaits::settle_busy() {

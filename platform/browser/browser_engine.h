@@ -52,6 +52,8 @@ public:
     virtual void load(const QUrl& url) = 0;
     virtual void set_html(const QString& html, const QUrl& base_url) = 0;
     virtual void reload() = 0;
+    // Ends the load in progress; the engine then reports it stopped.
+    virtual void stop() = 0;
     // The address of the page shown (the failed address on an error page).
     virtual QUrl url() const = 0;
     virtual bool loading() const = 0;
@@ -65,7 +67,7 @@ public:
 // The module's one export, an extern "C" function of this name and type. The
 // number changes with this interface, so a module built against another one is
 // refused instead of called.
-#define TAWLEX_BROWSER_ENGINE_FACTORY tawlex_browser_engine_1
+#define TAWLEX_BROWSER_ENGINE_FACTORY tawlex_browser_engine_2
 using BrowserEngineFactory = BrowserEngine* (*)(BrowserEngine::Client* client, QWidget* parent);
 
 }  // namespace tawlex

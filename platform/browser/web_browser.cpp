@@ -13,6 +13,14 @@
 
 namespace tawlex {
 
+namespace {
+
+// An address inside the engine's words (a message's detail line): it reads left to
+// right from its scheme, also where a message breaks it over two lines.
+QString isolated_address(const QUrl& url) { return QChar(0x2066) + url.toString() + QChar(0x2069); }
+
+}  // namespace
+
 Status browser_engine_startable(bool root, bool sandbox_switch_set, const QString& chromium_flags) {
     if (!root || sandbox_switch_set) return Status();
     if (chromium_flags.simplified()
@@ -102,6 +110,17 @@ void WebBrowser::refresh() {
     m_engine->reload();
 }
 
+void WebBrowser::stop_loading() {
+    if (!busy()) return;
+    const QString error_before = m_last_load_error;
+    m_engine->stop();
+    (void)BoundedWait(m_wait_bound).until([this] { return !busy(); });
+    // A load the engine never reported started ends no other way.
+    m_navigation_requested = false;
+    if (!busy()) m_ready_state = Complete;
+    m_last_load_error = error_before;
+}
+
 void WebBrowser::set_html(const QString& html, const QUrl& base_url) {
     m_engine->set_html(html, base_url);
 }
@@ -153,13 +172,14 @@ void WebBrowser::loading_changed(const BrowserEngine::Load& load) {
             m_error_page = load.error_page;
             m_last_load_error =
                 m_pending_certificate_error.isEmpty()
-                    ? QStringLiteral("%1 (%2)").arg(load.error_text, load.url.toString())
+                    ? QStringLiteral("%1 (%2)").arg(load.error_text, isolated_address(load.url))
                     : m_pending_certificate_error;
             emit download_complete(false);
             return;
         case BrowserEngine::Load::Stopped:
             m_ready_state = Complete;
-            m_last_load_error = QStringLiteral("loading stopped (%1)").arg(load.url.toString());
+            m_last_load_error =
+                QStringLiteral("loading stopped (%1)").arg(isolated_address(load.url));
             emit download_complete(false);
             return;
     }
@@ -167,7 +187,7 @@ void WebBrowser::loading_changed(const BrowserEngine::Load& load) {
 
 void WebBrowser::certificate_refused(const QUrl& url, const QString& description) {
     m_pending_certificate_error =
-        QStringLiteral("certificate refused for %1: %2").arg(url.toString(), description);
+        QStringLiteral("certificate refused for %1: %2").arg(isolated_address(url), description);
     emit certificate_rejected(url.toString(), description);
 }
 

@@ -44,6 +44,10 @@ public:
     void navigate(const QString& address);
     // Reloads the current page; nothing when there is none yet.
     void refresh();
+    // Gives up the load in progress, when there is one, and returns once the engine
+    // has reported its end (or the wait bound passed): a page that comes late
+    // reaches no later wait. The page shown stays, with no load error of its own.
+    void stop_loading();
     // Shows an HTML text as the page at `base_url`.
     void set_html(const QString& html, const QUrl& base_url = QUrl());
     // From navigate(), refresh() or a postback or click that submits the page's
@@ -55,7 +59,8 @@ public:
     QString location_url() const;
     bool is_secure_or_loopback() const;
     // Why the last navigation failed (empty after a good one), e.g. a refused
-    // connection or a rejected certificate.
+    // connection or a rejected certificate, in the engine's words; the address in
+    // it is isolated left to right.
     QString last_load_error() const { return m_last_load_error; }
 
     // Silent mode: the page's alert, confirm and prompt show nothing

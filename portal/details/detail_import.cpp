@@ -112,6 +112,7 @@ bool DetailImport::stop_requested(const QString& question) {
 
 void DetailImport::run_bulk(Status (DetailImport::*run)(), const QString& people) {
     m_session.run([&] {
+        const PortalSession::StoppableRun stoppable(m_session);
         if (Status s = (this->*run)(); !s) {
             report_failure(bulk_not_started(people), s);
             end_bulk_run();
@@ -279,20 +280,27 @@ Status DetailImport::all_students() {
         if (s) s = m_session.page_fault(page_waits().taker2());
         return s;
     };
+    const QString stop_question =
+        QStringLiteral("هل تريد من البرنامج التوقف عن  سحب معلومات الطلاب");
     int done = 0;
     for (const StudentRow& student : run_set) {
-        if (stop_requested(QStringLiteral("هل تريد من البرنامج التوقف عن  سحب معلومات الطلاب"))) {
-            end_bulk_run();
-            return Status();
-        }
-        m_view.set_bar_value(PortalView::Bar::Person, 0);
-        m_view.set_progress_caption(kPulling + QStringLiteral("الطالب") + QStringLiteral(" - ") +
-                                    student.arbic_name);
-        Status s = done > 0 ? settle() : Status();
-        if (s)
-            s = student_walk(student.number, Walk::All,
-                             [this] { m_view.step_bar(PortalView::Bar::Person); });
-        if (s) s = m_session.page_fault(page_waits().Delay(1));
+        Status s;
+        // A stop that ended a wait on the portal is asked about as at the poll; No
+        // pulls this student again from the first page.
+        do {
+            if (stop_requested(stop_question)) {
+                end_bulk_run();
+                return Status();
+            }
+            m_view.set_bar_value(PortalView::Bar::Person, 0);
+            m_view.set_progress_caption(kPulling + QStringLiteral("الطالب") +
+                                        QStringLiteral(" - ") + student.arbic_name);
+            s = done > 0 ? settle() : Status();
+            if (s)
+                s = student_walk(student.number, Walk::All,
+                                 [this] { m_view.step_bar(PortalView::Bar::Person); });
+            if (s) s = m_session.page_fault(page_waits().Delay(1));
+        } while (s.kind() == FailureKind::Stopped);
         if (s) s = replace_phone_row(**db, student.number, *m_student);
         if (!s) {
             report_failure(bulk_stopped(kStudents, kStudent, student.arbic_name, done), s);
@@ -473,20 +481,28 @@ Status DetailImport::all_teachers() {
     m_view.set_bar_value(PortalView::Bar::Run, 0);
     m_view.set_progress_caption(kRunning);
     m_view.set_progress_step(kOpeningHome);
+    const QString stop_question =
+        QStringLiteral("هل تريد من البرنامج التوقف عن  سحب معلومات المعلمين");
     int done = 0;
     for (const TeacherRow& teacher : run_set) {
-        if (stop_requested(QStringLiteral("هل تريد من البرنامج التوقف عن  سحب معلومات المعلمين"))) {
-            end_bulk_run();
-            return Status();
-        }
-        m_teacher->clear();
-        m_view.set_progress_caption(kPulling + QStringLiteral(" المعلم") + QStringLiteral(" - ") +
-                                    teacher.name);
-        m_view.set_bar_value(PortalView::Bar::Person, 0);
-        page_waits().set_loaded(false);
+        Status s;
         QStringList cells;
-        Status s = teacher_walk(teacher, Walk::All, &cells,
-                                [this] { m_view.step_bar(PortalView::Bar::Person); });
+        // As for students: a stop that ended a wait is asked about; No pulls this
+        // teacher again.
+        do {
+            if (stop_requested(stop_question)) {
+                end_bulk_run();
+                return Status();
+            }
+            m_teacher->clear();
+            m_view.set_progress_caption(kPulling + QStringLiteral(" المعلم") +
+                                        QStringLiteral(" - ") + teacher.name);
+            m_view.set_bar_value(PortalView::Bar::Person, 0);
+            page_waits().set_loaded(false);
+            cells.clear();
+            s = teacher_walk(teacher, Walk::All, &cells,
+                             [this] { m_view.step_bar(PortalView::Bar::Person); });
+        } while (s.kind() == FailureKind::Stopped);
         if (s) s = replace_teacher_rows(**db, teacher.sn, *m_teacher, cells);
         if (!s) {
             report_failure(bulk_stopped(kTeachers, kTeacher, teacher.name, done), s);

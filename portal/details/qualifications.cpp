@@ -79,6 +79,9 @@ QString qualifications_grid_fault(const QualificationsScan& scan) {
     // No qualification: the no-data cell before any grid.
     if (scan.no_data && !scan.header_found) return QString();
     if (!scan.header_found) {
+        if (const QString misplaced = misplaced_column(scan.header_cell, qualifications_columns());
+            !misplaced.isEmpty())
+            return QStringLiteral("اعمدة جدول المؤهلات المعروفة بغير ترتيبها: ") + misplaced;
         const QString others =
             listed_other_columns(scan.header_cell, qualifications_columns(), true);
         if (!others.isEmpty()) {

@@ -46,7 +46,8 @@ QualificationsScan scan_qualifications_grid(
 
 // What is wrong with the qualifications grid read, in a sentence for the user:
 // neither the grid nor the no-data cell, a header other than the expected
-// columns (naming those among them that are not known), no record count, or a
+// columns (naming the first known one out of its place, or those among them
+// that are not known), no record count, or a
 // record count other than the qualifications read (16 cells each). Empty when
 // the grid has its shape or the teacher has none.
 QString qualifications_grid_fault(const QualificationsScan& scan);

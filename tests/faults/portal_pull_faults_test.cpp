@@ -8,7 +8,9 @@
 // way keeps the rows of everyone it did not reach.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QRegularExpression>
@@ -118,7 +120,9 @@ protected:
 // ------------------------------------------------------------------ grid shapes
 
 // A grid the pulls do not know replaces nothing: not the school's students, not its
-// teachers, not a teacher's qualifications; and no success is told.
+// teachers, not a teacher's qualifications; and no success is told. Each says what
+// is wrong with its shape (known columns in another order too, which no titles
+// matched), and the names pulls' question to try again says it will not help.
 TEST_F(PortalPullFaults, AGridOfAnotherShapeReplacesNothing) {
     QJsonArray students, teachers;
     for (int i = 1; i <= 6; ++i)
@@ -132,8 +136,17 @@ TEST_F(PortalPullFaults, AGridOfAnotherShapeReplacesNothing) {
     add_teacher_details("1011111111");
     const auto before = stored();
 
-    for (const char* fault :
-         {"extra_column", "middle_column", "missing_cell", "broken_html", "paged"}) {
+    // The first known column out of its place in each grid, when two change places.
+    const auto swapped = [](const QString& came, const QString& place) {
+        return QStringLiteral("جاء ") + isolate(came) + QStringLiteral(" في مكان ") +
+               isolate(place);
+    };
+    const QStringList swapped_told{
+        swapped(QStringLiteral("الاسم بالإنجليزية"), QStringLiteral("الاسم الرباعي")),
+        swapped(QStringLiteral("الجوال"), QStringLiteral("الاسم الرباعي")),
+        swapped(QStringLiteral("الجامعة/الكلية/المعهد"), QStringLiteral("المؤهل"))};
+    for (const char* fault : {"extra_column", "middle_column", "missing_cell", "broken_html",
+                              "paged", "swapped_titles", "swapped_columns"}) {
         SCOPED_TRACE(fault);
         log_in(students, teachers, QJsonObject{{"grid_fault", fault}});
         const std::size_t first = dialogs.messages().size();
@@ -148,6 +161,22 @@ TEST_F(PortalPullFaults, AGridOfAnotherShapeReplacesNothing) {
         panel->details().List5_Click(QStringLiteral("سعد محمد"));
 
         EXPECT_EQ(stored(), before);
+        QStringList shape_told;  // students, teachers, qualifications
+        for (const QString& text : messages_from(first))
+            if (text.contains(QStringLiteral("ليس بالشكل"))) shape_told << text;
+        ASSERT_EQ(shape_told.size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(shape_told[i].contains(
+                QStringLiteral("لن تفيد اعادة المحاولة ما دام نور يعرض الجدول بهذا الشكل")))
+                << shape_told[i].toStdString();
+        }
+        if (QString(fault).startsWith("swapped")) {
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_TRUE(shape_told[i].contains(QStringLiteral("المعروفة بغير ترتيبها: ") +
+                                                   swapped_told[i]))
+                    << shape_told[i].toStdString();
+            }
+        }
         // A column among the known ones is named in each grid's message.
         if (QString(fault) == "middle_column") {
             int told = 0;
@@ -386,7 +415,9 @@ TEST_F(PortalPullFaults, AStopTellsWhetherThePortalOrTheDatabaseFailed) {
 
 // A stop message for a portal that could not be reached: that sentence under the
 // lines of what stopped and what is kept, the engine's words only on the last line,
-// the detail line, isolated; no word of a page that was not as expected.
+// the detail line, isolated, and the address in them isolated left to right, so
+// that it reads from its scheme also where the box breaks it over two lines; no
+// word of a page that was not as expected.
 void expect_unreachable_told(const QString& text) {
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 3) << text.toStdString();
@@ -395,6 +426,11 @@ void expect_unreachable_told(const QString& text) {
     EXPECT_FALSE(text.contains(QStringLiteral("لم تكن صفحة نور كما يتوقعها")))
         << text.toStdString();
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("التفاصيل: "))) << text.toStdString();
+    static const QRegularExpression address(
+        QStringLiteral("^التفاصيل: \\x{2068}net::ERR_[A-Z_]+ "
+                       "\\(\\x{2066}http://127\\.0\\.0\\.1:[0-9]+/Portal/[^\\x{2066}-\\x{2069} ]+"
+                       "\\x{2069}\\)\\x{2069}$"));
+    EXPECT_TRUE(address.match(lines.last()).hasMatch()) << text.toStdString();
     EXPECT_TRUE(latin_outside_isolates(text).isEmpty()) << text.toStdString();
 }
 
@@ -573,6 +609,224 @@ TEST_F(PortalPullFaults, ABulkRunCutOffHalfWayKeepsEveryoneNotYetPulled) {
         EXPECT_TRUE(kept.contains(isolate(QString::number(c.pulled)))) << text.toStdString();
         EXPECT_TRUE(kept.contains(QStringLiteral("كما كانت"))) << text.toStdString();
         expect_unreachable_told(text);
+        EXPECT_FALSE(find<QWidget>("Frame33")->isVisible());
+        EXPECT_FALSE(panel->operation_running());
+        EXPECT_FALSE(muted());
+    }
+}
+
+// ------------------------------------------------------- a portal that freezes
+
+// A bulk run of three people on a portal that freezes on the second one's page: it
+// takes the request and never answers it (once; it answers that page again later).
+class FrozenPortal : public PortalPullFaults {
+protected:
+    struct Run {
+        const char* what;
+        bool students;
+        QString frozen_page;  // below /Portal/, answered once before it freezes
+    };
+    static constexpr int kPeople = 3;
+
+    QString number(int i) const { return QString::number(1100000000 + i); }
+    QString sn(int i) const { return QString::number(1011111110 + i); }
+    QString name(const Run& run, int i) const {
+        return (run.students ? QStringLiteral("طالب %1") : QStringLiteral("معلم %1")).arg(i);
+    }
+
+    // The school's people, each with rows from an earlier pull (the last student
+    // without, so that the run asks which students to pull); the portal started
+    // with the freeze and logged in.
+    void start(const Run& run) {
+        QJsonArray students, teachers;
+        for (int i = 1; i <= kPeople; ++i) {
+            if (run.students) {
+                students.append(portal_student(number(i), name(run, i)));
+                test::add_student(kSchool, name(run, i), number(i), "g", "1", 1000 + i);
+                if (i < kPeople) {
+                    exec(data_folder::tevos_mdb(),
+                         "INSERT INTO phone (number, gwal) VALUES (?, 'old')", {number(i)});
+                }
+            } else {
+                teachers.append(portal_teacher(sn(i), name(run, i)));
+                add_teacher(sn(i), name(run, i));
+                add_teacher_details(sn(i));
+            }
+        }
+        request_log = fixture_dir.filePath("requests.jsonl");
+        QFile::remove(request_log);
+        log_in(students, teachers,
+               QJsonObject{{"hang_pages", QJsonObject{{run.frozen_page, 1}}},
+                           {"request_log", request_log}});
+    }
+
+    // What a person holds in the rows a pull replaces.
+    QStringList held(const Run& run, int i) {
+        if (run.students) {
+            return row_lines(data_folder::tevos_mdb(),
+                             "SELECT ginseah, fd, fm, fy, sd, sm, sy, phone1, phone2, gwal, Change "
+                             "FROM phone WHERE number = ? ORDER BY rowid",
+                             {number(i)});
+        }
+        return row_lines(data_folder::tevos2_mdb(),
+                         "SELECT * FROM info WHERE sn = ? ORDER BY rowid", {sn(i)}) +
+               row_lines(data_folder::tevos2_mdb(), "SELECT * FROM moh WHERE sn = ? ORDER BY rowid",
+                         {sn(i)});
+    }
+    std::vector<QStringList> held_by_all(const Run& run) {
+        std::vector<QStringList> all;
+        for (int i = 1; i <= kPeople; ++i) all.push_back(held(run, i));
+        return all;
+    }
+    // Pulled anew: the portal's values in place of the old ones.
+    void expect_pulled(const Run& run, int i) {
+        const QStringList now = held(run, i);
+        ASSERT_FALSE(now.isEmpty());
+        if (run.students) {
+            EXPECT_EQ(now,
+                      QStringList{kSaudi + "|NULL|NULL|NULL|07|03|1428|NULL|NULL|0501234567|NULL"});
+        } else {
+            ASSERT_EQ(now.size(), 3);  // the info row and two qualifications
+            EXPECT_TRUE(now[1].startsWith(sn(i) + "|" + sn(i) + "-0|")) << now[1].toStdString();
+        }
+    }
+
+    // Whether the portal holds the frozen request now: the page's second load.
+    bool frozen(const Run& run) const {
+        QFile file(request_log);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        int loads = 0;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QJsonObject request = QJsonDocument::fromJson(line).object();
+            if (request["method"] == "GET" && request["path"] == "/Portal/" + run.frozen_page)
+                ++loads;
+        }
+        return loads >= 2;
+    }
+
+    void run_bulk(const Run& run) {
+        find<QPushButton>(run.students ? "Command13" : "Command20")->click();
+    }
+    QString people(const Run& run) const {
+        return run.students ? QStringLiteral("الطلاب") : QStringLiteral("المعلمين");
+    }
+    QString mode_question(const Run& run) const {
+        return run.students ? QStringLiteral("اردت سحب معلومات الطلاب الذين لم تسحب")
+                            : QStringLiteral("اضغط (( نعم)) لتسحب المعلومات");
+    }
+
+    QString request_log;
+};
+
+const QString kWaitingForThePortal = QStringLiteral("ينتظر البرنامج رد موقع نور منذ ");
+
+// While the run waits for the frozen page the progress says so; the stop button
+// then ends the wait at once, as far off as the wait's bound is, and the stop is
+// asked about as at the poll before each person. Yes ends the run as a stopped run
+// ends: no message, those pulled before keep their new rows, the one waited for and
+// those after keep their old ones. No pulls that person again, and the run goes on.
+TEST_F(FrozenPortal, AStopEndsTheWaitOnAFrozenPortalAtOnce) {
+    struct Case {
+        Run run;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {{"students, stopped", true, "SchoolAdmin/EditStudent.aspx"}, Answer::Yes},
+        {{"teachers, stopped", false, "SchoolAdmin/TeacherAdditionalInformation.aspx"},
+         Answer::Yes},
+        {{"students, not stopped after all", true, "SchoolAdmin/EditStudent.aspx"}, Answer::No},
+    };
+    panel->set_wait_bound(std::chrono::minutes(3));
+    panel->set_long_wait(std::chrono::seconds(1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run.what);
+        start(c.run);
+        const auto before = held_by_all(c.run);
+        const int beeps = dialogs.beeps();
+        const std::size_t first = dialogs.messages().size();
+
+        // The user presses the stop button once the progress says that the
+        // program waits for the frozen page.
+        auto* step = find<QLabel>("Label10");
+        QString waiting_told;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (waiting_told.isEmpty() && frozen(c.run) &&
+                step->text().startsWith(kWaitingForThePortal)) {
+                waiting_told = step->text();
+                find<QPushButton>("Command21")->click();
+            }
+        });
+        watch.start(10);
+        dialogs.expect_message(Answer::Yes, mode_question(c.run));
+        dialogs.expect_message(
+            c.answer,
+            QStringLiteral("هل تريد من البرنامج التوقف عن  سحب معلومات ") + people(c.run));
+        if (c.answer == Answer::No && c.run.students)
+            dialogs.expect_message(Answer::Ok, QStringLiteral("تم سحب بيانات جميع الطلاب"));
+        run_bulk(c.run);
+        watch.stop();
+
+        EXPECT_TRUE(waiting_told.contains(QRegularExpression(
+            "^" + kWaitingForThePortal + QStringLiteral("\u2068[0-9]+\u2069 ثانية$"))))
+            << waiting_told.toStdString();
+        EXPECT_EQ(dialogs.messages().size(), first + (c.answer == Answer::Yes ? 2 : 3));
+        expect_pulled(c.run, 1);
+        for (int i = 2; i <= kPeople; ++i) {
+            SCOPED_TRACE(i);
+            if (c.answer == Answer::Yes)
+                EXPECT_EQ(held(c.run, i), before[std::size_t(i - 1)]);
+            else
+                expect_pulled(c.run, i);
+        }
+        EXPECT_EQ(find<QPushButton>("Command21")->text(), QStringLiteral("توقف السحب "));
+        EXPECT_FALSE(step->text().startsWith(kWaitingForThePortal));
+        EXPECT_FALSE(find<QWidget>("Frame33")->isVisible());
+        EXPECT_EQ(dialogs.beeps(), beeps + 1);
+        EXPECT_FALSE(panel->operation_running());
+        EXPECT_FALSE(muted());
+        portal->stop();
+        exec(data_folder::tevos_mdb(), "DELETE FROM student");
+        exec(data_folder::tevos_mdb(), "DELETE FROM phone");
+        for (const char* table : {"tech", "info", "moh"})
+            exec(data_folder::tevos2_mdb(), QStringLiteral("DELETE FROM %1").arg(table));
+    }
+}
+
+// A wait that runs out is told as the portal not answering in time, under the lines
+// of what stopped and what is kept, as for a portal that cannot be reached; not as a
+// page that was not as expected.
+TEST_F(FrozenPortal, AWaitThatRunsOutIsToldAsThePortalNotAnsweringInTime) {
+    const Run runs[] = {
+        {"students", true, "SchoolAdmin/EditStudent.aspx"},
+        {"teachers", false, "SchoolAdmin/TeacherAdditionalInformation.aspx"},
+    };
+    panel->set_wait_bound(std::chrono::seconds(5));
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        start(run);
+        const auto before = held_by_all(run);
+        dialogs.expect_message(Answer::Yes, mode_question(run));
+        dialogs.expect_message(Answer::Ok);
+        run_bulk(run);
+
+        const QString text = dialogs.messages().back().text;
+        const QString person = run.students ? QStringLiteral("الطالب") : QStringLiteral("المعلم");
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 3) << text.toStdString();
+        const QStringList told{
+            QStringLiteral("توقف سحب معلومات ") + people(run) + QStringLiteral(" عند ") + person +
+                ' ' + isolate(name(run, 2)) + '.',
+            QStringLiteral("حدثت معلومات من سحبوا قبله وعددهم ") + isolate(QStringLiteral("1")) +
+                QStringLiteral("، وبقيت معلوماته ومعلومات من بعده كما كانت."),
+            QStringLiteral("لم يرد موقع نور في الوقت المحدد: انتظر البرنامج صفحته ") +
+                isolate(QStringLiteral("5")) +
+                QStringLiteral(" ثانية ولم تكتمل، فقد يكون الموقع مشغولا او متوقفا او "
+                               "الاتصال بطيئا. أعد المحاولة بعد قليل.")};
+        for (int line = 0; line < 3; ++line)
+            EXPECT_EQ(lines[line].toStdString(), told[line].toStdString());
+        expect_pulled(run, 1);
+        for (int i = 2; i <= kPeople; ++i) EXPECT_EQ(held(run, i), before[std::size_t(i - 1)]) << i;
         EXPECT_FALSE(find<QWidget>("Frame33")->isVisible());
         EXPECT_FALSE(panel->operation_running());
         EXPECT_FALSE(muted());

@@ -361,6 +361,68 @@ TEST(GridShapeFaults, ColumnsAmongTheKnownOnesAreNamed) {
     EXPECT_TRUE(fault.contains(isolate(gender))) << fault.toStdString();
 }
 
+// Known columns in another order match no titles either: the grid is taken for one
+// of another layout and the first column out of its place is named, not the page
+// said to have no grid. A title that another begins with ("التخصص " of "التخصص
+// الأصلي") is told apart.
+TEST(GridShapeFaults, KnownColumnsInAnotherOrderAreNamed) {
+    const auto moved = [](QStringList columns, int from, int to) {
+        columns.move(from, to);
+        return columns.join(QString());
+    };
+    const auto told = [](const QString& came, const QString& place) {
+        return QStringLiteral("جاء ") + isolate(came) + QStringLiteral(" في مكان ") +
+               isolate(place);
+    };
+    enum class Grid { Students, Teachers, Qualifications };
+    struct Case {
+        const char* what;
+        Grid grid;
+        QString titles_cell;
+        QString named;
+    };
+    const Case cases[] = {
+        {"students: the second and third columns change places", Grid::Students,
+         moved(student_grid_columns(), 1, 2),
+         told(QStringLiteral("الاسم بالإنجليزية"), QStringLiteral("الاسم الرباعي"))},
+        {"students: the first column last", Grid::Students, moved(student_grid_columns(), 0, 9),
+         told(QStringLiteral("الاسم الرباعي"), QStringLiteral("اسم المستخدم"))},
+        {"teachers: the second and third change places, the others after them", Grid::Teachers,
+         moved(teacher_grid_columns(), 1, 2) + QStringLiteral("العمل الحاليمجال التدريسالتخصص"),
+         told(QStringLiteral("الجوال"), QStringLiteral("الاسم الرباعي"))},
+        {"qualifications: the second and third change places", Grid::Qualifications,
+         moved(qualifications_columns(), 1, 2),
+         told(QStringLiteral("الجامعة/الكلية/المعهد"), QStringLiteral("المؤهل"))},
+        {"qualifications: the first column after the one it begins", Grid::Qualifications,
+         moved(qualifications_columns(), 0, 8),
+         told(QStringLiteral("المؤهل"), QStringLiteral("التخصص"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.grid == Grid::Qualifications) {
+            const QualificationsScan scan =
+                scan_qualifications_grid(test::page({{QStringLiteral("المؤهلات"), c.titles_cell,
+                                                      QStringLiteral("عدد السجلات الكلي : 0")}}));
+            EXPECT_FALSE(scan.header_found);
+            EXPECT_EQ(qualifications_grid_fault(scan).toStdString(),
+                      (QStringLiteral("اعمدة جدول المؤهلات المعروفة بغير ترتيبها: ") + c.named)
+                          .toStdString());
+            continue;
+        }
+        const bool students = c.grid == Grid::Students;
+        const GridShape shape{students, students ? kStudentRowCells : kTeacherRowCells,
+                              students ? student_grid_columns() : teacher_grid_columns()};
+        QStringList cells{c.titles_cell};
+        for (int i = 0; i < 2; ++i) cells += students ? student_cells(i) : teacher_cells(i);
+        cells << QStringLiteral("عدد السجلات : 2");
+        const NamesScan scan = scan_names_grid(test::page({cells}), shape.titles(), shape.columns);
+        EXPECT_TRUE(scan.cells.isEmpty());
+        EXPECT_EQ(scan.titles_cell.toStdString(), c.titles_cell.toStdString());
+        EXPECT_EQ(names_grid_fault(scan, shape).toStdString(),
+                  (QStringLiteral("اعمدة الجدول المعروفة بغير ترتيبها: ") + c.named).toStdString());
+    }
+}
+
 TEST(GridShapeFaults, AQualificationsGridOfAnotherShapeIsRefused) {
     const QString header = qualifications_header();
     // Two qualifications: 12 values, then the options cell and its own small table.

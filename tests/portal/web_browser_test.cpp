@@ -648,6 +648,7 @@ public:
     void load(const QUrl&) override {}
     void set_html(const QString&, const QUrl&) override {}
     void reload() override {}
+    void stop() override {}
     QUrl url() const override { return QUrl(QStringLiteral("http://127.0.0.1/Portal/Page.aspx")); }
     bool loading() const override { return engine_loading; }
     void run_script(const QString&, std::function<void(const QVariant&)>) override {}

@@ -104,6 +104,7 @@ public:
         m_page->setHtml(html, base_url);
     }
     void reload() override { m_page->triggerAction(QWebEnginePage::Reload); }
+    void stop() override { m_page->triggerAction(QWebEnginePage::Stop); }
     QUrl url() const override { return m_page->url(); }
     bool loading() const override { return m_page->isLoading(); }
     void run_script(const QString& script, std::function<void(const QVariant&)> answer) override {

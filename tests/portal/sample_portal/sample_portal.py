@@ -56,7 +56,10 @@ student's edit page appends one JSON line of the saved values; "empty_searches":
 nobody (a portal that did not answer with its list); "request_log": a file to which
 every request appends one JSON line: method, path and posted fields (the password
 left out); "slow_pages": {path below
-/Portal/: seconds} delays the answer to that page; "grid_fault" lays out every grid in
+/Portal/: seconds} delays the answer to that page; "hang_pages": {path below /Portal/: n}
+answers n loads (GET) of that page, then takes the next one and never answers it (a
+portal that froze: the connection stays open without a byte); later loads of it are
+answered again; "grid_fault" lays out every grid in
 its switched display form (the names grids and the qualifications grid) otherwise:
   "extra_column"  one more column at the end, "رقم الهوية الوطنية"
   "middle_column" one more column third, "الجنس", between the known ones
@@ -64,6 +67,8 @@ its switched display form (the names grids and the qualifications grid) otherwis
   "broken_html"   the markup stops inside the first row, as a page cut short: no
                   footer, and the rest of the page lands in the open cell
   "paged"         the record count is one more than the rows shown
+  "swapped_titles" the second and third column titles change places, the cells stay
+  "swapped_columns" the second and third columns change places, titles and cells
 "omit_fields": [names] leaves those drop-downs and inputs out of every page (a portal
 whose pages changed).
 
@@ -113,7 +118,8 @@ BACK_FROM_ADDITIONAL = AI + "ibtnBack"
 QUALIFICATIONS_FOOTER = "عدد السجلات الكلي"
 EXTRA_TITLE = "رقم الهوية الوطنية"
 MIDDLE_TITLE = "الجنس"
-GRID_FAULTS = ("extra_column", "middle_column", "missing_cell", "broken_html", "paged")
+GRID_FAULTS = ("extra_column", "middle_column", "missing_cell", "broken_html", "paged",
+               "swapped_titles", "swapped_columns")
 NO_DATA = "لايوجد بيانات"
 
 NATIONALITIES = [("-99", "-- اختر --"), ("1", "السعودية"), ("2", "مصر"), ("3", "اليمن"),
@@ -202,6 +208,9 @@ class Portal:
         self.last_request = time.monotonic()
         self.empty_searches = int(fixture.get("empty_searches", 0))
         self.slow_pages = {ROOT + p: float(t) for p, t in fixture.get("slow_pages", {}).items()}
+        self.hang_pages = {ROOT + p: int(n) for p, n in fixture.get("hang_pages", {}).items()}
+        # Set when the server ends: a request held unanswered lets its thread go.
+        self.ending = threading.Event()
         self.save_log = fixture.get("save_log")
         self.request_log = fixture.get("request_log")
         self.grid_fault = fixture.get("grid_fault")
@@ -241,6 +250,14 @@ class Portal:
                 continue
             found.append(entry)
         return found
+
+    def hangs(self, path):
+        """Whether this request for `path` is the one the portal freezes on."""
+        with self.lock:
+            if path not in self.hang_pages:
+                return False
+            self.hang_pages[path] -= 1
+            return self.hang_pages[path] == -1
 
     def log_request(self, method, path, fields):
         if self.request_log:
@@ -314,6 +331,12 @@ class Handler(BaseHTTPRequestHandler):
 </form></body></html>""" % (e(title), e(path), POSTBACK_SCRIPT, label, content)
         self._send(status, body.encode("utf-8"))
 
+    def _hang(self):
+        """Holds the connection open and sends nothing until the server ends (a
+        browser that gives up the request closes its side)."""
+        self.close_connection = True
+        self.portal.ending.wait()
+
     def _not_found(self):
         self._page(self.path, "404", "<h2>The resource cannot be found.</h2>", status=404)
 
@@ -330,6 +353,8 @@ class Handler(BaseHTTPRequestHandler):
         self._session()
         path = urlsplit(self.path).path
         self.portal.log_request(self.command, path, {})
+        if self.portal.hangs(path):
+            return self._hang()
         if path in self.portal.slow_pages:
             time.sleep(self.portal.slow_pages[path])
         if path == LOGIN:
@@ -605,6 +630,12 @@ class Handler(BaseHTTPRequestHandler):
             titles.insert(2, MIDDLE_TITLE)
             for r in rows:
                 r.insert(2, e("ذكر"))
+        if fault in ("swapped_titles", "swapped_columns"):
+            titles[1], titles[2] = titles[2], titles[1]
+        if fault == "swapped_columns":
+            for r in rows:
+                if len(r) > 2:
+                    r[1], r[2] = r[2], r[1]
         if fault == "missing_cell":
             for i, r in enumerate(rows):
                 if i % 2 == 0 and len(r) > 2:
@@ -725,6 +756,7 @@ def main():
     def stop():
         if not stopping.is_set():
             stopping.set()
+            Handler.portal.ending.set()
             threading.Thread(target=server.shutdown, daemon=True).start()
 
     def watch_idle():
