@@ -56,9 +56,13 @@ def portal_frozen_bulk_stop(scene):
     program.click(FRAME2, FRAME7, COMMAND11)
     program.answer(SUCCESS_TITLE, timeout=60)
 
-    # All students, everyone again ("نعم", the first button).
+    # All students, everyone again: "نعم" when some have no details yet, "موافق" when
+    # all of them have (the demo school's students come with theirs); the first button.
     program.click(FRAME2, FRAME7, COMMAND13)
-    program.answer("تحذير")
+    question = wait_for(lambda: next((n for _, n in program.windows()
+                                      if n in ("تحذير", SUCCESS_TITLE)), None),
+                        "the question before the run")
+    program.answer(question)
     wait_for(lambda: len(edit_page_loads(portal)) >= 3, "the frozen edit page requested", 60)
     # Past a few seconds the progress line says what the program waits for.
     waiting = wait_for(lambda: texts_showing(program, WAITING), "the progress line telling of "
