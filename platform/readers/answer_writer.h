@@ -14,8 +14,10 @@ namespace tawlex::readers {
 
 class AnswerWriter {
 public:
-    // kind: "workbook" or "table".
-    explicit AnswerWriter(std::string_view kind) {
+    // kind: "workbook" or "table". `expected` bytes are set aside at once (untouched
+    // memory costs nothing), so that a long answer is not copied as it grows.
+    explicit AnswerWriter(std::string_view kind, size_t expected = 4096) {
+        m_text.reserve(expected);
         m_text.append("tawlex-reader\t1\t").append(kind).push_back('\n');
     }
 
@@ -30,14 +32,17 @@ public:
     // A field of the line begun last.
     AnswerWriter& field(std::string_view text) {
         m_text.push_back('\t');
-        for (const char c : text) {
-            switch (c) {
+        while (!text.empty()) {
+            const size_t special = text.find_first_of("\\\t\n\r");
+            m_text.append(text.substr(0, special));
+            if (special == std::string_view::npos) break;
+            switch (text[special]) {
                 case '\\': m_text.append("\\\\"); break;
                 case '\t': m_text.append("\\t"); break;
                 case '\n': m_text.append("\\n"); break;
-                case '\r': m_text.append("\\r"); break;
-                default: m_text.push_back(c);
+                default: m_text.append("\\r");
             }
+            text.remove_prefix(special + 1);
         }
         return *this;
     }

@@ -112,7 +112,7 @@ std::string table_answer(const char* path, const char* table_name) {
     if (usage_map_missing(table.get())) return failed("damaged");
     if (!mdb_read_columns(table.get())) return failed("no-columns");
 
-    AnswerWriter answer("table");
+    AnswerWriter answer("table", size_t(std::min<off_t>(info.st_size, 64 << 20)));
     const unsigned int count = table->num_cols;
     const size_t bind_size = mdb->bind_size ? mdb->bind_size : MDB_BIND_SIZE;
     std::vector<std::vector<char>> buffers(count, std::vector<char>(bind_size + 1, 0));

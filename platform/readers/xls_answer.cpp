@@ -1,7 +1,9 @@
 #include "platform/readers/xls_answer.h"
 
 #include <freexl.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -74,7 +76,11 @@ void write_cells(AnswerWriter& answer, const void* book, unsigned int rows,
 }  // namespace
 
 std::string workbook_answer(const char* path) {
-    AnswerWriter answer("workbook");
+    // The answer of a workbook of texts is about one and a half times its size.
+    struct stat file {};
+    const size_t expected =
+        ::stat(path, &file) == 0 ? size_t(std::min<off_t>(file.st_size * 2, 64 << 20)) : 4096;
+    AnswerWriter answer("workbook", expected);
     Handle book;
     const int opened = freexl_open(path, book.out());
     if (opened != FREEXL_OK) {
