@@ -246,6 +246,10 @@ TEST_F(Form2Test, BrokenSourcesLeaveListsAndRowsAlone) {
         click(window.get(), c.button);
         EXPECT_EQ(dialogs.pending(), 0) << c.button << " " << c.file.toStdString();
         EXPECT_EQ(list_texts(window.get(), "List1").size(), 12) << c.mdb.toStdString();
+        // The bar said it was busy while the reader read; it is as it was again.
+        auto* bar = window->findChild<QProgressBar*>("ProgressBar1");
+        EXPECT_EQ(bar->maximum(), 12);
+        EXPECT_EQ(bar->value(), 12);
         EXPECT_EQ(window->windowTitle(), title);
         EXPECT_EQ(stored(kSchool).size(), 2);
     }
