@@ -37,8 +37,8 @@ QString large_workbook() {
 void read_workbook(benchmark::State& state, const QString& path, int students) {
     for (auto _ : state) {
         int rows = 0;
-        auto read = name_import::read_supervision_workbook(
-            path, [&](int done, int) { rows = done; });
+        auto read =
+            name_import::read_supervision_workbook(path, [&](int done, int) { rows = done; });
         if (!read.ok() || read->students.size() != students || rows != students) {
             state.SkipWithError("the workbook did not read whole");
             break;

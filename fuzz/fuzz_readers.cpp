@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray written = QByteArray::fromStdString(answer);
     const auto table = access_table_from_answer(written, path, QStringLiteral("st_student"));
     if (!table.ok() && !written.contains("\nerror\t"))
-        fuzz::fail("the reader's own answer does not read back", QString::fromUtf8(written.left(200)));
+        fuzz::fail("the reader's own answer does not read back",
+                   QString::fromUtf8(written.left(200)));
     check_table(table);
 #endif
     return 0;

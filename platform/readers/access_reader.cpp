@@ -1,10 +1,10 @@
 #include "platform/readers/access_reader.h"
 
+#include <QFileInfo>
+
 #include "platform/bidi_text.h"
 #include "platform/readers/reader_answer.h"
 #include "platform/readers/reader_process.h"
-
-#include <QFileInfo>
 
 namespace tawlex::readers {
 namespace {

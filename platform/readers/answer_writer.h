@@ -5,8 +5,8 @@
 // load nothing they do not need, and start the faster.
 #include <fcntl.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -37,10 +37,17 @@ public:
             m_text.append(text.substr(0, special));
             if (special == std::string_view::npos) break;
             switch (text[special]) {
-                case '\\': m_text.append("\\\\"); break;
-                case '\t': m_text.append("\\t"); break;
-                case '\n': m_text.append("\\n"); break;
-                default: m_text.append("\\r");
+                case '\\':
+                    m_text.append("\\\\");
+                    break;
+                case '\t':
+                    m_text.append("\\t");
+                    break;
+                case '\n':
+                    m_text.append("\\n");
+                    break;
+                default:
+                    m_text.append("\\r");
             }
             text.remove_prefix(special + 1);
         }
@@ -70,7 +77,8 @@ inline bool write_answer(const std::string& answer) {
 #ifdef F_SETPIPE_SZ
     // A pipe large enough for the whole answer saves the two processes waking each other
     // for every 64 KiB (as the system allows; otherwise it is written in parts).
-    if (answer.size() > 65536) (void)::fcntl(1, F_SETPIPE_SZ, int(std::min<size_t>(answer.size(), 1 << 20)));
+    if (answer.size() > 65536)
+        (void)::fcntl(1, F_SETPIPE_SZ, int(std::min<size_t>(answer.size(), 1 << 20)));
 #endif
     return std::fwrite(answer.data(), 1, answer.size(), stdout) == answer.size() &&
            std::fflush(stdout) == 0;

@@ -32,8 +32,7 @@ bool usage_map_missing(const MdbTableDef* table) {
 
 // The catalog MSysObjects lies on page 2. The definition keeps a pointer to the
 // entry, which must outlive it.
-std::unique_ptr<MdbTableDef, TableFree> read_catalog_table(MdbHandle* mdb,
-                                                           MdbCatalogEntry& entry) {
+std::unique_ptr<MdbTableDef, TableFree> read_catalog_table(MdbHandle* mdb, MdbCatalogEntry& entry) {
     entry = {};
     entry.mdb = mdb;
     entry.object_type = MDB_TABLE;

@@ -9,6 +9,5 @@ int main(int argc, char** argv) {
         std::fputs("usage: tawlex_mdb_reader DATABASE.mdb TABLE\n", stderr);
         return 2;
     }
-    return tawlex::readers::write_answer(tawlex::readers::table_answer(argv[1], argv[2])) ? 0
-                                                                                          : 1;
+    return tawlex::readers::write_answer(tawlex::readers::table_answer(argv[1], argv[2])) ? 0 : 1;
 }

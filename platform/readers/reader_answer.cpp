@@ -79,10 +79,18 @@ QByteArray AnswerLines::bytes(int field) {
             return {};
         }
         switch (view[i]) {
-            case '\\': out.append('\\'); break;
-            case 't': out.append('\t'); break;
-            case 'n': out.append('\n'); break;
-            case 'r': out.append('\r'); break;
+            case '\\':
+                out.append('\\');
+                break;
+            case 't':
+                out.append('\t');
+                break;
+            case 'n':
+                out.append('\n');
+                break;
+            case 'r':
+                out.append('\r');
+                break;
             default:
                 reject();
                 return {};

@@ -54,8 +54,8 @@ public:
 
 private:
     const QByteArray& m_answer;
-    qsizetype m_at = 0;    // where the next line starts
-    qsizetype m_end = 0;   // where the end line starts
+    qsizetype m_at = 0;   // where the next line starts
+    qsizetype m_end = 0;  // where the end line starts
     QVarLengthArray<QByteArrayView, 16> m_fields;
     bool m_good = false;
 };

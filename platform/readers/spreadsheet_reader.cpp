@@ -1,12 +1,12 @@
 #include "platform/readers/spreadsheet_reader.h"
 
-#include "platform/bidi_text.h"
-#include "platform/readers/reader_answer.h"
-#include "platform/readers/reader_process.h"
-
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+
+#include "platform/bidi_text.h"
+#include "platform/readers/reader_answer.h"
+#include "platform/readers/reader_process.h"
 
 namespace tawlex::readers {
 namespace {
@@ -52,8 +52,7 @@ Result<std::unique_ptr<Workbook>> Workbook::open(const QString& path,
     if (!info.exists() || !info.isFile() || !info.isReadable())
         return failed(ReadFailure::CannotOpen, path);
     // Made absolute, a path never reads as an option.
-    const ReaderRun run =
-        run_reader(ReaderProgram::Workbook, {info.absoluteFilePath()}, waiting);
+    const ReaderRun run = run_reader(ReaderProgram::Workbook, {info.absoluteFilePath()}, waiting);
     switch (run.end) {
         case ReaderRun::End::Answered:
             return from_answer(run.answer, path);
@@ -70,7 +69,7 @@ Result<std::unique_ptr<Workbook>> Workbook::open(const QString& path,
         case ReaderRun::End::TooLong:
             return Result<std::unique_ptr<Workbook>>::fail(
                 QStringLiteral("ملف الاكسل اكبر مما يقرؤه البرنامج، ولم يقرأ منه شيء ") +
-                    isolate_path(path));
+                isolate_path(path));
         case ReaderRun::End::Failed:
         case ReaderRun::End::Crashed:
             break;
@@ -101,7 +100,8 @@ Result<std::unique_ptr<Workbook>> Workbook::from_answer(const QByteArray& answer
                 break;
             }
             // The rows before this one end here.
-            while (sheet->row_ends.size() < row - 1) sheet->row_ends.append(int(sheet->cells.size()));
+            while (sheet->row_ends.size() < row - 1)
+                sheet->row_ends.append(int(sheet->cells.size()));
             row_now = row;
             column_now = column;
             const QByteArrayView type = lines.raw(3);

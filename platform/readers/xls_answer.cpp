@@ -112,10 +112,9 @@ std::string workbook_answer(const char* path) {
         unsigned int rows = 0;
         unsigned short columns = 0;
         // A sheet that cannot be selected is listed, and reads as unreadable.
-        const bool readable =
-            freexl_select_active_worksheet(book.get(), static_cast<unsigned short>(i)) ==
-                FREEXL_OK &&
-            freexl_worksheet_dimensions(book.get(), &rows, &columns) == FREEXL_OK;
+        const bool readable = freexl_select_active_worksheet(
+                                  book.get(), static_cast<unsigned short>(i)) == FREEXL_OK &&
+                              freexl_worksheet_dimensions(book.get(), &rows, &columns) == FREEXL_OK;
         answer.line("sheet").field(readable ? "1" : "0").field(names[i] ? names[i] : "");
         if (readable) write_cells(answer, book.get(), rows, columns);
     }

@@ -151,7 +151,8 @@ TEST(DocxOutput, AnUnopenedDocumentsFolderAndNameReadInTheirOwnOrder) {
         {"كشف الأول الابتدائي / 1", "كشف الأول الابتدائي - ", "1.docx"},
     };
     for (const auto& n : names) {
-        const QString words = QString::fromUtf8(n.words), latin_end = QString::fromUtf8(n.latin_end);
+        const QString words = QString::fromUtf8(n.words);
+        const QString latin_end = QString::fromUtf8(n.latin_end);
         SCOPED_TRACE((words + latin_end).toStdString());
         dialogs.expect_message(Answer::Ok);
         ASSERT_TRUE(hand_over(one_line("x"), QString::fromUtf8(n.title)).ok());

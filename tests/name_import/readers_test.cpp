@@ -167,7 +167,8 @@ TEST(IsolatedReaderTest, TheWorkbookThatBreaksTheLibraryIsADamagedFile) {
     const QString damaged = QStringLiteral(TAWLEX_DAMAGED_WORKBOOK);
     auto book = Workbook::open(damaged);
     ASSERT_FALSE(book.ok());
-    EXPECT_TRUE(book.error().contains(QStringLiteral("ملف الاكسل تالف"))) << book.error().toStdString();
+    EXPECT_TRUE(book.error().contains(QStringLiteral("ملف الاكسل تالف")))
+        << book.error().toStdString();
 
     int calls = 0;
     auto read = name_import::read_supervision_workbook(damaged, [&](int, int) { ++calls; });
@@ -189,8 +190,7 @@ TEST(IsolatedReaderTest, AReaderThatDoesNotAnswerWholeIsAMessage) {
         {"ended by a signal", "kill -SEGV $$", "ملف الاكسل تالف", "قاعدة البيانات تالفة"},
         {"aborted, as a sanitizer does", "printf 'tawlex-reader\\t1\\tworkbook\\n'; kill -ABRT $$",
          "ملف الاكسل تالف", "قاعدة البيانات تالفة"},
-        {"failed half way",
-         "printf 'tawlex-reader\\t1\\tworkbook\\nsheet\\t1\\tSheet1\\n'; exit 1",
+        {"failed half way", "printf 'tawlex-reader\\t1\\tworkbook\\nsheet\\t1\\tSheet1\\n'; exit 1",
          "ملف الاكسل تالف", "قاعدة البيانات تالفة"},
         {"answer cut short", "printf 'tawlex-reader\\t1\\tworkbook\\nsheet\\t1\\tSheet1\\n'",
          "ملف الاكسل تالف", "قاعدة البيانات تالفة"},
@@ -326,9 +326,10 @@ TEST(ReaderAnswerTest, AnswersReadBackAsWritten) {
         AnswerWriter error(e.kind);
         error.error(e.reason);
         const QByteArray answer = bytes(error.finish());
-        const QString message = QByteArrayView(e.kind) == "workbook"
-                                    ? Workbook::from_answer(answer, "book.xls").error()
-                                    : access_table_from_answer(answer, "m.mdb", "st_student").error();
+        const QString message =
+            QByteArrayView(e.kind) == "workbook"
+                ? Workbook::from_answer(answer, "book.xls").error()
+                : access_table_from_answer(answer, "m.mdb", "st_student").error();
         EXPECT_TRUE(message.contains(QString::fromUtf8(e.says))) << message.toStdString();
     }
 }
@@ -378,7 +379,8 @@ TEST(ReaderAnswerTest, AnythingButAWholeAnswerIsADamagedFile) {
         SCOPED_TRACE(c.what);
         auto book = Workbook::from_answer(c.answer, "book.xls");
         ASSERT_FALSE(book.ok());
-        EXPECT_TRUE(book.error().contains(QStringLiteral("ملف الاكسل تالف"))) << book.error().toStdString();
+        EXPECT_TRUE(book.error().contains(QStringLiteral("ملف الاكسل تالف")))
+            << book.error().toStdString();
     }
 
     const QByteArray table = "tawlex-reader\t1\ttable\n";
@@ -398,7 +400,8 @@ TEST(ReaderAnswerTest, AnythingButAWholeAnswerIsADamagedFile) {
         SCOPED_TRACE(c.what);
         auto read = access_table_from_answer(c.answer, "m.mdb", "st_student");
         ASSERT_FALSE(read.ok());
-        EXPECT_TRUE(read.error().contains(QStringLiteral("قاعدة البيانات تالفة"))) << read.error().toStdString();
+        EXPECT_TRUE(read.error().contains(QStringLiteral("قاعدة البيانات تالفة")))
+            << read.error().toStdString();
     }
 }
 

@@ -1,15 +1,16 @@
 // Report files: what loads, and how a mistake in one is reported.
 #include "platform/report/report_definition.h"
-#include "platform/bidi_text.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include "platform/bidi_text.h"
 
 using namespace tawlex::report;
 
