@@ -2,11 +2,13 @@
 // students) and of a large school (5,000 students), and the other program's database
 // of the fixture (8 rows). Each run reads the whole file and walks every student row
 // as the import window does; the window's own import of the large workbook (the file
-// read, the progress bar kept drawn and the five lists filled) is timed too.
+// read, the progress bar kept drawn and the five lists filled) is timed too, and, for
+// comparison, the start of a program that does nothing.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QListWidget>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -69,6 +71,20 @@ void BM_FixtureDatabase(benchmark::State& state) {
     bench::set_peak_memory(state);
 }
 BENCHMARK(BM_FixtureDatabase)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// What any reader costs before it reads: a program that does nothing, started and
+// waited for as a reader is.
+void BM_EmptyProgramStart(benchmark::State& state) {
+    for (auto _ : state) {
+        QProcess process;
+        process.start(QStringLiteral("/bin/true"), {});
+        if (!process.waitForFinished()) {
+            state.SkipWithError("/bin/true did not run");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_EmptyProgramStart)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The file dialog answers with the workbook; no other dialog is expected.
 class ChosenFile : public DialogSeam {

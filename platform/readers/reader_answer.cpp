@@ -30,20 +30,24 @@ AnswerLines::AnswerLines(const QByteArray& answer, QByteArrayView kind) : m_answ
     if (!last.startsWith("end\t")) return;
     const QByteArrayView count = last.sliced(4);
     if (count.isEmpty() || count.size() > 12) return;
-    qsizetype lines = 0;
     for (const char c : count) {
         if (c < '0' || c > '9') return;
-        lines = lines * 10 + (c - '0');
+        m_count = m_count * 10 + (c - '0');
     }
     m_at = first_end + 1;
     m_end = last_start;
-    if (all.sliced(m_at, m_end - m_at).count('\n') != lines) return;
     m_good = true;
 }
 
 bool AnswerLines::next() {
     m_fields.clear();
-    if (!m_good || m_at >= m_end) return false;
+    if (!m_good) return false;
+    if (m_at >= m_end) {
+        // As many lines as the end line counts, or the answer is not whole.
+        if (m_walked != m_count) m_good = false;
+        return false;
+    }
+    ++m_walked;
     const QByteArrayView all(m_answer);
     const qsizetype line_end = all.indexOf('\n', m_at);
     qsizetype from = m_at;
@@ -97,6 +101,13 @@ QByteArray AnswerLines::bytes(int field) {
         }
     }
     return out;
+}
+
+QString AnswerLines::text(int field) {
+    // Most fields hold nothing to unescape: read as they stand.
+    if (field >= 1 && field <= fields() && !m_fields[field].contains('\\'))
+        return QString::fromUtf8(m_fields[field]);
+    return QString::fromUtf8(bytes(field));
 }
 
 int AnswerLines::number(int field, int low, int high) {

@@ -42,7 +42,7 @@ public:
     }
     // A field (from 1) as bytes, unescaped, or as text.
     QByteArray bytes(int field);
-    QString text(int field) { return QString::fromUtf8(bytes(field)); }
+    QString text(int field);
     // A field that is a whole number from low to high; marks the answer bad otherwise.
     int number(int field, int low, int high);
 
@@ -51,11 +51,15 @@ public:
     // Whether everything read so far was of the form; once next() gave false, whether
     // the whole answer was.
     bool good() const { return m_good; }
+    // How many lines the end line says are left to walk (not trusted further than that).
+    qsizetype lines_left() const { return m_count - m_walked; }
 
 private:
     const QByteArray& m_answer;
-    qsizetype m_at = 0;   // where the next line starts
-    qsizetype m_end = 0;  // where the end line starts
+    qsizetype m_at = 0;      // where the next line starts
+    qsizetype m_end = 0;     // where the end line starts
+    qsizetype m_count = 0;   // the lines the end line counts
+    qsizetype m_walked = 0;  // the lines walked so far
     QVarLengthArray<QByteArrayView, 16> m_fields;
     bool m_good = false;
 };

@@ -85,7 +85,9 @@ Result<std::unique_ptr<Workbook>> Workbook::from_answer(const QByteArray& answer
     Sheet* sheet = nullptr;
     int row_now = 0, column_now = 0;  // of the sheet's last cell
     const auto close_sheet = [&] {
-        if (sheet && row_now > 0) sheet->row_ends.append(int(sheet->cells.size()));
+        if (!sheet) return;
+        if (row_now > 0) sheet->row_ends.append(int(sheet->cells.size()));
+        if (sheet->cells.capacity() > 2 * sheet->cells.size()) sheet->cells.squeeze();
         row_now = column_now = 0;
     };
     bool first = true;
@@ -119,6 +121,9 @@ Result<std::unique_ptr<Workbook>> Workbook::from_answer(const QByteArray& answer
             const bool readable = lines.number(1, 0, 1) == 1;
             book->m_sheets.append(Sheet{lines.text(2), readable, {}, {}});
             sheet = &book->m_sheets.last();
+            // Room for the cells the answer may still hold, as far as is sensible: a
+            // workbook's last sheet is mostly its largest.
+            sheet->cells.reserve(std::min<qsizetype>(lines.lines_left(), 1 << 20));
         } else if (kind == "error" && first && lines.fields() == 1) {
             const auto failure = failure_named(lines.raw(1));
             if (failure && !lines.next() && lines.good()) return failed(*failure, path);
