@@ -50,16 +50,13 @@ bool AnswerLines::next() {
     ++m_walked;
     const QByteArrayView all(m_answer);
     const qsizetype line_end = all.indexOf('\n', m_at);
-    qsizetype from = m_at;
-    while (true) {
-        const qsizetype tab = all.indexOf('\t', from);
-        if (tab < 0 || tab > line_end) {
-            m_fields.append(all.sliced(from, line_end - from));
-            break;
-        }
-        m_fields.append(all.sliced(from, tab - from));
-        from = tab + 1;
-    }
+    // Tabs are looked for within the line only: a line without one is not a search
+    // through the rest of the answer.
+    const QByteArrayView line = all.sliced(m_at, line_end - m_at);
+    qsizetype from = 0;
+    for (qsizetype tab; (tab = line.indexOf('\t', from)) >= 0; from = tab + 1)
+        m_fields.append(line.sliced(from, tab - from));
+    m_fields.append(line.sliced(from));
     m_at = line_end + 1;
     return true;
 }
