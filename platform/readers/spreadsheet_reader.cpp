@@ -121,9 +121,9 @@ Result<std::unique_ptr<Workbook>> Workbook::from_answer(const QByteArray& answer
             const bool readable = lines.number(1, 0, 1) == 1;
             book->m_sheets.append(Sheet{lines.text(2), readable, {}, {}});
             sheet = &book->m_sheets.last();
-            // Room for the cells the answer may still hold, as far as is sensible: a
-            // workbook's last sheet is mostly its largest.
-            sheet->cells.reserve(std::min<qsizetype>(lines.lines_left(), 1 << 20));
+            // Room for the cells the answer may still hold (a cell's line takes 12 bytes
+            // at least) at once: a workbook's last sheet is mostly its largest.
+            sheet->cells.reserve(std::min(lines.lines_left(), answer.size() / 12));
         } else if (kind == "error" && first && lines.fields() == 1) {
             const auto failure = failure_named(lines.raw(1));
             if (failure && !lines.next() && lines.good()) return failed(*failure, path);
