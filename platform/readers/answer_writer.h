@@ -32,25 +32,29 @@ public:
     // A field of the line begun last.
     AnswerWriter& field(std::string_view text) {
         m_text.push_back('\t');
-        while (!text.empty()) {
-            const size_t special = text.find_first_of("\\\t\n\r");
-            m_text.append(text.substr(0, special));
-            if (special == std::string_view::npos) break;
-            switch (text[special]) {
+        size_t run = 0;  // where the characters that need no escape begin
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char* escaped = nullptr;
+            switch (text[i]) {
                 case '\\':
-                    m_text.append("\\\\");
+                    escaped = "\\\\";
                     break;
                 case '\t':
-                    m_text.append("\\t");
+                    escaped = "\\t";
                     break;
                 case '\n':
-                    m_text.append("\\n");
+                    escaped = "\\n";
+                    break;
+                case '\r':
+                    escaped = "\\r";
                     break;
                 default:
-                    m_text.append("\\r");
+                    continue;
             }
-            text.remove_prefix(special + 1);
+            m_text.append(text.substr(run, i - run)).append(escaped);
+            run = i + 1;
         }
+        m_text.append(text.substr(run));
         return *this;
     }
     AnswerWriter& field(long long number) { return field(std::to_string(number)); }
