@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tawlex::readers {
 
@@ -62,12 +63,13 @@ public:
     // The file could not be read: the answer is this line alone.
     void error(std::string_view reason) { line("error").field(reason); }
 
-    // The whole answer, closed.
-    const std::string& finish() {
+    // The whole answer, closed, handed over (not copied: it may be long); the writer is
+    // done with.
+    std::string finish() {
         if (m_open) m_text.push_back('\n');
         m_open = false;
         m_text.append("end\t").append(std::to_string(m_lines)).push_back('\n');
-        return m_text;
+        return std::move(m_text);
     }
 
 private:
