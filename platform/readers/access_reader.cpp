@@ -65,7 +65,7 @@ Result<AccessTable> read_access_table(const QString& path, const QString& table,
         case ReaderRun::End::TooLong:
             return Result<AccessTable>::fail(
                 QStringLiteral("الجدول %1 اكبر مما يقرؤه البرنامج، ولم يقرأ منه شيء %2")
-                    .arg(table, isolate_path(path)));
+                    .arg(isolate(table), isolate_path(path)));
         case ReaderRun::End::Failed:
         case ReaderRun::End::Crashed:
             break;
