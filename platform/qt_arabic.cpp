@@ -40,6 +40,32 @@ public:
     }
 };
 
+// A caption without its underlined letter: "&" marks the letter, "&&" is an "&".
+QString without_mnemonic(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && ++i == text.size()) break;
+        out += text[i];
+    }
+    return out;
+}
+
+// Qt's catalogue, with the file dialog's captions given without an underlined letter:
+// in Arabic it breaks a word's joined letters apart ("ا&فتح" shows as "افـتح"), and the
+// dialog captions its buttons afresh as the user moves about (its accept button becomes
+// "Open" on a folder), so the captions are mended where they come from.
+class ArabicCatalogue : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int n) const override {
+        const QString text = QTranslator::translate(context, source, disambiguation, n);
+        if (qstrcmp(context, "QFileDialog") != 0 || !text.contains(u'&')) return text;
+        return without_mnemonic(text);
+    }
+};
+
 }  // namespace
 
 bool load_qt_arabic(const QString& folder) {
@@ -48,7 +74,7 @@ bool load_qt_arabic(const QString& folder) {
     const QString where =
         folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
     // Owned by the application, so it lives as long as the texts are asked for.
-    auto* translator = new QTranslator(app);
+    auto* translator = new ArabicCatalogue(app);
     if (!translator->load(QStringLiteral("qtbase_ar"), where) ||
         !QCoreApplication::installTranslator(translator)) {
         delete translator;

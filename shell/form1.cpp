@@ -439,7 +439,17 @@ bool Form1::Form_Load() {
                 opened.kind());
         }))
         return false;
-    report(update_header_at_startup(m_data1->recordset(), held));
+    // The start's own write of the header row: on a data folder that can only be read the
+    // user has changed nothing yet, and learns what the refusal means for what follows.
+    if (const Status header = update_header_at_startup(m_data1->recordset(), held);
+        header.kind() == FailureKind::ReadOnly) {
+        msgbox(QStringLiteral("مجلد البيانات %1 للقراءة فقط، فلن يحفظ شيء مما تفعله في البرنامج "
+                              "حتى يسمح بالكتابة في المجلد وملفاته")
+                   .arg(isolate_path(data_folder::root())),
+               Buttons::Ok, Icon::Exclamation, QString::fromUtf8(kWarningTitle));
+    } else {
+        report(header);
+    }
 
     if (m_text6->text().isEmpty() || m_text7->text().isEmpty()) {
         m_frame13->setEnabled(false);

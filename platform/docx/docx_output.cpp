@@ -27,6 +27,18 @@ public:
 DocumentOpener* g_opener = nullptr;
 
 const QString kNotSaved = QStringLiteral("تعذر حفظ المستند");
+
+// A document's name inside an Arabic sentence. Read right to left as a whole, its Latin
+// end (the number and extension after its last word, "1.docx", "(2).docx") would come
+// out reordered ("docx.1"): that end is kept left to right, after the Arabic words.
+QString isolate_file_name(const QString& name) {
+    if (!has_right_to_left(name)) return isolate(name);
+    qsizetype end = name.size();
+    while (end > 0 && !name[end - 1].isSpace() && !has_right_to_left(name.mid(end - 1, 1))) --end;
+    const QString latin_end =
+        end < name.size() ? QChar(0x2066) + name.mid(end) + QChar(0x2069) : QString();
+    return QChar(0x2067) + name.left(end) + latin_end + QChar(0x2069);
+}
 constexpr int kNameLimit = 120;  // characters, well inside every file system's limit
 constexpr int kTries = 10000;
 
@@ -116,7 +128,7 @@ Result<QString> hand_over(const Document& document, const QString& name) {
     if (!document_opener().open(*saved)) {
         const QFileInfo file(*saved);
         msgbox(QStringLiteral("تم حفظ المستند في المجلد\n\u200F%1\nباسم %2 ولكن تعذر فتحه")
-                   .arg(isolate_path(file.absolutePath()), isolate(file.fileName())),
+                   .arg(isolate_path(file.absolutePath()), isolate_file_name(file.fileName())),
                Buttons::Ok, Icon::Exclamation, QStringLiteral("تنبيه"));
     }
     return saved;

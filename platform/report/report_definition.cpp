@@ -680,12 +680,12 @@ Result<ReportDefinition> parse_report(const QByteArray& json) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        // The offset counts bytes; a line number is what an editor shows.
+        // The offset counts bytes; a line number is what an editor shows. The reader's
+        // complaint, for whoever mends the file, goes on a detail line.
         const int line = int(json.left(error.offset).count('\n')) + 1;
         return Result<ReportDefinition>::fail(
-            QStringLiteral("ملف التقرير ليس %1 صحيحاً (السطر %2): %3")
-                .arg(isolate(QStringLiteral("JSON")), isolate(QString::number(line)),
-                     json_error_text(error.error)));
+            QStringLiteral("ملف التقرير تالف ولا يمكن قراءته: فيه خطأ في السطر %1\n%2")
+                .arg(isolate(QString::number(line)), detail_line(json_error_text(error.error))));
     }
     if (!doc.isObject())
         return Result<ReportDefinition>::fail(
@@ -742,8 +742,15 @@ Result<ReportDefinition> load_report_file(const QString& path) {
                                                   .arg(isolate_path(path), why, file.errorString()));
     }
     auto r = parse_report(file.readAll());
-    if (!r.ok())
-        return Result<ReportDefinition>::fail(r.error() + QStringLiteral("\n") + isolate_path(path));
+    if (!r.ok()) {
+        // The file under the sentence, before any detail line.
+        const QString error = r.error();
+        const qsizetype first_end = error.indexOf(QLatin1Char('\n'));
+        const QString sentence = first_end < 0 ? error : error.left(first_end);
+        const QString details = first_end < 0 ? QString() : error.mid(first_end);
+        return Result<ReportDefinition>::fail(sentence + QStringLiteral("\n") + isolate_path(path) +
+                                              details);
+    }
     return r;
 }
 

@@ -181,13 +181,24 @@ name_import::Progress Form2::progress_of(QProgressBar* bar) {
     };
 }
 
+void Form2::end_of_read(int maximum, int value) {
+    // While the file was read the bar only said it was busy: a read that listed nothing
+    // leaves it as it was.
+    if (m_progress1->maximum() == 0) {
+        m_progress1->setMaximum(maximum);
+        m_progress1->setValue(value);
+    }
+}
+
 void Form2::Command1_Click() {
     if (m_busy) return;
     const QString path = open_file_dialog(
         QString(), QString(), QStringLiteral("SupervisionData.xls (SupervisionData.xls)"));
     if (path.isEmpty()) return;
     m_busy = true;
+    const int maximum = m_progress1->maximum(), value = m_progress1->value();
     auto read = name_import::read_supervision_workbook(path, progress_of(m_progress1));
+    end_of_read(maximum, value);
     m_busy = false;
     if (!read) {
         msgbox(read.error(), Buttons::Ok, Icon::Critical);
@@ -202,7 +213,9 @@ void Form2::Command3_Click() {
     const QString path =
         m_context.maaref_path.isEmpty() ? name_import::maaref_mdb() : m_context.maaref_path;
     m_busy = true;
+    const int maximum = m_progress1->maximum(), value = m_progress1->value();
     auto read = name_import::read_maaref(path, progress_of(m_progress1));
+    end_of_read(maximum, value);
     m_busy = false;
     if (!read) {
         msgbox(read.error(), Buttons::Ok, Icon::Critical);

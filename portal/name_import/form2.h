@@ -38,6 +38,7 @@ protected:
 private:
     void append(const QVector<name_import::ImportedStudent>& students);
     name_import::Progress progress_of(QProgressBar* bar);
+    void end_of_read(int maximum, int value);
 
     NameImportContext m_context;
     QListWidget* m_lists[5] = {};

@@ -33,7 +33,7 @@ QString match_case(const QString& dir, const QString& name) {
 }  // namespace
 
 Result<WorkbookImport> read_supervision_workbook(const QString& path, const Progress& progress) {
-    auto opened = readers::Workbook::open(path);
+    auto opened = readers::Workbook::open(path, [&] { report(progress, 0, 0); });
     if (!opened) return opened.status();
     readers::Workbook& book = **opened;
     for (const QString& sheet : {kTitleSheet, kStudentSheet}) {
@@ -93,7 +93,7 @@ QString maaref_grade_name(const QString& alsaf) {
 
 Result<QVector<ImportedStudent>> read_maaref(const QString& path, const Progress& progress) {
     const QString table_name = QStringLiteral("st_student");
-    auto table = readers::read_access_table(path, table_name);
+    auto table = readers::read_access_table(path, table_name, [&] { report(progress, 0, 0); });
     if (!table) return table.status();
     for (const char* column :
          {"all1", "numberh", "name1", "name2", "name3", "name4", "alsaf", "alfasel"}) {

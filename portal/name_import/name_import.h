@@ -20,8 +20,9 @@ struct ImportedStudent {
     QString fasel;
 };
 
-// Progress of a long step: called once with done = 0 when the total is known,
-// then after each row.
+// Progress of a long step: called with done and total 0 now and then while the file is
+// read and its size is not known yet, once with done = 0 when the total is known, then
+// after each row.
 using Progress = std::function<void(int done, int total)>;
 
 struct WorkbookImport {

@@ -131,8 +131,9 @@ TEST(DocxOutput, HandOverSavesInTheTawlexFolderAndOpensTheFile) {
 
 // Saved but not opened: the message names the folder and the document so that each
 // reads in its own order in the right-to-left box: the folder from its first folder to
-// its last, each folder name and the document's name as on a line of their own
-// ("كشف الطلاب (2).docx" read right to left, with its "(2)" and ".docx").
+// its last, each folder name as on a line of its own, and the document's name right to
+// left with its Latin end whole after its Arabic words ("كشف الأول الابتدائي - 1.docx",
+// never "... - docx.1").
 TEST(DocxOutput, AnUnopenedDocumentsFolderAndNameReadInTheirOwnOrder) {
     QTemporaryDir root;
     TempDocuments documents(QDir(root.path()).filePath(QStringLiteral("مستندات (2)")));
@@ -140,22 +141,41 @@ TEST(DocxOutput, AnUnopenedDocumentsFolderAndNameReadInTheirOwnOrder) {
         QDir::toNativeSeparators(output_folder()).split(QDir::separator(), Qt::SkipEmptyParts);
     RecordingOpener opener(false);
     test::ScriptedDialogs dialogs;
-    for (const QString name :
-         {QStringLiteral("كشف الطلاب.docx"), QStringLiteral("كشف الطلاب (2).docx")}) {
-        SCOPED_TRACE(name.toStdString());
+    const struct {
+        const char* title;
+        const char* words;
+        const char* latin_end;
+    } names[] = {
+        {"كشف الطلاب", "كشف الطلاب", ".docx"},
+        {"كشف الطلاب", "كشف الطلاب ", "(2).docx"},
+        {"كشف الأول الابتدائي / 1", "كشف الأول الابتدائي - ", "1.docx"},
+    };
+    for (const auto& n : names) {
+        const QString words = QString::fromUtf8(n.words);
+        const QString latin_end = QString::fromUtf8(n.latin_end);
+        SCOPED_TRACE((words + latin_end).toStdString());
         dialogs.expect_message(Answer::Ok);
-        ASSERT_TRUE(hand_over(one_line("x"), QStringLiteral("كشف الطلاب")).ok());
+        ASSERT_TRUE(hand_over(one_line("x"), QString::fromUtf8(n.title)).ok());
         const QStringList lines = dialogs.messages().back().text.split('\n');
         auto line_with = [&](const QString& part) {
             return *std::find_if(lines.begin(), lines.end(),
                                  [&](const QString& l) { return l.contains(part); });
         };
         ASSERT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [&](const QString& l) { return l.contains(name); }));
-        const QString name_line = line_with(name);
-        const int at = name_line.indexOf(name);
-        EXPECT_EQ(test::seen_order(name_line, at, at + name.size()),
-                  test::seen_order(name, 0, name.size()));
+                                [&](const QString& l) { return l.contains(words); }));
+        const QString name_line = line_with(words);
+        const int at = name_line.indexOf(words);
+        const int end_at = name_line.indexOf(latin_end, at + words.size());
+        ASSERT_GE(end_at, 0);
+        const std::vector<int> word_places = test::visual_places(name_line, at, at + words.size());
+        const std::vector<int> end_places =
+            test::visual_places(name_line, end_at, end_at + latin_end.size());
+        // The words right to left; the Latin end left to right, whole, to their left.
+        for (size_t k = 0; k + 1 < word_places.size(); ++k)
+            EXPECT_GT(word_places[k], word_places[k + 1]) << k;
+        for (size_t k = 0; k + 1 < end_places.size(); ++k)
+            EXPECT_EQ(end_places[k + 1], end_places[k] + 1) << k;
+        EXPECT_LT(end_places.back(), *std::min_element(word_places.begin(), word_places.end()));
 
         ASSERT_TRUE(std::any_of(lines.begin(), lines.end(),
                                 [&](const QString& l) { return l.contains(folders.last()); }));

@@ -618,10 +618,18 @@ TEST_F(DatabaseFaults, ASettingsSaveRefusedOnAReadOnlyFolderWorksWhenPressedAgai
     mixer::set_backend(mixer::make_fake_backend(mixer_state));
     {
         test::ScriptedDialogs dialogs;
-        // The start copies the stage's school into the header row: refused too.
+        // The start copies the stage's school into the header row: refused too. Before the
+        // user did anything, what the user learns is that the folder can only be read, so
+        // nothing will be saved until it can be written; not a refused change and its
+        // statement.
         dialogs.expect_message(Answer::Ok, "للقراءة فقط");
         Form1 form;
         ASSERT_TRUE(form.Form_Load());
+        ASSERT_FALSE(dialogs.messages().empty());
+        EXPECT_EQ(dialogs.messages().back().text,
+                  QStringLiteral("مجلد البيانات %1 للقراءة فقط، فلن يحفظ شيء مما تفعله في "
+                                 "البرنامج حتى يسمح بالكتابة في المجلد وملفاته")
+                      .arg(isolate_path(data_folder::root())));
         dialogs.expect_input(QString());
         ASSERT_EQ(form.Image5_Click(), Form1::PasscodeOutcome::PanelShown);
         form.parts().Text2->setText("المدير");

@@ -105,8 +105,9 @@ std::vector<Box> boxes_the_suite_does_not_show() {
         {"designer", true, "ملف بيانات", QStringLiteral("اسم ملف البيانات داخل مجلد البيانات")},
         {"designer", false, "محرر التقارير",
          QStringLiteral("تعذر فتح التقرير في محرر التقارير\n%1")
-             .arg(QStringLiteral("ملف التقرير ليس %1 صحيحاً (السطر %2): نص لم يغلق بعلامة \"\n%3")
-                      .arg(isolate("JSON"), isolate("1"), isolate_path(rpt))),
+             .arg(QStringLiteral("ملف التقرير تالف ولا يمكن قراءته: فيه خطأ في السطر %1\n%2\n%3")
+                      .arg(isolate("1"), isolate_path(rpt),
+                           detail_line(QStringLiteral("نص لم يغلق بعلامة \"")))),
          Buttons::Ok, Icon::Exclamation},
     };
 }

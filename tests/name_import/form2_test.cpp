@@ -8,11 +8,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 #include "platform/data_folder.h"
 #include "platform/database.h"
 #include "platform/settings.h"
 #include "portal/name_import/name_import_menu.h"
+#include "tests/name_import/fake_reader.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_env.h"
 
@@ -197,33 +199,57 @@ TEST_F(Form2Test, NothingChosenOrListedChangesNothing) {
     EXPECT_EQ(stored(kSchool).size(), 2);
 }
 
-// A broken source is a message; the lists and the school's rows stay as they were.
+// A broken source is a message; the lists and the school's rows stay as they were. So
+// is a file that breaks down the library reading it: the workbook on which the
+// spreadsheet library reads past a buffer, and any file whose reader ends by a signal.
 TEST_F(Form2Test, BrokenSourcesLeaveListsAndRowsAlone) {
     const QString cut_xls = truncated_copy(kWorkbook, folder.root() + "/SupervisionData.xls");
     const QString cut_mdb = truncated_copy(kMaaref, folder.root() + "/maaref.mdb");
+    const QString damaged = QStringLiteral(TAWLEX_DAMAGED_WORKBOOK);
+    const QByteArray signal = "kill -SEGV $$";
     struct Case {
         const char* button;
         QString file;
         QString mdb;
         const char* message;
+        QByteArray reader;  // shell commands in place of the reader the button runs, or "not there"
     };
     const Case cases[] = {
         {"Command1", cut_xls, kMaaref, "تالف"},
         {"Command1", kMaaref, kMaaref, "اكسل"},
         {"Command3", QString(), cut_mdb, "تالف"},
         {"Command3", QString(), folder.root() + "/none.mdb", "تعذر فتح"},
+        {"Command1", damaged, kMaaref, "ملف الاكسل تالف"},
+        {"Command1", kWorkbook, kMaaref, "ملف الاكسل تالف", signal},
+        {"Command3", QString(), kMaaref, "قاعدة البيانات تالفة", signal},
+        {"Command1", kWorkbook, kMaaref, "لم تنته قراءة ملف الاكسل", "exec sleep 30"},
+        {"Command3", QString(), kMaaref, "لم تنته قراءة قاعدة البيانات", "exec sleep 30"},
+        {"Command1", kWorkbook, kMaaref, "تعذر تشغيل قارئ ملفات الاكسل", "not there"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + " " + c.reader.toStdString());
         maaref_path = c.mdb;
         auto window = make_window();
         dialogs.expect_file(kWorkbook);
         click(window.get(), "Command1");
         const QString title = window->windowTitle();
+        std::optional<test::FakeReader> reader;
+        if (!c.reader.isEmpty()) {
+            reader.emplace(QByteArrayView(c.button) == "Command1"
+                               ? readers::ReaderProgram::Workbook
+                               : readers::ReaderProgram::Database,
+                           c.reader == "not there" ? QByteArray() : c.reader);
+            readers::set_reader_time_limit(300);
+        }
         if (!c.file.isEmpty()) dialogs.expect_file(c.file);
         dialogs.expect_message(Answer::Ok, QString::fromUtf8(c.message));
         click(window.get(), c.button);
         EXPECT_EQ(dialogs.pending(), 0) << c.button << " " << c.file.toStdString();
         EXPECT_EQ(list_texts(window.get(), "List1").size(), 12) << c.mdb.toStdString();
+        // The bar said it was busy while the reader read; it is as it was again.
+        auto* bar = window->findChild<QProgressBar*>("ProgressBar1");
+        EXPECT_EQ(bar->maximum(), 12);
+        EXPECT_EQ(bar->value(), 12);
         EXPECT_EQ(window->windowTitle(), title);
         EXPECT_EQ(stored(kSchool).size(), 2);
     }

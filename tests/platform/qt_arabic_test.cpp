@@ -162,7 +162,7 @@ QString look_in_as_seen(QComboBox* box) {
 // The program's file dialogs (templates, name import, the designer's save) list the
 // names of a folder with nothing of Qt's English beside them ("Folder", "4 KB", "15 Dec
 // 2026"), show the folder's path in its own order within the right-to-left dialog, and
-// draw their captions without an underlined letter.
+// draw their captions without an underlined letter, however often Qt sets them.
 TEST(QtArabic, FileDialogsShowNamesAndTheFolderInArabicOrder) {
     test::ensure_app();
     ASSERT_TRUE(load_qt_arabic());
@@ -198,9 +198,20 @@ TEST(QtArabic, FileDialogsShowNamesAndTheFolderInArabicOrder) {
                         << caption.toStdString() << ": " << shown.toStdString();
                 }
             }
-            // No underlined letter: it would break a word's joined letters apart.
+            // No underlined letter: it would break a word's joined letters apart. Also once
+            // a folder is chosen in the list, when Qt captions the accept button afresh.
             for (auto* button : dialog->findChild<QDialogButtonBox*>()->buttons())
                 EXPECT_FALSE(button->text().contains('&')) << button->text().toStdString();
+            for (int row = 0; row < 2; ++row) {
+                const QModelIndex entry = list->model()->index(row, 0, folder);
+                if (entry.data().toString() != names[0]) continue;
+                list->setCurrentIndex(entry);
+                QApplication::processEvents();
+                for (auto* button : dialog->findChild<QDialogButtonBox*>()->buttons()) {
+                    EXPECT_FALSE(button->text().contains('&'))
+                        << "a folder chosen: " << button->text().toStdString();
+                }
+            }
             for (auto* label : dialog->findChildren<QLabel*>())
                 EXPECT_FALSE(label->text().contains('&')) << label->text().toStdString();
             auto* look_in = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"));

@@ -144,7 +144,7 @@ TEST_F(ClassListTest, EngineFailuresAreMessages) {
         QString expected;
     } cases[] = {
         {m_out.filePath("missing.rpt"), {}, {}, "missing.rpt"},
-        {broken, {}, {}, "JSON"},
+        {broken, {}, {}, "ملف التقرير تالف ولا يمكن قراءته"},
         {seed_report(), "{student.safe} = 'x", {}, "صيغة الاختيار"},
         {seed_report(), "{student.nosuch} = 'x'", {}, "{student.nosuch}"},
         {seed_report(), {}, "{student.arbic_name}", "{student.arbic_name}"},

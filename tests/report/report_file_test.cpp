@@ -2,11 +2,15 @@
 #include "platform/report/report_definition.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include "platform/bidi_text.h"
 
 using namespace tawlex::report;
 
@@ -235,6 +239,25 @@ TEST(ReportFile, BrokenJsonGivesItsLine) {
     EXPECT_TRUE(r.error().contains("4")) << r.error().toStdString();
     EXPECT_FALSE(parse_report("[1, 2]").ok());
     EXPECT_FALSE(parse_report("").ok());
+}
+
+// A damaged report file is said to be damaged, at which line, in Arabic words only; the
+// reader's complaint goes on a detail line under the file.
+TEST(ReportFile, ADamagedFileSaysSoAndAtWhichLine) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("كشف.rpt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{" + QByteArray("\n").repeated(78) + "\"title\": \"x");
+    file.close();
+    auto r = load_report_file(path);
+    ASSERT_FALSE(r.ok());
+    const QStringList lines = r.error().split('\n');
+    ASSERT_EQ(lines.size(), 3) << r.error().toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("ملف التقرير تالف ولا يمكن قراءته: فيه خطأ في السطر ") +
+                            tawlex::isolate(QStringLiteral("79")));
+    EXPECT_EQ(lines[1], tawlex::isolate_path(path));
+    EXPECT_EQ(lines[2], tawlex::detail_line(QStringLiteral("نص لم يغلق بعلامة \"")));
 }
 
 TEST(ReportFile, MissingFileIsAnError) {
